@@ -1,0 +1,27 @@
+#pragma once
+#include <QByteArray>
+
+// The one memory image of the program, held as hex text: two hex digit
+// characters per byte, byte k at characters 2k and 2k+1 (counting from 0).
+// Digits the program produces are upper case; text received from the
+// programmer during a read is kept as it arrived.
+struct DataBuffer {
+    QByteArray text;
+
+    bool isEmpty() const { return text.isEmpty(); }
+    // Byte k of the image read by the program's rule: the buffer trimmed of
+    // spaces at both ends, then HexPairToByte of the pair at k (0 for a
+    // missing pair, dd for a lone final digit d).
+    int byteAt(qsizetype k) const;
+    // The buffer text with spaces (and only spaces) trimmed from both ends.
+    QByteArray trimmed() const;
+};
+
+// Trims only the space character (code 32) from both ends.
+QByteArray TrimSpaces(const QByteArray& text);
+
+// Byte k of hex text that is already trimmed.
+int ImageByte(const QByteArray& trimmedText, qsizetype k);
+
+// Appends one byte as two upper-case hex digits.
+void AppendHexByte(QByteArray& text, int value);

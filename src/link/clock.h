@@ -1,0 +1,50 @@
+#pragma once
+
+// A steady clock in seconds. Waits measure with it, so they end after their
+// duration whatever the time of day (midnight included).
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual double now() = 0;
+};
+
+class SteadyClock final : public Clock {
+public:
+    double now() override;
+};
+
+// A clock that moves only when told to; for tests.
+class FakeClock final : public Clock {
+public:
+    double now() override { return t_; }
+    void advance(double seconds) { t_ += seconds; }
+private:
+    double t_ = 1000.0;
+};
+
+// "Process pending window events", and waiting with events processed.
+class EventPump {
+public:
+    virtual ~EventPump() = default;
+    // One pass over the events that are pending now.
+    virtual void processPending() = 0;
+    // Processes events until `clock` is past `deadline`, sleeping in between
+    // (never spinning a core).
+    virtual void waitUntil(Clock& clock, double deadline) = 0;
+};
+
+// The application's event loop.
+class QtEventPump final : public EventPump {
+public:
+    void processPending() override;
+    void waitUntil(Clock& clock, double deadline) override;
+};
+
+// For tests with a FakeClock: each wait advances the clock to its deadline
+// and runs one pass of pending events.
+class FakeEventPump final : public EventPump {
+public:
+    void processPending() override;
+    void waitUntil(Clock& clock, double deadline) override;
+    int passes = 0;
+};

@@ -1,0 +1,83 @@
+#include "link/connect_handshake.h"
+
+#include "ui/text/texts.h"
+#include "ui/text/vni_to_unicode.h"
+
+namespace {
+bool g_running = false;
+
+struct RunningFlag {
+    RunningFlag() { g_running = true; }
+    ~RunningFlag() { g_running = false; }
+};
+} // namespace
+
+bool HandshakeRunning()
+{
+    return g_running;
+}
+
+bool ConnectHandshake(Link& link, HandshakeHost& host)
+{
+    if (g_running)
+        return false;
+    RunningFlag running;
+    SessionState& state = link.state();
+    SerialPort& port = link.port();
+    // Attempts have their own pacing and limit; no silence prompt here.
+    SilenceWatch noWatch(link, false);
+
+    link.setRts(false);
+    link.setDtr(false);
+    host.disableOperationButtons();
+    state.retryCount = 0;
+
+    bool reportedPortFailure = false;
+    for (;;) {
+        link.wait(0.1);
+        state.retryCount += 1;
+        if (state.retryCount == 10) {
+            state.retryCount = 0;
+            host.showMessage(QString(), VniToUnicode(texts::kNoConnection), true);
+        }
+        host.setWindowEnabled(false);
+
+        if (!port.isOpen()) {
+            if (!port.open(port.portNumber())) {
+                if (!reportedPortFailure) {
+                    host.setStatus(VniToUnicode(texts::kPortOpenFailed) + QStringLiteral(" %1 : %2")
+                                       .arg(port.portNumber()).arg(port.errorText()));
+                    reportedPortFailure = true;
+                }
+                state.replyText.clear();
+                continue;
+            }
+            reportedPortFailure = false;
+        }
+        if (!reportedPortFailure)
+            host.setStatus(VniToUnicode(texts::kIdentifyingProgrammer));
+
+        state.replyText.clear();
+        if (!port.send(QByteArrayLiteral("T"))) {
+            // The device vanished under us: close it and try to reopen it on
+            // the next attempt.
+            host.setStatus(VniToUnicode(texts::kPortLost) + QStringLiteral(" %1 : %2")
+                               .arg(port.portNumber()).arg(port.errorText()));
+            reportedPortFailure = true;
+            port.close();
+            continue;
+        }
+        link.readReply();
+        if (state.replyText == "OK")
+            break;
+    }
+
+    host.setProgressValueZero();
+    port.send(QByteArrayLiteral("Y"));
+    host.stopTimer1();
+    host.setStatus(VniToUnicode(texts::kConnected));
+    host.setWindowEnabled(true);
+    host.enableButtonsForGroup();
+    host.setProgressBarVisible(false);
+    return true;
+}

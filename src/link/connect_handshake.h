@@ -1,0 +1,16 @@
+#pragma once
+#include "link/handshake_host.h"
+#include "link/link.h"
+
+// Proves the programmer is there: "T" every 0.1 s until a read takes exactly
+// "OK", then "Y", and the window and the group's buttons enabled. Every tenth
+// attempt the user is told, with the exit button. A port that is not open
+// (it vanished, or failed at hand-over) is opened again at each attempt, so
+// the handshake reconnects as soon as the programmer is back.
+//
+// Returns false without doing anything when a handshake is already running
+// (a Timer1 tick inside a running handshake's waits).
+bool ConnectHandshake(Link& link, HandshakeHost& host);
+
+// True while a handshake runs.
+bool HandshakeRunning();

@@ -1,0 +1,107 @@
+#include "link/link.h"
+
+Link::Link(SerialPort& port, Clock& clock, EventPump& pump, SessionState& state)
+    : port_(port), clock_(clock), pump_(pump), state_(state)
+{
+    lastActivity_ = clock_.now();
+}
+
+static QByteArray trimSpaces(const QByteArray& text)
+{
+    qsizetype b = 0, e = text.size();
+    while (b < e && text[b] == ' ')
+        ++b;
+    while (e > b && text[e - 1] == ' ')
+        --e;
+    return text.mid(b, e - b);
+}
+
+void Link::take()
+{
+    const QByteArray received = port_.isOpen() ? port_.takeReceived() : QByteArray();
+    state_.replyText = trimSpaces(received);
+    if (!received.isEmpty())
+        noteActivity();
+}
+
+void Link::idleAfterEmptyPoll()
+{
+    if (!port_.isOpen())
+        return;
+    port_.waitForReceived(kIdleSliceMs);
+    if (!watch_ || !askStop_)
+        return;
+    const double now = clock_.now();
+    if (now - lastActivity_ < silenceLimit_)
+        return;
+    if (askStop_())
+        throw OperationStopped();
+    noteActivity();
+}
+
+void Link::readReply()
+{
+    pump_.processPending();
+    take();
+    if (state_.replyText.isEmpty())
+        idleAfterEmptyPoll();
+}
+
+void Link::readReplyBusy()
+{
+    take();
+    if (!state_.replyText.isEmpty())
+        return;
+    idleAfterEmptyPoll();
+    // A silent programmer must not freeze the window's painting.
+    const double now = clock_.now();
+    if (now - lastActivity_ > 0.2 && now - lastPaint_ > 0.1) {
+        lastPaint_ = now;
+        pump_.processPending();
+    }
+}
+
+void Link::send(const QByteArray& bytes)
+{
+    if (!port_.isOpen() || !port_.send(bytes))
+        throw PortLost(port_.errorText());
+    noteActivity();
+}
+
+void Link::sendByte(int value)
+{
+    send(QByteArray(1, static_cast<char>(value & 0xFF)));
+}
+
+void Link::setRts(bool on)
+{
+    if (port_.isOpen())
+        port_.setRts(on);
+}
+
+void Link::setDtr(bool on)
+{
+    if (port_.isOpen())
+        port_.setDtr(on);
+}
+
+void Link::wait(double seconds)
+{
+    pump_.waitUntil(clock_, clock_.now() + seconds);
+}
+
+void Link::setSilenceHandler(std::function<bool()> askStop, double limitSeconds)
+{
+    askStop_ = std::move(askStop);
+    silenceLimit_ = limitSeconds;
+}
+
+void Link::setWatchSilence(bool on)
+{
+    watch_ = on;
+}
+
+void Link::noteActivity()
+{
+    lastActivity_ = clock_.now();
+}

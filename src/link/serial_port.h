@@ -1,0 +1,38 @@
+#pragma once
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+// The few port operations the program relies on. Ports are numbered 1 to 20;
+// the line is always 57600 baud, 8 data bits, no parity, 1 stop bit, no flow
+// control, RTS and DTR off when opened.
+class SerialPort : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    ~SerialPort() override = default;
+
+    virtual bool open(int portNumber) = 0;  // false when the port cannot be opened
+    virtual void close() = 0;
+    virtual bool isOpen() const = 0;
+    virtual int portNumber() const = 0;     // the number last opened (or asked for)
+
+    // Sends the bytes at once, in order. False when the port is not open or
+    // the write failed (a bridge unplugged).
+    virtual bool send(const QByteArray& bytes) = 0;
+    // Every byte received since the last take; empty when nothing arrived.
+    virtual QByteArray takeReceived() = 0;
+    // Blocks without processing window events until received bytes can be
+    // taken or the time is up. True when bytes are waiting.
+    virtual bool waitForReceived(int milliseconds) = 0;
+
+    virtual void setRts(bool on) = 0;
+    virtual void setDtr(bool on) = 0;
+
+    // A human-readable reason for the last failure ("" when none).
+    virtual QString errorText() const = 0;
+
+signals:
+    // The open port failed underneath the program (device removed, I/O error).
+    void lost();
+};

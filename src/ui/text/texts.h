@@ -1,0 +1,158 @@
+#pragma once
+// Every stored text of Corvena in one place.
+//
+// Texts in the VNI typing convention (a letter followed by digits for its
+// marks) are shown through VniToUnicode; the caller says so where it shows
+// them. Texts kept in the 8-bit VNI-Windows character set are written here as
+// the code points they stand for and are shown as they stand.
+// Literal ASCII texts (captions, chip names) are shown unchanged.
+
+namespace texts {
+
+// ---- Product and version -------------------------------------------------
+inline constexpr char kProductName[] = "Corvena";
+inline constexpr char kVersionWord[] = " Version  ";
+// Contact address of the About window's contact line (a setting, kept here).
+inline constexpr char kContactAddress[] = "support@corvena.example";
+
+// ---- Connection ----------------------------------------------------------
+inline constexpr char kNoConnection[] =
+    "Chu7o7ng tri2nh kho6ng the63 ke61t no61i d9u7o75c vo71i bo65 na5p ! "
+    "Xin vui lo2ng kie63m tra la5i da6y ca1p , hoa85c nguo62n d9ie65n";
+inline constexpr char kIdentifyingProgrammer[] = "D9ang nha65n da5ng bo65 na5p ...";
+inline constexpr char kConnected[] = "D9a4 ke61t no61i ma1y na5p !";
+inline constexpr char kPortSearchLabel[] = "Corvena d9ang thie61t la65p pha62n cu71ng";
+
+// ---- Message window ------------------------------------------------------
+inline constexpr char kMessageCaption[] = "Error";
+inline constexpr char kOkButton[] = "D9o62ng y1";
+inline constexpr char kExitButton[] = "Thoa1t";
+
+// ---- Main window -----------------------------------------------------------
+inline constexpr char kCheckVerify[] = "Tu75 d9o65ng kie63m tra la5i";
+inline constexpr char kCheckLock[] = "Tu75 d9o65ng kho1a Chi1p";
+inline constexpr char kWriteEepromButton[] = "Write EEprom";
+inline constexpr char kReadEepromButton[] = "Read EEprom";
+inline constexpr char kConfigButton[] = "Config";
+inline constexpr char kTestIcButton[] = "Test IC";
+inline constexpr char kStatusDesignText[] = "Label1";
+inline constexpr char kSizeChipDesignCaption[] = "Size chip";
+
+// ---- Hints (status line on pointer movement) --------------------------------
+inline constexpr char kHintWrite[] = "Na5p chu7o7ng tri2nh va2o chip";
+inline constexpr char kHintRead[] = "D9o5c du74 lie65u tu72 Chip";
+inline constexpr char kHintVerify[] = "So sa1nh du74 lie65u trong chip vo71i bo65 d9e65m hie65n tho72i";
+inline constexpr char kHintLock[] = "Kho1a Chip";
+inline constexpr char kHintSignature[] = "Nha65n da5ng Chip";
+inline constexpr char kHintClear[] = "Xo1a Chip";
+inline constexpr char kHintConfig[] = "Thie61t la65p ca61u hi2nh cho Chip";
+inline constexpr char kHintOpenFile[] = "Mo73 file na5p - ho63 tro75 d9i5nh da5ng HEX va2 BIN";
+inline constexpr char kHintSaveFile[] = "Lu7u file trong bo65 d9ie65m o73 d9i5nh da5ng Binary";
+inline constexpr char kHintBuffer[] = "Xem bo65 d9e65m hie65n ta5i";
+inline constexpr char kHintTestIc[] = "Kie63m tra IC so61";
+inline constexpr char kHintAbout[] = "Gio71i thie65u chu7o7ng tri2nh";
+inline constexpr char kHintConnect[] = "Thie61t la65p la5i ke61t no61i vo71i bo65 na5p";
+inline constexpr char kHintWindowPrefix[] = "D9ang la2m vie65c o73 COM"; // then " n" and " !"
+inline constexpr char kHintWindowSuffix[] = " !";
+
+// ---- Operations: shared pieces -------------------------------------------------
+inline constexpr char kBufferEmpty[] =
+    "No65i dung bo65 d9ie65m hie65n d9ang tro61ng ! Xin mo73 file hoa85c d9o5 tu73 chip ra";
+inline constexpr char kBufferEmptyEeprom[] =
+    "No65i dung bo65 d9ie65m hie65n d9ang tro61ng ! Xin mo73 file hoa85c d9o5 tu72 chip ra";
+inline constexpr char kChipWord[] = "Chip ";
+inline constexpr char kCannotWriteAt[] = " kho6ng the63 ghi d9u7o75c du74 lie65u ta5i ";
+inline constexpr char kCannotWriteAtErase[] = " khon6g the63 ghi d9u7o75c du74 lie65u ta5i ";
+inline constexpr char kHexSuffix[] = "H !";
+inline constexpr char kPercentSign[] = "%";
+inline constexpr char kWriteDone[] = "Qua1 tri2nh ghi hoa2n ta61t";
+
+// ---- Read / verify -------------------------------------------------------------
+inline constexpr char kReadingChip[] = "D9ang d9o5c chip ...";
+inline constexpr char kVerifyContentOf[] = "No65i dung ";
+inline constexpr char kVerifyChipWord[] = "chip ";
+inline constexpr char kVerifyOkStatusTail[] = " trong chip d9u1ng vo71i no65i dung trong d9e65m !";
+inline constexpr char kVerifyOkTail[] = " trong chip d9u1ng vo71i no65i dung trong bo65 d9e65m !";
+inline constexpr char kVerifyWrongTail[] = " trong chip sai vo71i no65i dung trong bo65 d9e65m !";
+inline constexpr char kVerifyOkCaption[] = "Verify Ok !";
+inline constexpr char kVerifyWrongCaption[] = "Verify Wrong !";
+
+// ---- Write -----------------------------------------------------------------------
+inline constexpr char kWritingChip[] = "D9ang ghi chip ...";
+inline constexpr char kErasingChipNamed[] = "D9ang xo1a chip "; // chip name joined after conversion
+inline constexpr char kEraseFailedWrite[] = " kho6ng xo1a d9u7o7c !";
+
+// ---- Erase (serial EEPROM) ---------------------------------------------------------
+inline constexpr char kErasingStored[] = "\u00D1ang xo\u00F9a chip ...";     // VNI-Windows, shown as stored
+inline constexpr char kErasingChip[] = "D9ang xo1a chip ...";
+inline constexpr char kEraseFailed[] = " kho6ng xo1a d9u7o75c !";
+inline constexpr char kEraseDoneStored[] = "\u00D1ao\u00F5 xoa\u00F9 xong chip !"; // VNI-Windows, shown as stored
+
+// ---- Lock ------------------------------------------------------------------------------
+inline constexpr char kLocking[] = "D9ang Lock bits";
+inline constexpr char kLockCaption[] = "Successful Lock bit !";
+inline constexpr char kLockedHead[] = "D9a4 kho1a ";
+inline constexpr char kLockedTail[] = " tha2nh co6ng !";
+
+// ---- AVR EEPROM ------------------------------------------------------------------------
+inline constexpr char kReadingEeprom[] = "Dang d9o5c eeprom ...";
+inline constexpr char kWritingEeprom[] = "D9ang ghi Eeprom ...";
+
+// ---- Configuration command --------------------------------------------------------------
+inline constexpr char kConfigCaption[] = "Successful Config !";
+inline constexpr char kConfigDone[] = "Ca61u hi2nh tha2nh co6ng cho ";
+
+// ---- Signature identification --------------------------------------------------------------
+inline constexpr char kSignatureErrorCaption[] = "Error !";
+inline constexpr char kSignatureTimeout[] = "Lo64i ke61t no61i !";
+inline constexpr char kSignatureCaptionPrefix[] = "Signature of ";
+inline constexpr char kMakerAtmel[] = " Ha4ng sa3n xua61t Atmel ";
+inline constexpr char kMakerPhilips[] = " Ha4ng sa3n xua61t Philips ";
+inline constexpr char kIspMode[] = "Na5p theo chua63n ISP";
+inline constexpr char kNoChipIdentified[] = "Kho6ng nha65n da5ng d9u7o75c chip";
+
+// ---- Files ---------------------------------------------------------------------------------
+inline constexpr char kOpenTitle[] = "Open file";
+inline constexpr char kOpenFilter[] = "Intel Bin (*.hex)|*.hex| Intel Bin (*.bin)|*.bin| All file (*.*)|*.*|";
+inline constexpr char kSaveTitle[] = "Save file";
+inline constexpr char kSaveFilter[] = "Intel Bin (*.bin)|*.bin| All file (*.*)|*.*|";
+inline constexpr char kFileOpened[] = "Hoa1n tha61t vie65c mo73 file";
+inline constexpr char kFileSaved[] = "Saved file !";
+
+// ---- Buffer window -----------------------------------------------------------------------------
+inline constexpr char kBufferCaption[] = "Data buffer";
+inline constexpr char kSampleDataButton[] = "Du74 lie65u ma64u";
+inline constexpr char kClearBufferButton[] = "Xo1a bo65 d9e65m";
+
+// ---- Configuration window ------------------------------------------------------------------------
+inline constexpr char kConfigWindowCaption[] = "Configuration and Security bits";
+inline constexpr char kCancelButton[] = "Bo3 qua";
+inline constexpr char kConfigHint[] = "D9a1nh da61u cho5n cho5n tu7o7ng d9u7o7ng ga1n gia1 tri5 0 cho bit";
+// VNI-Windows bytes, shown as stored.
+inline constexpr char kChipLockedStored[] =
+    "Hie\u00E4n th\u00F4\u00F8i Chip na\u00F8y \u00F1ang \u00F4\u00FB tra\u00EFng tha\u00F9i Lock";
+
+// ---- About window ------------------------------------------------------------------------------------
+inline constexpr char kAboutTitle[] = "Gio71i thie65u";
+inline constexpr char kContactPrefix[] = "Lie6n la5c : ";
+
+// ---- Texts of this program's own: situations the classic exchange never reported -----
+// (VNI typed, shown through VniToUnicode.)
+inline constexpr char kNoAnswerCaption[] = "Bo65 na5p kho6ng tra3 lo72i";
+inline constexpr char kNoAnswer[] =
+    "Bo65 na5p kho6ng tra3 lo72i trong %1 gia6y. Du72ng thao ta1c va2 ke61t no61i la5i, hay tie61p tu5c cho72 ?";
+inline constexpr char kStopButton[] = "Du72ng";
+inline constexpr char kKeepWaitingButton[] = "Cho72 tie61p";
+inline constexpr char kOperationStopped[] = "D9a4 du72ng thao ta1c. D9ang ke61t no61i la5i ...";
+inline constexpr char kPortLost[] = "Ma61t ke61t no61i vo71i co63ng COM";   // then " n" and details
+inline constexpr char kPortOpenFailed[] = "Kho6ng mo73 d9u7o75c co63ng COM";  // then " n" and details
+inline constexpr char kChipTooLarge[] =
+    "Chip %1 co1 %2 byte: bo65 na5p chi3 nha65n d9u7o75c to61i d9a 65535 byte mo64i la62n. Thao ta1c bi5 hu3y, kho6ng co1 gi2 d9u7o75c gu73i.";
+inline constexpr char kNoChipSelected[] = "Chu7a cho5n chip ! Xin cho5n mo65t chip trong danh sa1ch.";
+inline constexpr char kFileEmpty[] = "File kho6ng co1 du74 lie65u. Bo65 d9e65m giu74 nguye6n.";
+inline constexpr char kFileOpenFailed[] = "Kho6ng mo73 d9u7o75c file: ";
+inline constexpr char kFileSaveFailed[] = "Kho6ng lu7u d9u7o75c file: ";
+inline constexpr char kHexBadLines[] =
+    "File HEX co1 %1 do2ng sai (to63ng kie63m sai hoa85c kho6ng pha3i ba3n ghi). Do2ng d9a62u tie6n: %2 - \"%3\"";
+
+} // namespace texts
