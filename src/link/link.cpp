@@ -64,7 +64,7 @@ void Link::readReplyBusy()
 void Link::send(const QByteArray& bytes)
 {
     if (!port_.isOpen() || !port_.send(bytes))
-        throw PortLost(port_.errorText());
+        throw PortLost(port_.errorText().toStdString());
     noteActivity();
 }
 
