@@ -1,0 +1,45 @@
+#pragma once
+#include "link/clock.h"
+#include "link/serial_port.h"
+
+#include <QByteArray>
+#include <QString>
+
+// What the port search does to its window.
+class PortScanHost {
+public:
+    virtual ~PortScanHost() = default;
+    // Width of the visible strip in twentieths of the full width (1 to 20).
+    virtual void setStripTwentieths(int twentieths) = 0;
+    virtual void setWindowEnabled(bool enabled) = 0;
+    // The no-programmer message with its exit button, modal; returns when the
+    // user pressed OK (the exit button ends the program).
+    virtual void showNoProgrammerMessage() = 0;
+};
+
+// Probes ports 1 to 20 with "T" until one answers exactly "OK". The first
+// visit of port 1 gets 9 tries, every later visit 10; the answer to a try is
+// read by the next try on the same port. The message comes at each switch to
+// port 20. Failures of port operations skip just that step.
+class PortScan {
+public:
+    PortScan(SerialPort& port, Clock& clock, EventPump& pump, PortScanHost& host);
+
+    // Runs until a programmer answered; returns its port number (the search's
+    // own port is closed again). Returns 0 when `stop()` was called.
+    int run();
+    void stop() { stopped_ = true; }
+    bool running() const { return running_; }
+
+    // Tries made so far (for tests).
+    int triesMade() const { return tries_; }
+
+private:
+    SerialPort& port_;
+    Clock& clock_;
+    EventPump& pump_;
+    PortScanHost& host_;
+    bool stopped_ = false;
+    bool running_ = false;
+    int tries_ = 0;
+};

@@ -1,0 +1,36 @@
+#include "ops/operation_runner.h"
+
+#include "ui/text/texts.h"
+#include "ui/text/vni_to_unicode.h"
+
+void EndA(OperationContext& ctx)
+{
+    ctx.host.connectHandshake();
+}
+
+void EndB(OperationContext& ctx)
+{
+    ctx.host.startTimer1();
+}
+
+void RunOperation(OperationContext& ctx, const std::function<void(OperationContext&)>& handler)
+{
+    const double flashBefore = ctx.state.flashSize;
+    try {
+        SilenceWatch watch(ctx.link, true);
+        handler(ctx);
+        return;
+    } catch (const OperationStopped&) {
+        ctx.state.flashSize = flashBefore;
+        ctx.host.resetProgress();
+        ctx.host.setStatus(VniToUnicode(texts::kOperationStopped));
+    } catch (const PortLost& lost) {
+        ctx.state.flashSize = flashBefore;
+        ctx.host.resetProgress();
+        const int n = ctx.link.port().portNumber();
+        ctx.link.port().close();
+        ctx.host.showMessage(QString(), VniToUnicode(texts::kPortLost) + QStringLiteral(" %1 : %2")
+                                            .arg(n).arg(QString::fromStdString(lost.what())));
+    }
+    EndB(ctx);
+}

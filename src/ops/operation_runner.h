@@ -1,0 +1,15 @@
+#pragma once
+#include "ops/operation_context.h"
+
+#include <functional>
+
+// Runs one operation handler so that nothing the programmer does (or fails to
+// do) can leave the window stuck: a user who stopped a wait on a silent
+// programmer, or a port that vanished, ends the operation like a failure
+// (operation end b: Timer1 started, the handshake reconnects) with a message.
+// The silence watchdog is on while the handler runs.
+void RunOperation(OperationContext& ctx, const std::function<void(OperationContext&)>& handler);
+
+// Operation end a and b.
+void EndA(OperationContext& ctx);
+void EndB(OperationContext& ctx);

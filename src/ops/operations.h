@@ -1,0 +1,16 @@
+#pragma once
+#include "ops/operation_context.h"
+
+// The click handlers of the main window's operation buttons. Each runs inside
+// the operation frame (start, end a or b) and reports through the host.
+void ReadChip(OperationContext& ctx);          // button_read
+void WriteChip(OperationContext& ctx);         // button_write (with the automatic verify and lock)
+void VerifyChip(OperationContext& ctx);        // button_verify
+void EraseChip(OperationContext& ctx);         // button_clear
+void LockChip(OperationContext& ctx);          // button_lock
+void IdentifySignature(OperationContext& ctx); // button_signature
+void ReadEeprom(OperationContext& ctx);        // button_Read_EEprom
+void WriteEeprom(OperationContext& ctx);       // button_Write_EEprom
+void ConfigCommand(OperationContext& ctx);     // button_config
+void LoadProgramFile(OperationContext& ctx);   // button_open_file
+void SaveProgramFile(OperationContext& ctx);   // button_save_file
