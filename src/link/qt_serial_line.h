@@ -1,0 +1,39 @@
+#pragma once
+#include "link/port_map.h"
+#include "link/serial_port.h"
+
+#include <QSerialPort>
+
+// The serial port on a real device (or a pseudo-terminal), through QSerialPort:
+// 57600 baud, 8N1, no flow control.
+class QtSerialLine final : public SerialPort {
+    Q_OBJECT
+public:
+    explicit QtSerialLine(PortMap map, QObject* parent = nullptr);
+    ~QtSerialLine() override;
+
+    bool open(int portNumber) override;
+    void close() override;
+    bool isOpen() const override;
+    int portNumber() const override { return number_; }
+    bool send(const QByteArray& bytes) override;
+    QByteArray takeReceived() override;
+    bool waitForReceived(int milliseconds) override;
+    void setRts(bool on) override;
+    void setDtr(bool on) override;
+    QString errorText() const override { return error_; }
+
+    const PortMap& map() const { return map_; }
+
+    // At most this many received bytes wait in memory; a programmer that
+    // floods the line cannot grow it further.
+    static constexpr qint64 kReadBufferBytes = 64 * 1024;
+
+private:
+    void onError(QSerialPort::SerialPortError error);
+
+    PortMap map_;
+    QSerialPort port_;
+    int number_ = 1;
+    QString error_;
+};
