@@ -1,0 +1,56 @@
+#include "buffer/hex_pair.h"
+
+namespace {
+
+// The four bits of an upper-case hex digit, or -1 for any other character.
+int NibbleOf(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+} // namespace
+
+int HexPairToByte(QByteArrayView text)
+{
+    if (text.isEmpty())
+        return 0;
+    // The bit text is the first character's pattern followed by the last
+    // character's; a character that is no digit adds no pattern, so a lone
+    // valid digit becomes the high half.
+    int bits = 0;
+    int count = 0;
+    for (const char c : {text.front(), text.back()}) {
+        const int nibble = NibbleOf(c);
+        if (nibble < 0)
+            continue;
+        bits = (bits << 4) | nibble;
+        ++count;
+    }
+    return count == 1 ? bits << 4 : bits;
+}
+
+QString ByteToBitText(int value)
+{
+    QString bits;
+    bits.reserve(8);
+    long long v = value;
+    for (int weight = 128; weight >= 2; weight /= 2) {
+        if (v < weight) {
+            bits.append(QLatin1Char('0'));
+        } else {
+            bits.append(QLatin1Char('1'));
+            v -= weight;
+        }
+    }
+    bits.append(v <= 0 ? QLatin1Char('0') : QLatin1Char('1'));
+    return bits;
+}
+
+char HexDigitUpper(int nibble)
+{
+    return "0123456789ABCDEF"[nibble & 0x0F];
+}
