@@ -152,6 +152,8 @@ inline constexpr char kNoChipSelected[] = "Chu7a cho5n chip ! Xin cho5n mo65t ch
 inline constexpr char kFileEmpty[] = "File kho6ng co1 du74 lie65u. Bo65 d9e65m giu74 nguye6n.";
 inline constexpr char kFileOpenFailed[] = "Kho6ng mo73 d9u7o75c file: ";
 inline constexpr char kFileSaveFailed[] = "Kho6ng lu7u d9u7o75c file: ";
+inline constexpr char kFileTooLarge[] = "File qua1 lo71n (ho7n %1 MiB)";
+inline constexpr char kNotAFile[] = "Kho6ng pha3i la2 file";
 inline constexpr char kHexBadLines[] =
     "File HEX co1 %1 do2ng sai (to63ng kie63m sai hoa85c kho6ng pha3i ba3n ghi). Do2ng d9a62u tie6n: %2 - \"%3\"";
 
