@@ -1,0 +1,207 @@
+#include "fuses/configuration_window.h"
+
+#include "fuses/clock_presets.h"
+#include "ui/text/texts.h"
+#include "ui/text/vni_to_unicode.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPalette>
+#include <QPushButton>
+#include <QSignalBlocker>
+
+namespace {
+
+// Places are kept in twips, 15 to a pixel.
+constexpr int Px(int twips) { return twips / 15; }
+
+QRect TwipRect(int x, int y, int width, int height)
+{
+    return QRect(Px(x), Px(y), Px(width), Px(height));
+}
+
+constexpr int kClientWidth = 7800;
+constexpr int kClientHeight = 4110;
+
+// Frames "Byte 1" to "Byte 4".
+constexpr int kFrameLeft[4] = {120, 2040, 3960, 5880};
+constexpr int kFrameTop = 120;
+constexpr int kFrameWidth = 1815;
+constexpr int kFrameHeight = 3255;
+
+// Boxes inside their frame: bit 0 at the top.
+constexpr int BoxLeft(int frameIndex) { return frameIndex == 0 ? 240 : 120; }
+constexpr int BoxTop(int bit) { return 240 + 360 * bit; }
+constexpr int kBoxWidth = 1455;
+constexpr int kBoxHeight = 255;
+
+} // namespace
+
+ConfigurationWindow::ConfigurationWindow(const ChipConfig& config, const QString& chipListText,
+                                         FuseSelection& selection, const QPixmap& background,
+                                         NoticeFn showNotice, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
+                          | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      selection_(selection), showNotice_(std::move(showNotice))
+{
+    setObjectName(QStringLiteral("Configuration_bits_AVR"));
+    setWindowTitle(QString::fromUtf8(texts::kConfigWindowCaption));
+    setFixedSize(Px(kClientWidth), Px(kClientHeight));
+
+    if (!background.isNull()) {
+        QPalette pal = palette();
+        pal.setBrush(QPalette::Window, QBrush(background));
+        setPalette(pal);
+        setAutoFillBackground(true);
+    }
+
+    for (int f = 0; f < 4; ++f) {
+        auto* frame = new QGroupBox(QStringLiteral("Byte %1").arg(f + 1), this);
+        frame->setObjectName(QStringLiteral("Frame1(%1)").arg(f));
+        frame->setGeometry(TwipRect(kFrameLeft[f], kFrameTop, kFrameWidth, kFrameHeight));
+        frames_[std::size_t(f)] = frame;
+        for (int j = 0; j < 8; ++j) {
+            const int index = FuseBoxIndex(f + 1, j);
+            auto* box = new QCheckBox(frame);
+            box->setObjectName(QStringLiteral("Check1(%1)").arg(index));
+            box->setGeometry(TwipRect(BoxLeft(f), BoxTop(j), kBoxWidth, kBoxHeight));
+            boxes_[std::size_t(index)] = box;
+        }
+    }
+
+    cancelButton_ = new QPushButton(this);
+    cancelButton_->setObjectName(QStringLiteral("button_cancel"));
+    cancelButton_->setGeometry(TwipRect(120, 3480, 1335, 495));
+
+    okButton_ = new QPushButton(this);
+    okButton_->setObjectName(QStringLiteral("button_ok"));
+    okButton_->setGeometry(TwipRect(1440, 3480, 1335, 495));
+    okButton_->setEnabled(true);
+
+    hint_ = new QLabel(this);
+    hint_->setObjectName(QStringLiteral("Label1"));
+    hint_->setGeometry(TwipRect(2880, 3480, 4695, 495));
+    hint_->setWordWrap(true);
+
+    // Below the visible client area; reached through the keyboard focus.
+    clockList_ = new QComboBox(this);
+    clockList_->setObjectName(QStringLiteral("easy_Clock"));
+    clockList_->setEditable(false);
+    clockList_->setGeometry(TwipRect(120, 5760, 7455, 375));
+
+    // Focus order: the boxes, then button_cancel, button_ok and easy_Clock.
+    QWidget* previous = boxes_[0];
+    for (int i = 1; i < kFuseBoxCount; ++i) {
+        setTabOrder(previous, boxes_[std::size_t(i)]);
+        previous = boxes_[std::size_t(i)];
+    }
+    setTabOrder(previous, cancelButton_);
+    setTabOrder(cancelButton_, okButton_);
+    setTabOrder(okButton_, clockList_);
+
+    connect(okButton_, &QPushButton::clicked, this, &ConfigurationWindow::confirm);
+    connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
+    connect(clockList_, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index >= 0)
+            chooseClock(index);
+    });
+
+    runOpeningSteps(config, chipListText);
+}
+
+void ConfigurationWindow::Run(QWidget* parent, const ChipConfig& config, const QString& chipListText,
+                              FuseSelection& selection, const QPixmap& background, NoticeFn showNotice)
+{
+    ConfigurationWindow window(config, chipListText, selection, background, std::move(showNotice), parent);
+    window.exec();
+}
+
+void ConfigurationWindow::runOpeningSteps(const ChipConfig& config, const QString& chipListText)
+{
+    // 1. Texts; the clock list starts empty.
+    hint_->setText(VniToUnicode(texts::kConfigHint));
+    cancelButton_->setText(VniToUnicode(texts::kCancelButton));
+    okButton_->setText(VniToUnicode(texts::kOkButton));
+    {
+        const QSignalBlocker block(clockList_);
+        clockList_->clear();
+    }
+
+    // 2. Every box disabled and captioned "0".
+    for (QCheckBox* box : boxes_) {
+        box->setEnabled(false);
+        box->setText(QStringLiteral("0"));
+    }
+
+    // 3. A lock byte other than all ones: the notice, and nothing more.
+    if (config.byte1 != 255) {
+        if (showNotice_)
+            showNotice_(storedText(texts::kChipLockedStored));
+        return;
+    }
+
+    // 4. Ticks from the bytes read from the chip, for all 32 boxes.
+    setTicks(TicksFromConfig(config));
+
+    // 5.
+    okButton_->setEnabled(true);
+
+    // 6. The chip's layout: enabled boxes and captions; presets for ATMega8.
+    const FuseBoxes layout = BoxesForChip(chipListText);
+    for (int i = 0; i < kFuseBoxCount; ++i) {
+        boxes_[std::size_t(i)]->setEnabled(layout[std::size_t(i)].enabled);
+        boxes_[std::size_t(i)]->setText(layout[std::size_t(i)].caption);
+    }
+    if (chipListText == QLatin1String(kClockPresetChip)) {
+        // Filling selects nothing: the list waits for the user's choice.
+        const QSignalBlocker block(clockList_);
+        clockList_->addItems(ClockPresetTexts());
+        clockList_->setCurrentIndex(-1);
+    }
+}
+
+FuseTicks ConfigurationWindow::ticks() const
+{
+    FuseTicks result{};
+    for (int i = 0; i < kFuseBoxCount; ++i)
+        result[std::size_t(i)] = boxes_[std::size_t(i)]->isChecked();
+    return result;
+}
+
+std::array<QString, kFuseBoxCount> ConfigurationWindow::captions() const
+{
+    std::array<QString, kFuseBoxCount> result;
+    for (int i = 0; i < kFuseBoxCount; ++i)
+        result[std::size_t(i)] = boxes_[std::size_t(i)]->text();
+    return result;
+}
+
+void ConfigurationWindow::setTicks(const FuseTicks& ticks)
+{
+    for (int i = 0; i < kFuseBoxCount; ++i)
+        boxes_[std::size_t(i)]->setChecked(ticks[std::size_t(i)]);
+}
+
+void ConfigurationWindow::chooseClock(int index)
+{
+    const auto presets = ClockPresets();
+    setWindowTitle(QString::number(index));
+    if (index < 0 || std::size_t(index) >= presets.size())
+        return;
+    FuseTicks current = ticks();
+    ApplyClockPreset(presets[std::size_t(index)], captions(), current);
+    setTicks(current);
+}
+
+void ConfigurationWindow::confirm()
+{
+    const std::array<int, 4> bytes = BytesFromTicks(ticks());
+    selection_.byte1 = bytes[0];
+    selection_.byte2 = bytes[1];
+    selection_.byte3 = bytes[2];
+    selection_.byte4 = bytes[3];
+    selection_.accepted = true;
+    accept();
+}

@@ -1,0 +1,61 @@
+#pragma once
+#include "fuses/chip_config.h"
+#include "fuses/fuse_encoding.h"
+
+#include <QDialog>
+#include <QPixmap>
+#include <QString>
+#include <array>
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+
+// Configuration_bits_AVR: the lock byte and up to three fuse bytes of an AVR
+// chip as 32 check boxes (a tick is bit value 0). It reads ChipConfig and the
+// chip list's text when it opens; only its OK button writes FuseSelection.
+class ConfigurationWindow : public QDialog {
+    Q_OBJECT
+public:
+    // Shows a text in the message window and returns when the user closed it.
+    using NoticeFn = std::function<void(const QString&)>;
+
+    // Runs the opening steps at once: a chip whose lock byte is not 255 gets
+    // the locked-chip notice (through showNotice) before the window shows.
+    ConfigurationWindow(const ChipConfig& config, const QString& chipListText, FuseSelection& selection,
+                        const QPixmap& background = {}, NoticeFn showNotice = {},
+                        QWidget* parent = nullptr);
+
+    // Opens the window modally over parent and returns when it has closed.
+    static void Run(QWidget* parent, const ChipConfig& config, const QString& chipListText,
+                    FuseSelection& selection, const QPixmap& background = {},
+                    NoticeFn showNotice = {});
+
+    QCheckBox* box(int index) const { return boxes_.at(std::size_t(index)); }
+    QGroupBox* frame(int index) const { return frames_.at(std::size_t(index)); }
+    QComboBox* clockList() const { return clockList_; }
+    QPushButton* okButton() const { return okButton_; }
+    QPushButton* cancelButton() const { return cancelButton_; }
+    QLabel* hintLabel() const { return hint_; }
+
+    FuseTicks ticks() const;
+    std::array<QString, kFuseBoxCount> captions() const;
+
+private:
+    void runOpeningSteps(const ChipConfig& config, const QString& chipListText);
+    void setTicks(const FuseTicks& ticks);
+    void chooseClock(int index);
+    void confirm();
+
+    FuseSelection& selection_;
+    NoticeFn showNotice_;
+    std::array<QGroupBox*, 4> frames_{};
+    std::array<QCheckBox*, kFuseBoxCount> boxes_{};
+    QPushButton* cancelButton_ = nullptr;
+    QPushButton* okButton_ = nullptr;
+    QLabel* hint_ = nullptr;
+    QComboBox* clockList_ = nullptr;
+};
