@@ -1,0 +1,157 @@
+#include "buffer/buffer_window.h"
+
+#include "buffer/buffer_fill.h"
+#include "ui/text/texts.h"
+#include "ui/text/vni_to_unicode.h"
+
+#include <QHeaderView>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QTreeView>
+#include <cmath>
+
+namespace {
+
+// Places are kept in twips, 15 to a pixel.
+int Px(double twips)
+{
+    return int(std::lround(twips / 15.0));
+}
+
+QRect TwipRect(double left, double top, double width, double height)
+{
+    return QRect(Px(left), Px(top), Px(width), Px(height));
+}
+
+constexpr double kClientWidth = 8925;
+constexpr double kClientHeight = 6525;
+constexpr double kListWidth = 8655;
+
+} // namespace
+
+BufferWindow::BufferWindow(DataBuffer& buffer, BufferWindowHooks hooks, const QPixmap& background, QWidget* parent)
+    : QDialog(parent), buffer_(buffer), hooks_(std::move(hooks)), background_(background)
+{
+    setObjectName(QStringLiteral("frm_Buffer"));
+    setWindowTitle(QString::fromUtf8(texts::kBufferCaption));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    setModal(true);
+    setFixedSize(Px(kClientWidth), Px(kClientHeight));
+    QFont windowFont(QStringLiteral("Arial"));
+    windowFont.setPointSizeF(9.75);
+    setFont(windowFont);
+
+    sampleButton_ = new QPushButton(this);
+    sampleButton_->setObjectName(QStringLiteral("test_inc_data"));
+    sampleButton_->setGeometry(TwipRect(120, 120, 1575, 495));
+    sampleButton_->setAutoDefault(false);
+
+    clearButton_ = new QPushButton(this);
+    clearButton_->setObjectName(QStringLiteral("Clear_buffer"));
+    clearButton_->setGeometry(TwipRect(1680, 120, 1575, 495));
+    clearButton_->setAutoDefault(false);
+
+    model_ = new BufferGridModel(this);
+    list_ = new QTreeView(this);
+    list_->setObjectName(QStringLiteral("ListView1"));
+    list_->setGeometry(TwipRect(120, 720, kListWidth, 5655));
+    list_->setRootIsDecorated(false);
+    list_->setItemsExpandable(false);
+    list_->setUniformRowHeights(true);
+    list_->setAllColumnsShowFocus(true);
+    list_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list_->setSelectionMode(QAbstractItemView::SingleSelection);
+    list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list_->header()->setStretchLastSection(false);
+    list_->header()->setSectionsMovable(false);
+    list_->setModel(model_);
+
+    connect(clearButton_, &QPushButton::clicked, this, &BufferWindow::clearBuffer);
+    connect(sampleButton_, &QPushButton::clicked, this, &BufferWindow::fillSampleData);
+
+    // Load: button texts, background, columns, rows.
+    sampleButton_->setText(VniToUnicode(texts::kSampleDataButton));
+    clearButton_->setText(VniToUnicode(texts::kClearBufferButton));
+    const double w = kListWidth;
+    list_->header()->resizeSection(0, Px(w / 10));
+    for (int c = 1; c < BufferGridModel::kColumns; ++c)
+        list_->header()->resizeSection(c, Px((w - w / 10) / 16.8));
+    UPDATE_BUFFER();
+
+    if (QScreen* s = screen())
+        move(s->availableGeometry().center() - rect().center());
+}
+
+qint64 BufferWindow::currentSize() const
+{
+    const double n = hooks_.imageSize ? hooks_.imageSize() : 0.0;
+    if (!std::isfinite(n))
+        return n > 0 ? kFillLimit + 1 : 0;
+    if (n > double(kFillLimit))
+        return kFillLimit + 1;
+    return qint64(std::floor(n));
+}
+
+void BufferWindow::UPDATE_BUFFER()
+{
+    model_->rebuild(buffer_.text, hooks_.imageSize ? hooks_.imageSize() : 0.0);
+}
+
+void BufferWindow::cutBuffer()
+{
+    const double n = hooks_.imageSize ? hooks_.imageSize() : 0.0;
+    qint64 keep = 0;
+    if (std::isfinite(n) && n > 0)
+        keep = n * 2 >= double(buffer_.text.size()) ? buffer_.text.size() : qint64(std::floor(n * 2));
+    else if (n > 0)
+        keep = buffer_.text.size();
+    buffer_.text = TrimSpaces(buffer_.text.left(keep));
+}
+
+void BufferWindow::clearBuffer()
+{
+    const qint64 n = currentSize();
+    if (hooks_.setProgressMax)
+        hooks_.setProgressMax(double(n));
+    if (auto text = ClearImageText(n)) {
+        buffer_.text = std::move(*text);
+        UPDATE_BUFFER();
+    }
+}
+
+void BufferWindow::fillSampleData()
+{
+    const qint64 n = currentSize();
+    if (hooks_.setProgressMax)
+        hooks_.setProgressMax(double(n));
+    auto progress = [this](qint64 done) {
+        if (hooks_.showPosition)
+            hooks_.showPosition(double(done));
+    };
+    if (auto text = SampleImageText(n, progress)) {
+        if (hooks_.positionToZero)
+            hooks_.positionToZero();
+        else if (hooks_.showPosition)
+            hooks_.showPosition(0);
+        buffer_.text = std::move(*text);
+        UPDATE_BUFFER();
+    }
+}
+
+void BufferWindow::paintEvent(QPaintEvent* event)
+{
+    if (!background_.isNull()) {
+        QPainter painter(this);
+        painter.drawPixmap(0, 0, background_);
+    }
+    QDialog::paintEvent(event);
+}
+
+void OpenBufferWindow(DataBuffer& buffer, const BufferWindowHooks& hooks, const QPixmap& background, QWidget* parent)
+{
+    BufferWindow window(buffer, hooks, background, parent);
+    window.cutBuffer();
+    window.exec();
+}
