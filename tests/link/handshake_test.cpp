@@ -1,0 +1,193 @@
+#include "link/connect_handshake.h"
+#include "scripted_programmer_port.h"
+#include "ui/text/texts.h"
+#include "ui/text/vni_to_unicode.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Message {
+    QString caption, text;
+    bool exit;
+};
+
+class RecordingHandshakeHost final : public HandshakeHost {
+public:
+    QStringList statuses;
+    QList<bool> enabled;
+    QList<Message> messages;
+    int disableButtons = 0, enableButtons = 0, timerStarts = 0, timerStops = 0, progressZero = 0;
+    bool progressVisible = true;
+    std::function<void()> onMessage;
+
+    void setStatus(const QString& t) override { statuses << t; }
+    void setWindowEnabled(bool e) override { enabled << e; }
+    void disableOperationButtons() override { ++disableButtons; }
+    void enableButtonsForGroup() override { ++enableButtons; }
+    void startTimer1() override { ++timerStarts; }
+    void stopTimer1() override { ++timerStops; }
+    void setProgressValueZero() override { ++progressZero; }
+    void setProgressBarVisible(bool v) override { progressVisible = v; }
+    void showMessage(const QString& c, const QString& t, bool exit) override
+    {
+        messages << Message{c, t, exit};
+        if (onMessage)
+            onMessage();
+    }
+};
+
+struct HandshakeFixture : ::testing::Test {
+    FakeClock clock;
+    FakeEventPump pump;
+    SessionState state;
+    ScriptedProgrammerPort port{clock};
+    Link link{port, clock, pump, state};
+    RecordingHandshakeHost host;
+
+    void SetUp() override { ASSERT_TRUE(port.open(1)); }
+    int attempts() const { return int(port.sent.count('T')); }
+};
+
+TEST_F(HandshakeFixture, AnswerLaterThanOnePassIsTakenByTheNextAttempt)
+{
+    port.delay = 0.05;
+    ASSERT_TRUE(ConnectHandshake(link, host));
+    EXPECT_EQ(port.sent, QByteArray("TTY"));
+    EXPECT_EQ(state.retryCount, 2);
+    EXPECT_EQ(port.rts, 0);
+    EXPECT_EQ(port.dtr, 0);
+    EXPECT_EQ(host.disableButtons, 1);
+    EXPECT_EQ(host.enableButtons, 1);
+    EXPECT_EQ(host.timerStops, 1);
+    EXPECT_EQ(host.progressZero, 1);
+    EXPECT_FALSE(host.progressVisible);
+    ASSERT_FALSE(host.statuses.isEmpty());
+    EXPECT_EQ(host.statuses.first(), QStringLiteral("Đang nhận dạng bộ nạp ..."));
+    EXPECT_EQ(host.statuses.last(), QStringLiteral("Đã kết nối máy nạp !"));
+    EXPECT_EQ(host.enabled.last(), true);
+    EXPECT_TRUE(host.messages.isEmpty());
+}
+
+TEST_F(HandshakeFixture, AnswerWithinOnePassIsTakenByTheSameAttempt)
+{
+    port.delay = 0;
+    ASSERT_TRUE(ConnectHandshake(link, host));
+    EXPECT_EQ(port.sent, QByteArray("TY"));
+    EXPECT_EQ(state.retryCount, 1);
+}
+
+struct ReplyCase {
+    const char* reply;
+    bool accepted;
+};
+
+class HandshakeReplies : public HandshakeFixture, public ::testing::WithParamInterface<ReplyCase> {};
+
+TEST_P(HandshakeReplies, OnlyExactlyOkAfterTrimmingSpacesConnects)
+{
+    port.answer = GetParam().reply;
+    // A reply that is never accepted keeps the handshake attempting; the
+    // programmer is fixed after the first message so the test ends.
+    host.onMessage = [&] { port.answer = "OK"; };
+    ASSERT_TRUE(ConnectHandshake(link, host));
+    if (GetParam().accepted) {
+        EXPECT_TRUE(host.messages.isEmpty());
+        EXPECT_EQ(attempts(), 2);
+    } else {
+        EXPECT_EQ(host.messages.size(), 1);
+        EXPECT_GT(attempts(), 10);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Replies, HandshakeReplies,
+                         ::testing::Values(ReplyCase{"OK", true}, ReplyCase{" OK ", true},
+                                           ReplyCase{"   OK", true}, ReplyCase{"ok", false},
+                                           ReplyCase{"OK\r\n", false}, ReplyCase{"OK\r", false},
+                                           ReplyCase{"\tOK", false}, ReplyCase{"OKOK", false},
+                                           ReplyCase{"O", false}));
+
+TEST_F(HandshakeFixture, MessageAtTheTenthAndTwentiethAttemptWithExitButton)
+{
+    port.silent = true;
+    host.onMessage = [&] {
+        if (host.messages.size() == 2) {
+            port.silent = false;
+            port.delay = 0;
+        }
+    };
+    ASSERT_TRUE(ConnectHandshake(link, host));
+    ASSERT_EQ(host.messages.size(), 2);
+    for (const Message& m : host.messages) {
+        EXPECT_TRUE(m.exit);
+        EXPECT_TRUE(m.caption.isEmpty());
+        EXPECT_EQ(m.text, VniToUnicode(texts::kNoConnection));
+    }
+    EXPECT_TRUE(host.messages[0].text.startsWith(QStringLiteral("Chương trình không thể kết nối được với bộ nạp !")));
+    // The 20th attempt shows the second message, then its probe is answered.
+    EXPECT_EQ(attempts(), 20);
+    EXPECT_EQ(state.retryCount, 0);
+}
+
+TEST_F(HandshakeFixture, LeftoverBytesMakeTheFirstAttemptFail)
+{
+    port.delay = 0;
+    port.leftover = "N";
+    ASSERT_TRUE(ConnectHandshake(link, host));
+    // The first attempt takes "N" and the "OK" together, so it fails.
+    EXPECT_EQ(port.sent, QByteArray("TTY"));
+}
+
+TEST_F(HandshakeFixture, StaleOkInTheBufferIsTakenByTheFirstAttempt)
+{
+    port.delay = 0.05;
+    port.leftover = "OK";
+    ASSERT_TRUE(ConnectHandshake(link, host));
+    // The stale "OK" is read right after the first probe; the answer to that
+    // probe then waits in the buffer for the next exchange.
+    EXPECT_EQ(port.sent, QByteArray("TY"));
+}
+
+TEST_F(HandshakeFixture, SecondHandshakeWhileOneRunsIsRefused)
+{
+    port.silent = true;
+    bool inner = true;
+    host.onMessage = [&] {
+        inner = ConnectHandshake(link, host);
+        port.silent = false;
+    };
+    ASSERT_TRUE(ConnectHandshake(link, host));
+    EXPECT_FALSE(inner);
+    EXPECT_FALSE(HandshakeRunning());
+}
+
+TEST_F(HandshakeFixture, PortClosedAtStartIsOpenedAgainByTheAttempts)
+{
+    port.close();
+    port.failOpens = 3;
+    ASSERT_TRUE(ConnectHandshake(link, host));
+    EXPECT_TRUE(port.isOpen());
+    EXPECT_TRUE(host.statuses.first().startsWith(VniToUnicode(texts::kPortOpenFailed) + " 1"));
+    EXPECT_EQ(host.statuses.last(), VniToUnicode(texts::kConnected));
+}
+
+TEST_F(HandshakeFixture, PortFailingWhileSendingIsReportedAndReopened)
+{
+    port.failSends = true;
+    host.onMessage = [&] { port.failSends = false; };
+    ASSERT_TRUE(ConnectHandshake(link, host));
+    EXPECT_TRUE(host.statuses.contains(VniToUnicode(texts::kPortLost) + " 1 : scripted failure"));
+    EXPECT_EQ(host.statuses.last(), VniToUnicode(texts::kConnected));
+    EXPECT_GE(port.opened.size(), 2);
+}
+
+TEST_F(HandshakeFixture, WaitsEndAcrossAnyTimeOfDay)
+{
+    // The steady clock has no midnight; a large reading changes nothing.
+    clock.advance(86399.95);
+    port.delay = 0.05;
+    ASSERT_TRUE(ConnectHandshake(link, host));
+    EXPECT_EQ(port.sent, QByteArray("TTY"));
+}
+
+} // namespace
