@@ -58,4 +58,5 @@ private:
     QPushButton* okButton_ = nullptr;
     QLabel* hint_ = nullptr;
     QComboBox* clockList_ = nullptr;
+    bool clockChangedSinceChoice_ = false;
 };
