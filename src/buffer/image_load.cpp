@@ -1,6 +1,16 @@
 #include "buffer/image_load.h"
 
 #include <algorithm>
+#include <cmath>
+
+qint64 WholeImageSize(double number)
+{
+    if (std::isnan(number) || number <= 0)
+        return 0;
+    if (number >= double(kMaxProgramFileBytes))
+        return kMaxProgramFileBytes;
+    return qint64(std::floor(number));
+}
 
 qint64 ImageSizeFor(qint64 length, qint64 chipSize)
 {

@@ -1,0 +1,174 @@
+// The Click of button_open_file: a program image from an Intel HEX or a raw
+// BIN file into the data buffer, cut to the selected chip.
+#include "ops/operations.h"
+
+#include "buffer/image_load.h"
+#include "buffer/intel_hex.h"
+#include "chips/size_display.h"
+#include "ui/text/texts.h"
+#include "ui/text/vni_to_unicode.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+
+namespace {
+
+// Filter entry 0 of the open dialog is "Intel Bin (*.hex)"; the others read
+// the file's bytes as they are.
+constexpr int kHexFilterEntry = 0;
+
+// Bytes converted between two moves of the progress display.
+constexpr qint64 kProgressStep = 256;
+
+// The longest piece of a bad HEX line quoted to the user.
+constexpr qsizetype kQuotedLineLength = 60;
+
+struct FileImage {
+    QByteArray bytes;     // the image, already no longer than the chip
+    qint64 length = 0;    // L: the whole image's length
+    HexImage hex;         // what the HEX reader found (HEX files only)
+    QString failure;      // why the file could not be read ("" when it was)
+};
+
+QString ReasonTooLarge()
+{
+    return VniToUnicode(texts::kFileTooLarge).arg(kMaxProgramFileBytes / (1024 * 1024));
+}
+
+// Reads the chosen file. The file is closed when this returns, whatever
+// happened.
+FileImage ReadImageFile(OperationContext& ctx, const QString& path, bool asHex, qint64 chipSize)
+{
+    FileImage result;
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile()) {
+        result.failure = VniToUnicode(texts::kNotAFile);
+        return result;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        result.failure = file.errorString();
+        return result;
+    }
+    if (asHex) {
+        if (file.size() > kMaxProgramFileBytes) {
+            result.failure = ReasonTooLarge();
+            return result;
+        }
+        const QByteArray text = file.read(kMaxProgramFileBytes + 1);
+        if (file.error() != QFileDevice::NoError) {
+            result.failure = file.errorString();
+            return result;
+        }
+        if (text.size() > kMaxProgramFileBytes) {
+            result.failure = ReasonTooLarge();
+            return result;
+        }
+        file.close();
+        // Window events between lines, as the load always allowed.
+        result.hex = ReadIntelHex(text, chipSize, [&ctx](int) { ctx.link.processEvents(); });
+        result.length = result.hex.fullLength;
+        result.bytes = result.hex.bytes;
+        return result;
+    }
+    result.length = file.size();
+    const qint64 wanted = std::min(result.length, chipSize);
+    result.bytes = file.read(wanted);
+    if (result.bytes.size() != wanted) {
+        result.failure = file.error() != QFileDevice::NoError ? file.errorString()
+                                                              : QStringLiteral("%1 / %2 bytes").arg(result.bytes.size()).arg(wanted);
+        result.bytes.clear();
+    }
+    return result;
+}
+
+// A bad HEX line as the user is shown it: control characters as '?', long
+// lines cut.
+QString QuotedLine(const QByteArray& text)
+{
+    QString line = QString::fromLatin1(text.left(kQuotedLineLength));
+    for (QChar& c : line)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            c = QLatin1Char('?');
+    if (text.size() > kQuotedLineLength)
+        line += QChar(0x2026);
+    return line;
+}
+
+// Puts the window back in the user's hands if anything unexpected escapes
+// the load.
+struct EnableOnUnwind {
+    OperationHost& host;
+    bool armed = true;
+    ~EnableOnUnwind()
+    {
+        if (armed)
+            host.setWindowEnabled(true);
+    }
+};
+
+} // namespace
+
+void LoadProgramFile(OperationContext& ctx)
+{
+    OperationHost& host = ctx.host;
+
+    // The sizes come back from the catalogue first, even if the user cancels.
+    host.applyChipSizes();
+    const std::optional<OperationHost::FileChoice> choice = host.askOpenFile();
+    if (!choice)
+        return;
+
+    host.setWindowEnabled(false);
+    EnableOnUnwind guard{host};
+
+    const qint64 chipSize = WholeImageSize(LeadingNumber(host.sizeChipCaption()));
+    const bool asHex = choice->filterIndex == kHexFilterEntry;
+    const FileImage file = ReadImageFile(ctx, choice->path, asHex, chipSize);
+    const QString shownPath = QDir::toNativeSeparators(choice->path);
+
+    if (!file.failure.isEmpty()) {
+        guard.armed = false;
+        host.resetProgress();
+        host.setWindowEnabled(true);
+        host.showMessage(QString(), VniToUnicode(texts::kFileOpenFailed) + shownPath + QLatin1Char('\n') + file.failure);
+        return;
+    }
+
+    const qint64 size = ImageSizeFor(file.length, chipSize);
+    if (size == 0) {
+        // Nothing to load: the image and the sizes stay as they are.
+        guard.armed = false;
+        host.resetProgress();
+        host.setWindowEnabled(true);
+        host.showMessage(QString(), VniToUnicode(texts::kFileEmpty) + QLatin1Char('\n') + shownPath);
+        return;
+    }
+
+    host.setSizeChipCaption(QString::number(size));
+    ctx.state.flashSize = double(size);
+    host.setProgressMax(double(size));
+
+    QByteArray text;
+    text.reserve(size * 2);
+    const QByteArrayView bytes(file.bytes.constData(), size);
+    for (qint64 done = 0; done < size;) {
+        const qint64 step = std::min(kProgressStep, size - done);
+        text += ImageHexText(bytes.sliced(done, step));
+        done += step;
+        host.showProgress(double(done));
+    }
+    ctx.buffer.text = std::move(text);
+
+    host.setStatus(VniToUnicode(texts::kFileOpened));
+    host.resetProgress();
+    guard.armed = false;
+    host.setWindowEnabled(true);
+
+    if (asHex && file.hex.badLines > 0)
+        host.showMessage(QString(), VniToUnicode(texts::kHexBadLines)
+                                        .arg(QString::number(file.hex.badLines), QString::number(file.hex.firstBadLine),
+                                             QuotedLine(file.hex.firstBadText)));
+}

@@ -1,0 +1,45 @@
+// The Click of button_save_file: the image as a raw BIN file of exactly the
+// current image size.
+#include "ops/operations.h"
+
+#include "buffer/image_load.h"
+#include "buffer/image_save.h"
+#include "chips/size_display.h"
+#include "ui/text/texts.h"
+#include "ui/text/vni_to_unicode.h"
+
+#include <QDir>
+#include <QSaveFile>
+
+void SaveProgramFile(OperationContext& ctx)
+{
+    OperationHost& host = ctx.host;
+    const std::optional<OperationHost::FileChoice> choice = host.askSaveFile();
+    if (!choice)
+        return;
+
+    // Both filter entries write the same raw bytes; the name is used as typed.
+    const qint64 size = WholeImageSize(LeadingNumber(host.sizeChipCaption()));
+    const QByteArray bytes = ImageFileBytes(ctx.buffer, size);
+
+    // Written beside the target and renamed over it once complete: the file
+    // holds exactly these bytes, and a failure leaves any old file as it was.
+    QString failure;
+    {
+        QSaveFile file(choice->path);
+        if (!file.open(QIODevice::WriteOnly)) {
+            failure = file.errorString();
+        } else if (file.write(bytes) != bytes.size()) {
+            failure = file.errorString();
+            file.cancelWriting();
+        } else if (!file.commit()) {
+            failure = file.errorString();
+        }
+    }
+    if (!failure.isEmpty()) {
+        host.showMessage(QString(), VniToUnicode(texts::kFileSaveFailed) + QDir::toNativeSeparators(choice->path) +
+                                        QLatin1Char('\n') + failure);
+        return;
+    }
+    host.showPlainMessage(storedText(texts::kFileSaved));
+}
