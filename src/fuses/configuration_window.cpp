@@ -103,17 +103,17 @@ ConfigurationWindow::ConfigurationWindow(const ChipConfig& config, const QString
 
     connect(okButton_, &QPushButton::clicked, this, &ConfigurationWindow::confirm);
     connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
-    // A new entry (by pointer, keyboard or program) applies its preset; the
-    // user choosing the entry already shown applies it again.
+    // A new entry (by pointer, keyboard or program) applies its preset, and
+    // so does the user choosing the entry already shown. A user's choice of a
+    // new entry raises both signals; applying a preset twice in a row leaves
+    // the same boxes and caption as applying it once.
     connect(clockList_, &QComboBox::currentIndexChanged, this, [this](int index) {
-        clockChangedSinceChoice_ = true;
         if (index >= 0)
             chooseClock(index);
     });
     connect(clockList_, &QComboBox::activated, this, [this](int index) {
-        if (!clockChangedSinceChoice_ && index >= 0)
+        if (index >= 0)
             chooseClock(index);
-        clockChangedSinceChoice_ = false;
     });
 
     runOpeningSteps(config, chipListText);

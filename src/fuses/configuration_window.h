@@ -58,5 +58,4 @@ private:
     QPushButton* okButton_ = nullptr;
     QLabel* hint_ = nullptr;
     QComboBox* clockList_ = nullptr;
-    bool clockChangedSinceChoice_ = false;
 };
