@@ -1,0 +1,61 @@
+#include "link/commands.h"
+#include "ops/op_guard.h"
+#include "ops/op_texts.h"
+#include "ops/operation_runner.h"
+#include "ops/operations.h"
+#include "ui/text/texts.h"
+#include "ui/text/vni_to_unicode.h"
+
+#include <cstdlib>
+
+// button_Read_EEprom: the AVR chip's data EEPROM into DataBuffer; the image
+// size and flashSize become the EEPROM size.
+void ReadEeprom(OperationContext& ctx)
+{
+    Link& link = ctx.link;
+    SessionState& state = ctx.state;
+    OperationHost& host = ctx.host;
+    const int size = state.eepromSize;
+
+    host.setProgressMax(size);
+    host.setSizeChipCaption(QString::number(size));
+    if (RefuseUnsendable(ctx, size, size))
+        return;
+
+    host.restoreNormalHeight();
+    // Timer1 is normally stopped by the handshake already; a tick inside this
+    // read's waits would put a handshake in the middle of the exchange.
+    host.stopTimer1();
+    host.setStatus(VniToUnicode(texts::kReadingEeprom));
+    host.setWindowEnabled(false);
+
+    SettleLine(link);
+    if (!SendCommand(link, 'G', host.selectedChipIndex())) {
+        ShowUnsendable(ctx, size);
+        EndB(ctx);
+        return;
+    }
+
+    // The replies are counted, not their characters; two bytes' worth of
+    // slack is all that is kept beyond the image.
+    const qsizetype bound = qsizetype(2) * size + 4;
+    QByteArray readText;
+    readText.reserve(qMax<qsizetype>(bound, 0));
+    state.replyText.clear();
+    for (int i = 0; i <= size; ++i) {
+        if (i >= 1) {
+            do {
+                ReadReplyOrLost(link);
+            } while (state.replyText.isEmpty());
+            if (readText.size() < bound)
+                readText.append(state.replyText.left(bound - readText.size()));
+        }
+        link.send(QByteArrayLiteral("N"));
+        host.showProgress(i);
+        ShowPercentStatus(host, texts::kReadingEeprom, std::abs(i - 10), size);
+        link.processEvents();
+    }
+    ctx.buffer.text = readText.left(qsizetype(2) * size);
+    state.flashSize = size;
+    EndA(ctx);
+}

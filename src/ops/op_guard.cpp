@@ -1,0 +1,89 @@
+#include "ops/op_guard.h"
+
+#include "link/command_frame.h"
+#include "ops/operation_runner.h"
+#include "ui/text/texts.h"
+#include "ui/text/vni_to_unicode.h"
+
+#include <cmath>
+
+void ShowUnsendable(OperationContext& ctx, double bytes)
+{
+    QString text;
+    if (ctx.host.selectedChipIndex() < 0) {
+        text = VniToUnicode(texts::kNoChipSelected);
+    } else {
+        text = VniToUnicode(texts::kChipTooLarge)
+                   .arg(ctx.host.chipName(), QString::number(bytes, 'f', 0));
+    }
+    ctx.host.showMessage(QString(), text);
+}
+
+bool RefuseUnsendable(OperationContext& ctx, double frameSize, double bytes)
+{
+    if (ctx.host.selectedChipIndex() >= 0 && FrameCanCarry(frameSize))
+        return false;
+    ShowUnsendable(ctx, bytes);
+    EndB(ctx);
+    return true;
+}
+
+void SettleLine(Link& link)
+{
+    // Bounded by itself: no "stop waiting?" question while settling.
+    SilenceWatch noWatch(link, false);
+    Clock& clock = link.clock();
+    const double start = clock.now();
+    double lastHeard = start;
+    for (;;) {
+        link.wait(0.02);
+        ReadReplyOrLost(link);
+        const double now = clock.now();
+        if (!link.state().replyText.isEmpty())
+            lastHeard = now;
+        if (now - lastHeard >= kSettleQuietSeconds || now - start >= kSettleLimitSeconds)
+            break;
+    }
+    link.state().replyText.clear();
+}
+
+void ThrowIfPortLost(Link& link)
+{
+    if (link.port().isOpen())
+        return;
+    QString reason = link.port().errorText();
+    if (reason.isEmpty())
+        reason = QStringLiteral("port %1 closed").arg(link.port().portNumber());
+    throw PortLost(reason.toStdString());
+}
+
+void ReadReplyOrLost(Link& link)
+{
+    link.readReply();
+    ThrowIfPortLost(link);
+}
+
+void ReadReplyBusyOrLost(Link& link)
+{
+    link.readReplyBusy();
+    ThrowIfPortLost(link);
+}
+
+qint64 WholeBytes(double size)
+{
+    if (!(size > 0))
+        return 0;
+    if (size > 1e15)
+        return qint64(1e15);
+    return qint64(std::llround(size));
+}
+
+qint64 AvrLineBytes(qint64 imageBytes)
+{
+    return (imageBytes + 3) / 4 * 4;
+}
+
+qint64 FlashFrameUnits(bool avr, qint64 bytes)
+{
+    return avr ? AvrLineBytes(bytes) / 2 : bytes;
+}

@@ -1,0 +1,62 @@
+#pragma once
+#include "ops/operation_context.h"
+
+#include <QtGlobal>
+
+// Refusals and small safeguards shared by the chip operations.
+
+// Refuses an operation whose command frame cannot be sent: no chip selected
+// (chip index -1), or a frame size the two size bytes cannot carry (the 24C512
+// with its 65536 bytes). Shows why in the message window, takes operation end
+// b and returns true; nothing has been sent then. `bytes` is the size the user
+// knows the memory by (shown in the message).
+bool RefuseUnsendable(OperationContext& ctx, double frameSize, double bytes);
+
+// Shows the refusal of RefuseUnsendable for the current selection (used when
+// the command procedure itself declined to send).
+void ShowUnsendable(OperationContext& ctx, double bytes);
+
+// Takes what the programmer still had to say from before this operation and
+// drops it: the answers to the handshake's last probes ("OK"), whatever follows
+// "Y". A programmer that answers late can leave those on their way when the
+// handshake has already succeeded; read into an operation they would pose as
+// data or acknowledgements. Returns once the line has been quiet for
+// kSettleQuietSeconds (at most kSettleLimitSeconds in all). Sends nothing.
+void SettleLine(Link& link);
+inline constexpr double kSettleQuietSeconds = 0.25;
+inline constexpr double kSettleLimitSeconds = 3.0;
+
+// The receive steps, noticing a port that vanished underneath the wait (a
+// closed port would otherwise read "nothing yet" for ever): throw PortLost.
+void ReadReplyOrLost(Link& link);
+void ReadReplyBusyOrLost(Link& link);
+void ThrowIfPortLost(Link& link);
+
+// Puts `flashSize` back when the scope is left, however it is left.
+class FlashSizeRestore {
+public:
+    explicit FlashSizeRestore(SessionState& state) : state_(state), saved_(state.flashSize) {}
+    ~FlashSizeRestore() { state_.flashSize = saved_; }
+    double saved() const { return saved_; }
+    FlashSizeRestore(const FlashSizeRestore&) = delete;
+    FlashSizeRestore& operator=(const FlashSizeRestore&) = delete;
+private:
+    SessionState& state_;
+    double saved_;
+};
+
+// A memory size as a whole number of bytes (sizes are whole outside the
+// exchanges that halve them; a fraction rounds, negative sizes are 0).
+qint64 WholeBytes(double size);
+
+// AVR flash moves in 16-bit words, and the programmer's write ends on a pair of
+// words (the last two bytes are sent apart): bytes on the line are the image
+// size rounded up to a multiple of 4, so frame, bytes and units agree.
+qint64 AvrLineBytes(qint64 imageBytes);
+
+// Size of the flash transfer in the frame's units (words for the AVR group,
+// bytes otherwise) for an image of `bytes` bytes.
+qint64 FlashFrameUnits(bool avr, qint64 bytes);
+
+// Width of the progress strip (picture2) in twips.
+inline constexpr double kStripWidthTwips = 8175.0;

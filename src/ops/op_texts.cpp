@@ -1,0 +1,51 @@
+#include "ops/op_texts.h"
+
+#include "chips/size_display.h"
+#include "ops/operation_host.h"
+#include "ui/text/texts.h"
+#include "ui/text/vni_to_unicode.h"
+
+#include <cmath>
+
+double ImageSizeS(const OperationHost& host)
+{
+    return LeadingNumber(host.sizeChipCaption());
+}
+
+std::optional<QString> PercentText(double done, double size)
+{
+    if (size == 0)
+        return std::nullopt;
+    double percent = std::trunc(100.0 * done / size);
+    if (!std::isfinite(percent))
+        return std::nullopt;
+    if (percent == 0)
+        percent = 0;  // no "-0"
+    return QStringLiteral(" ") + QString::number(percent, 'f', 0);
+}
+
+void ShowPercentStatus(OperationHost& host, const char* stored, double done, double size)
+{
+    if (const auto percent = PercentText(done, size))
+        host.setStatus(VniToUnicode(stored) + *percent + QString::fromLatin1(texts::kPercentSign));
+}
+
+QString HexAddress(qint64 address)
+{
+    return QString::number(address, 16).toUpper();
+}
+
+QString ChipMessage(const QString& chipName, const char* tail)
+{
+    return NamedMessage(texts::kChipWord, chipName, tail);
+}
+
+QString ChipAddressMessage(const QString& chipName, const char* middle, qint64 address)
+{
+    return ChipMessage(chipName, middle) + HexAddress(address) + VniToUnicode(texts::kHexSuffix);
+}
+
+QString NamedMessage(const char* head, const QString& chipName, const char* tail)
+{
+    return VniToUnicode(head) + chipName + VniToUnicode(tail);
+}

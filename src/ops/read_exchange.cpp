@@ -1,0 +1,71 @@
+#include "ops/read_exchange.h"
+
+#include "chips/catalogue.h"
+#include "link/commands.h"
+#include "ops/op_guard.h"
+#include "ops/op_texts.h"
+#include "ui/text/texts.h"
+
+#include <cstdlib>
+
+qsizetype ReadTextBound(qint64 bytes, int unitChars)
+{
+    return qsizetype(2 * bytes + 2 * unitChars);
+}
+
+std::optional<QByteArray> RunReadExchange(OperationContext& ctx, ReadExchangeKind kind)
+{
+    Link& link = ctx.link;
+    SessionState& state = ctx.state;
+    OperationHost& host = ctx.host;
+
+    const bool avr = IsAvrGroup(host.selectedGroup());
+    const bool eventsAroundN = kind == ReadExchangeKind::Read;
+    const int unitChars = avr ? 4 : 2;
+
+    FlashSizeRestore restore(state);
+    const qint64 bytes = WholeBytes(state.flashSize);
+    const qint64 units = FlashFrameUnits(avr, bytes);
+    const qsizetype bound = ReadTextBound(bytes, unitChars);
+    if (avr)
+        state.flashSize = double(units);
+
+    SettleLine(link);
+    link.setRts(true);
+    if (!SendCommand(link, 'A', host.selectedChipIndex()))
+        return std::nullopt;
+
+    QByteArray readText;
+    readText.reserve(bound);
+    state.replyText.clear();
+    const double sizeS = ImageSizeS(host);
+
+    for (qint64 i = 0; i <= units + 1; ++i) {
+        if (i >= 1) {
+            // One unit: at least unitChars characters, more when replies
+            // arrived together.
+            QByteArray step;
+            for (;;) {
+                state.replyText.clear();
+                ReadReplyBusyOrLost(link);
+                link.processEvents();
+                step += state.replyText;
+                if (state.replyText.isEmpty())
+                    continue;
+                link.processEvents();
+                if (step.size() >= unitChars)
+                    break;
+            }
+            if (readText.size() < bound)
+                readText.append(step.left(bound - readText.size()));
+        }
+        if (eventsAroundN)
+            link.processEvents();
+        link.send(QByteArrayLiteral("N"));
+        host.showProgress(avr ? 2.0 * double(i) : double(i));
+        ShowPercentStatus(host, texts::kReadingChip, double(std::llabs(i - 10)), sizeS);
+        if (eventsAroundN)
+            link.processEvents();
+    }
+    return readText;
+}

@@ -1,0 +1,169 @@
+#include "buffer/data_buffer.h"
+#include "chips/catalogue.h"
+#include "link/commands.h"
+#include "ops/op_guard.h"
+#include "ops/op_texts.h"
+#include "ops/operation_runner.h"
+#include "ops/operations.h"
+#include "ui/text/texts.h"
+#include "ui/text/vni_to_unicode.h"
+
+namespace {
+
+// Reads of the erase wait before the erase counts as failed.
+constexpr int kEraseReads = 5;
+
+// "B", the erase wait of the MCU groups and the bytes. True when every byte
+// went out; false when the operation already ended (message shown, end b).
+bool TransferImage(OperationContext& ctx, bool avr, bool mcu)
+{
+    Link& link = ctx.link;
+    SessionState& state = ctx.state;
+    OperationHost& host = ctx.host;
+    const QString name = host.chipName();
+
+    FlashSizeRestore restore(state);
+    const qint64 imageBytes = WholeBytes(state.flashSize);
+    // AVR: padded to whole word pairs, see AvrLineBytes.
+    const qint64 lineBytes = avr ? AvrLineBytes(imageBytes) : imageBytes;
+    const double progressMax = state.flashSize;
+
+    if (avr)
+        ctx.buffer.text.append("FF");
+    const QByteArray image = ctx.buffer.trimmed();
+    // Bytes past the chip's size exist only as the AVR padding.
+    const auto lineByte = [&](qint64 k) { return k < imageBytes ? ImageByte(image, k) : 0xFF; };
+
+    if (avr)
+        state.flashSize = double(lineBytes / 2);
+    if (!SendCommand(link, 'B', host.selectedChipIndex())) {
+        ShowUnsendable(ctx, double(imageBytes));
+        EndB(ctx);
+        return false;
+    }
+
+    if (mcu) {
+        host.setStatus(VniToUnicode(texts::kErasingChipNamed) + name);
+        // A count the handshake left at 5 or more would never meet the bound.
+        if (state.retryCount >= kEraseReads || state.retryCount < 0)
+            state.retryCount = 0;
+        bool erased = false;
+        for (;;) {
+            link.processEvents();
+            ReadReplyBusyOrLost(link);
+            if (state.replyText == "Y") {
+                erased = true;
+                break;
+            }
+            if (state.replyText == "N")
+                break;
+            link.halfSecondPause();
+            state.retryCount += 1;
+            if (state.retryCount == kEraseReads) {
+                state.retryCount = 0;
+                break;
+            }
+        }
+        if (!erased) {
+            host.showMessage(QString(), ChipMessage(name, texts::kEraseFailedWrite));
+            EndB(ctx);
+            return false;
+        }
+    }
+
+    const qint64 last = avr ? lineBytes - 3 : lineBytes - 2;
+    const double sizeS = ImageSizeS(host);
+    const double bytesPerPass = progressMax > 0 ? kStripWidthTwips / progressMax : 0;
+    int sinceEvents = 0;
+    for (qint64 i = 0; i <= last; ++i) {
+        ShowPercentStatus(host, texts::kWritingChip, double(i), sizeS);
+        state.replyText.clear();
+        link.sendByte(lineByte(i));
+        do {
+            ReadReplyBusyOrLost(link);
+        } while (state.replyText != "N" && state.replyText != "E");
+        if (state.replyText == "E") {
+            host.showMessage(QString(), ChipAddressMessage(name, texts::kCannotWriteAt, i));
+            EndB(ctx);
+            return false;
+        }
+        host.showProgress(double(i));
+        if (++sinceEvents > bytesPerPass) {
+            sinceEvents = 0;
+            link.processEvents();
+        }
+    }
+
+    link.processEvents();
+    state.flashSize = restore.saved();
+    if (!avr) {
+        if (lineBytes >= 1)
+            link.sendByte(lineByte(lineBytes - 1));
+    } else if (lineBytes >= 2) {
+        link.sendByte(lineByte(lineBytes - 2));
+        do {
+            ReadReplyOrLost(link);
+        } while (state.replyText != "N");
+        link.sendByte(lineByte(lineBytes - 1));
+    }
+    return true;
+}
+
+} // namespace
+
+// button_write: the image in DataBuffer into the chip's main memory, then the
+// automatic verification and lock the check boxes ask for.
+void WriteChip(OperationContext& ctx)
+{
+    Link& link = ctx.link;
+    SessionState& state = ctx.state;
+    OperationHost& host = ctx.host;
+
+    host.setProgressMax(state.flashSize);
+    host.setProgressBarVisible(true);
+    if (ctx.buffer.isEmpty()) {
+        host.showMessage(QString(), VniToUnicode(texts::kBufferEmpty));
+        EndB(ctx);
+        return;
+    }
+    const QString group = host.selectedGroup();
+    const bool avr = IsAvrGroup(group);
+    const bool mcu = IsMcuGroup(group);
+    const qint64 imageBytes = WholeBytes(state.flashSize);
+    if (RefuseUnsendable(ctx, double(FlashFrameUnits(avr, imageBytes)), double(imageBytes)))
+        return;
+
+    host.restoreNormalHeight();
+    host.stopTimer1();
+    state.replyText.clear();
+    host.setWindowEnabled(false);
+    host.resetProgress();
+    host.setStatus(VniToUnicode(texts::kWritingChip));
+    SettleLine(link);
+    link.setDtr(true);
+
+    if (!TransferImage(ctx, avr, mcu))
+        return;
+
+    host.setWindowEnabled(true);
+    host.setStatus(VniToUnicode(texts::kWriteDone));
+    host.resetProgress();
+    link.halfSecondPause();
+
+    if (host.verifyTicked()) {
+        host.connectHandshake();
+        VerifyChip(ctx);
+        if (host.lockTicked()) {
+            if (avr) {
+                link.halfSecondPause();
+                state.replyText.clear();
+                IdentifySignature(ctx);
+            }
+            link.halfSecondPause();
+            host.connectHandshake();
+            link.halfSecondPause();
+            LockChip(ctx);
+        }
+    }
+    EndA(ctx);
+}
