@@ -1,0 +1,868 @@
+#include "ui/main_window.h"
+
+#include "buffer/buffer_window.h"
+#include "chips/size_display.h"
+#include "fuses/configuration_window.h"
+#include "link/connect_handshake.h"
+#include "ops/operation_runner.h"
+#include "ui/about_window.h"
+#include "ui/hints.h"
+#include "ui/message_window.h"
+#include "ui/pictures.h"
+#include "ui/text/texts.h"
+#include "ui/text/vni_to_unicode.h"
+
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QScreen>
+#include <QStyle>
+#include <QStylePainter>
+#include <QStyleOptionButton>
+#include <QTimer>
+#include <cmath>
+#include <exception>
+
+namespace {
+
+// Twips to pixels at 96 dots per inch (15 twips to a pixel).
+constexpr int px(int twips)
+{
+    return twips / 15;
+}
+
+QRect twipRect(int left, int top, int width, int height)
+{
+    return QRect(px(left), px(top), px(width), px(height));
+}
+
+QFont arial(double points, bool bold = false)
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return font;
+}
+
+// The buttons of the window as placed at design time.
+struct ButtonSpec {
+    const char* name;
+    int left, top, width, height;
+    std::optional<pictures::ButtonPicture> picture;
+    const char* caption;  // text buttons only
+    bool enabled;
+};
+
+using BP = pictures::ButtonPicture;
+const ButtonSpec kButtons[] = {
+    {"button_write", 4560, 120, 735, 615, BP::Write, nullptr, false},
+    {"button_read", 5280, 120, 735, 615, BP::Read, nullptr, false},
+    {"button_verify", 6000, 120, 735, 615, BP::Verify, nullptr, false},
+    {"button_Write_EEprom", 4560, 720, 735, 615, std::nullopt, texts::kWriteEepromButton, true},
+    {"button_Read_EEprom", 5280, 720, 735, 615, std::nullopt, texts::kReadEepromButton, true},
+    {"button_lock", 6000, 720, 735, 615, BP::Lock, nullptr, false},
+    {"button_signature", 4560, 1320, 735, 615, BP::Signature, nullptr, false},
+    {"button_clear", 5280, 1320, 735, 615, BP::Erase, nullptr, false},
+    {"button_config", 6000, 1320, 735, 615, std::nullopt, texts::kConfigButton, true},
+    {"button_open_file", 4560, 1920, 735, 615, BP::OpenFile, nullptr, false},
+    {"button_save_file", 5280, 1920, 735, 615, BP::SaveFile, nullptr, false},
+    {"button_buffer", 6000, 1920, 735, 615, BP::Buffer, nullptr, false},
+    {"button_test_IC", 4560, 2520, 735, 615, std::nullopt, texts::kTestIcButton, false},
+    {"Command1", 5280, 2520, 1455, 615, BP::About, nullptr, true},
+    {"button_connect", 4560, 3240, 2175, 735, BP::Connect, nullptr, true},
+};
+
+// The buttons whose Click runs an operation of the registry.
+const char* const kOperationButtons[] = {
+    "button_read",  "button_write",       "button_verify",       "button_clear",
+    "button_lock",  "button_signature",   "button_Read_EEprom",  "button_Write_EEprom",
+    "button_config", "button_open_file",  "button_save_file",
+};
+
+// A size as plain decimal digits: whole numbers without a fraction.
+QString plainNumber(double value)
+{
+    if (std::isfinite(value) && value == std::floor(value) && std::fabs(value) < 1e15)
+        return QString::number(static_cast<qint64>(value));
+    return QString::number(value, 'g', 15);
+}
+
+} // namespace
+
+// ---- WrapButton -------------------------------------------------------------------
+
+void WrapButton::paintEvent(QPaintEvent*)
+{
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    option.text.clear();
+    painter.drawControl(QStyle::CE_PushButton, option);
+    const QRect area = rect().adjusted(3, 2, -3, -2);
+    style()->drawItemText(&painter, area, Qt::AlignCenter | Qt::TextWordWrap, palette(), isEnabled(), text(),
+                          QPalette::ButtonText);
+}
+
+// ---- SimpleComboBox ----------------------------------------------------------------
+
+SimpleComboBox::SimpleComboBox(QWidget* parent) : QWidget(parent)
+{
+    edit_ = new QLineEdit(this);
+    edit_->setObjectName(QStringLiteral("edit"));
+    list_ = new QListWidget(this);
+    list_->setObjectName(QStringLiteral("list"));
+    list_->setSelectionMode(QAbstractItemView::SingleSelection);
+    edit_->installEventFilter(this);
+    setFocusProxy(list_);
+    connect(list_, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row >= 0)
+            edit_->setText(list_->item(row)->text());
+        emit currentIndexChanged(row);
+    });
+    // A click on the row already selected shows its text again in the edit field.
+    connect(list_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        if (item && edit_->text() != item->text())
+            edit_->setText(item->text());
+    });
+    layoutParts();
+}
+
+void SimpleComboBox::clear()
+{
+    list_->clear();
+    edit_->clear();
+}
+
+void SimpleComboBox::addItems(const QStringList& items)
+{
+    list_->addItems(items);
+}
+
+int SimpleComboBox::count() const
+{
+    return list_->count();
+}
+
+QString SimpleComboBox::itemText(int row) const
+{
+    const QListWidgetItem* item = list_->item(row);
+    return item ? item->text() : QString();
+}
+
+int SimpleComboBox::currentIndex() const
+{
+    return list_->currentRow();
+}
+
+void SimpleComboBox::setCurrentIndex(int row)
+{
+    list_->setCurrentRow(row);
+}
+
+QString SimpleComboBox::text() const
+{
+    return edit_->text();
+}
+
+void SimpleComboBox::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    layoutParts();
+}
+
+void SimpleComboBox::layoutParts()
+{
+    const int editHeight = std::min(height(), edit_->sizeHint().height());
+    edit_->setGeometry(0, 0, width(), editHeight);
+    list_->setGeometry(0, editHeight, width(), std::max(0, height() - editHeight));
+}
+
+bool SimpleComboBox::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == edit_ && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        switch (key->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown: {
+            QKeyEvent copy(key->type(), key->key(), key->modifiers(), key->text());
+            QCoreApplication::sendEvent(list_, &copy);
+            return true;
+        }
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// ---- Interface: construction ---------------------------------------------------------
+
+Interface::Interface(SerialPort& port, Clock& clock, EventPump& pump, QWidget* parent)
+    : QWidget(parent), port_(port)
+{
+    link_ = std::make_unique<Link>(port_, clock, pump, state_);
+    context_ = std::unique_ptr<OperationContext>(
+        new OperationContext{*link_, *this, state_, buffer_, chipConfig_, fuses_});
+    exitAction_ = [] { EndProgramNow(); };
+
+    // The silence watchdog of the operations' unbounded waits.
+    link_->setSilenceHandler([this] { return askStopWaiting(link_->silenceLimit()); }, 8.0);
+
+    buildControls();
+    connect(&port_, &SerialPort::lost, this, &Interface::onPortLost);
+    startUp();
+}
+
+Interface::~Interface() = default;
+
+void Interface::buildControls()
+{
+    setObjectName(QStringLiteral("Interface"));
+    setWindowTitle(QString::fromUtf8(texts::kProductName));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                   | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(px(8535), px(5670));
+    setWindowIcon(pictures::AppIcon());
+    pictures::ApplyWindowBackground(this);
+    setMouseTracking(true);
+
+    nameChip_ = new QLabel(this);
+    nameChip_->setObjectName(QStringLiteral("name_chip"));
+    nameChip_->setGeometry(twipRect(120, 120, 4335, 495));
+    nameChip_->setFrameShape(QFrame::Box);
+    nameChip_->setFrameShadow(QFrame::Plain);
+    nameChip_->setAlignment(Qt::AlignCenter);
+    nameChip_->setFont(arial(18, true));
+    nameChip_->setAttribute(Qt::WA_TranslucentBackground);
+
+    groupList_ = new QListWidget(this);
+    groupList_->setObjectName(QStringLiteral("ListManufacture"));
+    groupList_->setGeometry(twipRect(120, 720, 2175, 3855));
+    connect(groupList_, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row >= 0)
+            groupSelection();
+    });
+
+    chipList_ = new SimpleComboBox(this);
+    chipList_->setObjectName(QStringLiteral("List_Support_chips"));
+    chipList_->setFont(arial(9.75));
+    chipList_->setGeometry(twipRect(2400, 720, 2055, 3780));
+    connect(chipList_, &SimpleComboBox::currentIndexChanged, this, [this](int row) {
+        if (row >= 0)
+            chipSelection();
+    });
+
+    for (const ButtonSpec& spec : kButtons) {
+        QPushButton* button = spec.picture ? new QPushButton(this) : new WrapButton(this);
+        const QString name = QString::fromLatin1(spec.name);
+        button->setObjectName(name);
+        button->setGeometry(twipRect(spec.left, spec.top, spec.width, spec.height));
+        button->setAutoDefault(false);
+        if (spec.picture) {
+            const QSize iconSize = *spec.picture == BP::Connect ? QSize(button->width() - 24, button->height() - 9)
+                                                                 : QSize(32, 32);
+            button->setIcon(pictures::ButtonIcon(*spec.picture, iconSize));
+            button->setIconSize(iconSize);
+        } else {
+            button->setText(QString::fromUtf8(spec.caption));
+        }
+        button->setEnabled(spec.enabled);
+        buttons_.insert(name, button);
+    }
+    for (const QString& name : HintButtons()) {
+        QPushButton* button = buttons_.value(name);
+        button->setMouseTracking(true);
+        button->installEventFilter(this);
+        button->setToolTip(HintForControl(name));
+    }
+    for (const char* name : kOperationButtons) {
+        const QString objectName = QString::fromLatin1(name);
+        connect(buttons_.value(objectName), &QPushButton::clicked, this,
+                [this, objectName] { runOperationFor(objectName); });
+    }
+    connect(buttons_.value(QStringLiteral("button_connect")), &QPushButton::clicked, this,
+            &Interface::onConnectClicked);
+    connect(buttons_.value(QStringLiteral("button_buffer")), &QPushButton::clicked, this,
+            &Interface::openBufferWindow);
+    connect(buttons_.value(QStringLiteral("Command1")), &QPushButton::clicked, this,
+            &Interface::openAboutWindow);
+
+    checkVerify_ = new QCheckBox(this);
+    checkVerify_->setObjectName(QStringLiteral("Check_verify"));
+    checkVerify_->setGeometry(twipRect(4560, 3960, 2175, 375));
+    checkLock_ = new QCheckBox(this);
+    checkLock_->setObjectName(QStringLiteral("Check_Lock"));
+    checkLock_->setGeometry(twipRect(4560, 4320, 2175, 375));
+
+    sizeChip2_ = new QLabel(this);
+    sizeChip2_->setObjectName(QStringLiteral("size_chip2"));
+    sizeChip2_->setGeometry(twipRect(120, 4680, 2175, 375));
+
+    status_ = new QLabel(QString::fromUtf8(texts::kStatusDesignText), this);
+    status_->setObjectName(QStringLiteral("Label1"));
+    status_->setGeometry(twipRect(2400, 4680, 5895, 375));
+    status_->setTextFormat(Qt::PlainText);
+
+    picture3_ = new QLabel(this);
+    picture3_->setObjectName(QStringLiteral("Picture3"));
+    picture3_->setGeometry(twipRect(120, 5160, 8175, 375));
+    picture3_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    picture3_->setPixmap(pictures::ProgressStrip(QSize(px(8175), px(375))));
+
+    picture1_ = new QLabel(this);
+    picture1_->setObjectName(QStringLiteral("Picture1"));
+    picture1_->setGeometry(twipRect(6840, 120, 1515, 4035));
+    picture1_->setAlignment(Qt::AlignCenter);
+
+    // Controls that carry state but are never seen.
+    progressBar_ = new QProgressBar(this);
+    progressBar_->setObjectName(QStringLiteral("ProgressBar1"));
+    progressBar_->setGeometry(twipRect(120, 7560, 8055, 375));  // below the client area
+    progressBar_->setRange(0, 100);
+    progressBar_->setValue(0);
+
+    sizeChip_ = new QLabel(QString::fromUtf8(texts::kSizeChipDesignCaption), this);
+    sizeChip_->setObjectName(QStringLiteral("SizeChip"));
+    sizeChip_->setVisible(false);
+
+    timer1_ = new QTimer(this);
+    timer1_->setObjectName(QStringLiteral("Timer1"));
+    timer1_->setInterval(100);
+    connect(timer1_, &QTimer::timeout, this, &Interface::onTimer1);
+
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.center() - rect().center());
+    }
+}
+
+void Interface::startUp()
+{
+    chipConfig_ = ChipConfig{0, 0, 0, 0};
+    state_.normalHeight = height();
+    fillDeviceGroups();
+    nameChip_->setText(windowTitle());
+    groupList_->setCurrentRow(0);  // runs the group selection, and with it the chip selection
+    checkVerify_->setText(VniToUnicode(texts::kCheckVerify));
+    checkLock_->setText(VniToUnicode(texts::kCheckLock));
+}
+
+const QStringList& Interface::OperationButtonOrder()
+{
+    static const QStringList order{
+        QStringLiteral("button_buffer"),   QStringLiteral("button_clear"),
+        QStringLiteral("button_lock"),     QStringLiteral("button_open_file"),
+        QStringLiteral("button_read"),     QStringLiteral("button_save_file"),
+        QStringLiteral("button_signature"), QStringLiteral("button_test_IC"),
+        QStringLiteral("button_verify"),   QStringLiteral("button_write"),
+        QStringLiteral("button_connect"),  QStringLiteral("button_config"),
+        QStringLiteral("button_Read_EEprom"), QStringLiteral("button_Write_EEprom"),
+    };
+    return order;
+}
+
+const QStringList& Interface::HintButtons()
+{
+    static const QStringList names{
+        QStringLiteral("button_write"),     QStringLiteral("button_read"),
+        QStringLiteral("button_verify"),    QStringLiteral("button_lock"),
+        QStringLiteral("button_signature"), QStringLiteral("button_clear"),
+        QStringLiteral("button_config"),    QStringLiteral("button_open_file"),
+        QStringLiteral("button_save_file"), QStringLiteral("button_buffer"),
+        QStringLiteral("button_test_IC"),   QStringLiteral("Command1"),
+        QStringLiteral("button_connect"),
+    };
+    return names;
+}
+
+QPushButton* Interface::button(const QString& objectName) const
+{
+    return buttons_.value(objectName);
+}
+
+void Interface::setOperation(const QString& buttonObjectName, OperationHandler handler)
+{
+    if (handler)
+        operations_.insert(buttonObjectName, std::move(handler));
+    else
+        operations_.remove(buttonObjectName);
+}
+
+bool Interface::hasOperation(const QString& buttonObjectName) const
+{
+    return operations_.contains(buttonObjectName);
+}
+
+void Interface::setExitAction(std::function<void()> action)
+{
+    exitAction_ = action ? std::move(action) : std::function<void()>([] { EndProgramNow(); });
+}
+
+void Interface::exitProgram()
+{
+    port_.close();
+    exitAction_();
+}
+
+// ---- Group and chip selection -----------------------------------------------------------
+
+void Interface::fillDeviceGroups()
+{
+    groupList_->addItems(GroupNames());
+}
+
+void Interface::groupSelection()
+{
+    chipList_->clear();
+    const QString group = selectedGroup();
+    chipList_->addItems(ChipNamesOfGroup(group));
+    disableOperationButtons();
+    enableButtonsForGroup();
+    selectChipPosition(0);
+}
+
+void Interface::chipSelection()
+{
+    const int row = chipList_->currentIndex();
+    if (row < 0)
+        return;
+    // 1-2: the name, then the sizes taken from it.
+    nameChip_->setText(chipList_->itemText(row));
+    applyChipSizes();
+
+    // 3-5: the family's placement picture and code.
+    const std::optional<int> family = FamilyCodeOf(nameChip_->text());
+    if (family) {
+        placement_ = PlacementOfFamily(*family);
+        picture1_->setPixmap(pictures::PlacementPicture(placement_));
+        state_.familyCode = *family;
+    }
+
+    // 6: the buttons every chip has; lock and signature off, Check_Lock cleared.
+    for (const char* name : {"button_buffer", "button_verify", "button_write", "button_read", "button_clear"})
+        setButtonEnabled(name, true);
+    setButtonEnabled("button_signature", false);
+    setButtonEnabled("button_lock", false);
+    checkLock_->setEnabled(false);
+    checkLock_->setChecked(false);
+
+    // 7: microcontrollers can be locked and identified, not erased.
+    if (family && !IsSerialEepromFamily(*family)) {
+        checkLock_->setEnabled(true);
+        setButtonEnabled("button_signature", true);
+        setButtonEnabled("button_lock", true);
+        setButtonEnabled("button_clear", false);
+    }
+}
+
+void Interface::applyChipSizes()
+{
+    if (const ChipEntry* chip = FindChip(nameChip_->text())) {
+        if (chip->flashSize > 0)
+            state_.flashSize = chip->flashSize;
+        if (IsAvrGroup(QString::fromLatin1(chip->group)))
+            state_.eepromSize = chip->eepromSize;
+    }
+    setSizeChipCaption(plainNumber(state_.flashSize));
+    setProgressMax(state_.flashSize);
+}
+
+void Interface::sizeDisplay()
+{
+    sizeChip2_->setText(SizeDisplayText(sizeChip_->text()));
+}
+
+QString Interface::sizeChipCaption() const
+{
+    return sizeChip_->text();
+}
+
+void Interface::setSizeChipCaption(const QString& caption)
+{
+    if (sizeChip_->text() == caption)
+        return;  // no change, no size display
+    sizeChip_->setText(caption);
+    sizeDisplay();
+}
+
+// ---- Buttons -------------------------------------------------------------------------------
+
+void Interface::setButtonEnabled(const char* objectName, bool enabled)
+{
+    if (QPushButton* b = buttons_.value(QString::fromLatin1(objectName)))
+        b->setEnabled(enabled);
+}
+
+void Interface::disableOperationButtons()
+{
+    for (const QString& name : OperationButtonOrder())
+        buttons_.value(name)->setEnabled(false);
+}
+
+void Interface::enableButtonsForGroup()
+{
+    const QString group = selectedGroup();
+    for (const char* name : {"button_open_file", "button_read", "button_buffer", "button_clear", "button_save_file",
+                             "button_verify", "button_write", "button_connect"})
+        setButtonEnabled(name, true);
+    if (!group.contains(QLatin1String("MCU")))
+        return;
+    setButtonEnabled("button_clear", false);
+    setButtonEnabled("button_lock", true);
+    setButtonEnabled("button_signature", true);
+    if (group == QLatin1String(kGroupPhilips)) {
+        setButtonEnabled("button_config", true);
+        return;
+    }
+    if (group == QLatin1String(kGroupAvr)) {
+        setButtonEnabled("button_Read_EEprom", true);
+        setButtonEnabled("button_Write_EEprom", true);
+    }
+}
+
+// ---- Selection as the operations see it -------------------------------------------------------
+
+QString Interface::selectedGroup() const
+{
+    const QListWidgetItem* item = groupList_->currentItem();
+    return item ? item->text() : QString();
+}
+
+int Interface::selectedChipIndex() const
+{
+    return chipList_->currentIndex();
+}
+
+QString Interface::chipName() const
+{
+    return nameChip_->text();
+}
+
+QString Interface::chipListText() const
+{
+    return chipList_->text();
+}
+
+void Interface::selectChipPosition(int position)
+{
+    if (position < 0 || position >= chipList_->count())
+        return;
+    if (chipList_->currentIndex() == position)
+        chipSelection();  // selecting the selected row still runs the chip selection
+    else
+        chipList_->setCurrentIndex(position);
+}
+
+bool Interface::verifyTicked() const
+{
+    return checkVerify_->isChecked();
+}
+
+bool Interface::lockTicked() const
+{
+    return checkLock_->isChecked();
+}
+
+// ---- Status line, window, Timer1 ---------------------------------------------------------------
+
+void Interface::setStatus(const QString& text)
+{
+    status_->setText(text);
+}
+
+void Interface::setWindowEnabled(bool enabled)
+{
+    setEnabled(enabled);
+}
+
+void Interface::restoreNormalHeight()
+{
+    if (state_.normalHeight > 0 && height() != state_.normalHeight)
+        setFixedHeight(state_.normalHeight);
+}
+
+void Interface::startTimer1()
+{
+    timer1_->start();
+}
+
+void Interface::stopTimer1()
+{
+    timer1_->stop();
+}
+
+void Interface::onTimer1()
+{
+    // The operation that runs ends itself (Timer1 ticks again after it).
+    if (operationRunning_)
+        return;
+    ConnectHandshake(*link_, *this);
+}
+
+void Interface::onConnectClicked()
+{
+    if (operationRunning_)
+        return;
+    ConnectHandshake(*link_, *this);
+}
+
+void Interface::connectHandshake()
+{
+    ConnectHandshake(*link_, *this);
+}
+
+void Interface::onPortLost()
+{
+    // A running operation fails on its next send and ends through RunOperation.
+    if (operationRunning_)
+        return;
+    const int number = port_.portNumber();
+    const QString reason = port_.errorText();
+    port_.close();
+    setStatus(VniToUnicode(texts::kPortLost) + QStringLiteral(" %1 : %2").arg(number).arg(reason));
+    startTimer1();  // the handshake reopens the port at each attempt
+}
+
+// ---- Progress display ------------------------------------------------------------------------------
+
+void Interface::setProgressMax(double maximum)
+{
+    // A maximum the bar cannot take is ignored; the last one stays.
+    if (!(maximum > 0) || maximum > 2147483647.0)
+        return;
+    progressMax_ = maximum;
+    progressBar_->setMaximum(static_cast<int>(std::ceil(maximum)));
+}
+
+void Interface::showProgress(double position)
+{
+    const double m = progressMax_;
+    if (!(m > 0) || !(position >= 0) || position > m)
+        return;  // a position the bar cannot show is skipped
+    progressValue_ = position;
+    progressBar_->setValue(static_cast<int>(position));
+    const float step = kStripTwips / static_cast<float>(m);
+    image1Width_ = static_cast<float>(position) * step;
+    setPicture3Width(image1Width_);
+}
+
+void Interface::resetProgress()
+{
+    progressValue_ = 0;
+    progressBar_->setValue(0);
+    image1Width_ = 0;  // Picture3 keeps the width it last had
+}
+
+void Interface::setProgressValueZero()
+{
+    progressValue_ = 0;
+    progressBar_->setValue(0);
+}
+
+void Interface::setProgressBarVisible(bool visible)
+{
+    progressBar_->setVisible(visible);
+}
+
+bool Interface::progressBarVisible() const
+{
+    return !progressBar_->isHidden();
+}
+
+void Interface::setPicture3Width(float twips)
+{
+    picture3Width_ = twips;
+    QRect r = picture3_->geometry();
+    r.setWidth(static_cast<int>(std::lround(twips / 15.0f)));
+    picture3_->setGeometry(r);
+}
+
+// ---- Operations --------------------------------------------------------------------------------------
+
+void Interface::runOperationFor(const QString& buttonObjectName)
+{
+    if (operationRunning_ || HandshakeRunning())
+        return;
+    const OperationHandler handler = operations_.value(buttonObjectName);
+    if (!handler)
+        return;
+    operationRunning_ = true;
+    struct Clear {
+        bool& flag;
+        ~Clear() { flag = false; }
+    } clear{operationRunning_};
+    try {
+        RunOperation(*context_, handler);
+    } catch (const std::exception& failure) {
+        // Nothing may leave the window disabled: report, and reconnect.
+        resetProgress();
+        showMessage(QString(), QString::fromLocal8Bit(failure.what()));
+        startTimer1();
+    }
+}
+
+void Interface::openBufferWindow()
+{
+    if (operationRunning_)
+        return;
+    BufferWindowHooks hooks;
+    hooks.imageSize = [this] { return LeadingNumber(sizeChipCaption()); };
+    hooks.setProgressMax = [this](double m) { setProgressMax(m); };
+    hooks.showPosition = [this](double p) { showProgress(p); };
+    hooks.positionToZero = [this] { setProgressValueZero(); };
+    OpenBufferWindow(buffer_, hooks, pictures::WindowBackground(), dialogParent());
+}
+
+void Interface::openAboutWindow()
+{
+    ShowAboutWindow(dialogParent());
+}
+
+void Interface::runConfigurationWindow(const ChipConfig& config, FuseSelection& selection)
+{
+    ConfigurationWindow::Run(dialogParent(), config, chipListText(), selection, pictures::WindowBackground(),
+                             [this](const QString& text) { showMessage(QString(), text, false); });
+}
+
+void Interface::showMessage(const QString& caption, const QString& text, bool exitButton)
+{
+    MessageWindow::Show(dialogParent(), caption, text, exitButton, [this] { exitProgram(); });
+}
+
+void Interface::showPlainMessage(const QString& text)
+{
+    QMessageBox box(QMessageBox::NoIcon, windowTitle(), text, QMessageBox::Ok, dialogParent());
+    box.setWindowIcon(pictures::AppIcon());
+    box.exec();
+}
+
+bool Interface::askStopWaiting(double silentSeconds)
+{
+    QMessageBox box(QMessageBox::Question, VniToUnicode(texts::kNoAnswerCaption),
+                    VniToUnicode(texts::kNoAnswer).arg(silentSeconds), QMessageBox::NoButton, dialogParent());
+    box.setWindowIcon(pictures::AppIcon());
+    QPushButton* stop = box.addButton(VniToUnicode(texts::kStopButton), QMessageBox::AcceptRole);
+    QPushButton* keepWaiting = box.addButton(VniToUnicode(texts::kKeepWaitingButton), QMessageBox::RejectRole);
+    box.setDefaultButton(stop);
+    box.setEscapeButton(keepWaiting);
+    box.exec();
+    return box.clickedButton() == stop;
+}
+
+QStringList Interface::QtFilters(const QString& stored)
+{
+    QStringList parts = stored.split(QLatin1Char('|'));
+    if (!parts.isEmpty() && parts.last().isEmpty())
+        parts.removeLast();
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        const QString& label = parts[i];
+        const QString patterns = QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' '));
+        // A label that already names its patterns in brackets is used as it stands.
+        if (label.trimmed().endsWith(QLatin1Char(')')) && label.contains(QLatin1Char('(')))
+            filters.append(label);
+        else
+            filters.append(label + QStringLiteral(" (") + patterns + QLatin1Char(')'));
+    }
+    return filters;
+}
+
+std::optional<OperationHost::FileChoice> Interface::askFile(bool save)
+{
+    const QStringList filters = QtFilters(QString::fromUtf8(save ? texts::kSaveFilter : texts::kOpenFilter));
+    QFileDialog dialog(dialogParent(), QString::fromUtf8(save ? texts::kSaveTitle : texts::kOpenTitle));
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    dialog.setNameFilters(filters);
+    if (!filters.isEmpty())
+        dialog.selectNameFilter(filters.first());
+    if (!lastFileName_.isEmpty())
+        dialog.selectFile(lastFileName_);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    const QStringList files = dialog.selectedFiles();
+    if (files.isEmpty() || files.first().isEmpty())
+        return std::nullopt;
+    lastFileName_ = files.first();
+    FileChoice choice;
+    choice.path = lastFileName_;
+    choice.filterIndex = std::max<qsizetype>(0, filters.indexOf(dialog.selectedNameFilter()));
+    return choice;
+}
+
+std::optional<OperationHost::FileChoice> Interface::askOpenFile()
+{
+    return askFile(false);
+}
+
+std::optional<OperationHost::FileChoice> Interface::askSaveFile()
+{
+    return askFile(true);
+}
+
+QWidget* Interface::dialogParent()
+{
+    return isVisible() && isEnabled() ? this : nullptr;
+}
+
+// ---- Hints and closing -----------------------------------------------------------------------------------
+
+void Interface::showSurfaceHint()
+{
+    setStatus(WindowSurfaceHint(port_.portNumber()));
+}
+
+void Interface::mouseMoveEvent(QMouseEvent* event)
+{
+    // Only the window's own surface: a move over a list, label or check box
+    // leaves the status line as it is.
+    QWidget* child = childAt(event->position().toPoint());
+    auto* overButton = qobject_cast<QPushButton*>(child);
+    if (!child || (overButton && !overButton->isEnabled()))
+        showSurfaceHint();
+    QWidget::mouseMoveEvent(event);
+}
+
+bool Interface::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseMove) {
+        auto* b = qobject_cast<QPushButton*>(watched);
+        const auto* move = static_cast<QMouseEvent*>(event);
+        if (b && b->parentWidget() == this && move->buttons() == Qt::NoButton) {
+            // A disabled button counts as the window's surface.
+            if (b->isEnabled()) {
+                setStatus(HintForControl(b->objectName()));
+            } else {
+                showSurfaceHint();
+            }
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void Interface::closeEvent(QCloseEvent* event)
+{
+    // Unload: the port closed, every other window gone with this one, the
+    // program ended.
+    port_.close();
+    timer1_->stop();
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window != this && window->isVisible())
+            window->hide();
+    event->accept();
+    exitAction_();
+}

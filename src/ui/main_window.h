@@ -1,0 +1,236 @@
+#pragma once
+#include "buffer/data_buffer.h"
+#include "chips/catalogue.h"
+#include "fuses/chip_config.h"
+#include "link/link.h"
+#include "link/session_state.h"
+#include "ops/operation_context.h"
+#include "ops/operation_host.h"
+
+#include <QHash>
+#include <QPushButton>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QProgressBar;
+class QTimer;
+
+// A push button whose caption wraps onto several lines when it is wider than
+// the button ("Write EEprom" on a narrow button). text() stays the caption.
+class WrapButton : public QPushButton {
+    Q_OBJECT
+public:
+    using QPushButton::QPushButton;
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+// A combo box in the simple style: an edit field with its list always open
+// under it. Every change of the selected row, by mouse, arrow keys or
+// program, is reported by currentIndexChanged; the edit field then shows the
+// row's text. Arrow and page keys in the edit field move the selection.
+class SimpleComboBox : public QWidget {
+    Q_OBJECT
+public:
+    explicit SimpleComboBox(QWidget* parent = nullptr);
+
+    QLineEdit* edit() const { return edit_; }
+    QListWidget* list() const { return list_; }
+
+    void clear();
+    void addItems(const QStringList& items);
+    int count() const;
+    QString itemText(int row) const;
+    int currentIndex() const;
+    void setCurrentIndex(int row);
+    // The text shown in the edit field.
+    QString text() const;
+
+signals:
+    void currentIndexChanged(int row);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void layoutParts();
+
+    QLineEdit* edit_ = nullptr;
+    QListWidget* list_ = nullptr;
+};
+
+// The main window `Interface`: the device-group and chip lists, the operation
+// buttons, the status line, the progress display and the working fields that
+// every operation shares. It owns the session records, the link and the
+// operation context; the serial port, the clock and the event pump are lent.
+//
+// main.cpp creates it hidden (its start-up runs in the constructor), fills the
+// operation registry with setOperation, and lets the port search window hand
+// the port over and show it.
+class Interface : public QWidget, public OperationHost {
+    Q_OBJECT
+public:
+    Interface(SerialPort& port, Clock& clock, EventPump& pump, QWidget* parent = nullptr);
+    ~Interface() override;
+
+    using OperationHandler = std::function<void(OperationContext&)>;
+    // The Click handler of an operation button (button_read, button_write,
+    // button_verify, button_clear, button_lock, button_signature,
+    // button_Read_EEprom, button_Write_EEprom, button_config,
+    // button_open_file, button_save_file). The click runs it inside RunOperation.
+    void setOperation(const QString& buttonObjectName, OperationHandler handler);
+    bool hasOperation(const QString& buttonObjectName) const;
+
+    // What ending the program does once the port is closed (the exit button of
+    // the message window, closing this window). Default: EndProgramNow().
+    void setExitAction(std::function<void()> action);
+    // Closes the port and ends the program through the exit action.
+    void exitProgram();
+
+    // ---- Records and link ---------------------------------------------------------------
+    SessionState& state() { return state_; }
+    DataBuffer& buffer() { return buffer_; }
+    ChipConfig& chipConfig() { return chipConfig_; }
+    FuseSelection& fuses() { return fuses_; }
+    Link& link() { return *link_; }
+    OperationContext& context() { return *context_; }
+    SerialPort& port() { return port_; }
+
+    // ---- Controls ------------------------------------------------------------------------
+    QPushButton* button(const QString& objectName) const;
+    QListWidget* groupList() const { return groupList_; }
+    SimpleComboBox* chipList() const { return chipList_; }
+    QLabel* nameChip() const { return nameChip_; }
+    QLabel* statusLine() const { return status_; }
+    QLabel* sizeLabel() const { return sizeChip2_; }
+    QCheckBox* checkVerify() const { return checkVerify_; }
+    QCheckBox* checkLock() const { return checkLock_; }
+    QProgressBar* progressBar() const { return progressBar_; }
+    QLabel* strip() const { return picture3_; }
+    QLabel* placementLabel() const { return picture1_; }
+    QTimer* timer1() const { return timer1_; }
+    // The fourteen buttons that DisableOperationButtons disables, in its order.
+    static const QStringList& OperationButtonOrder();
+    // The thirteen buttons with a hint in the status line.
+    static const QStringList& HintButtons();
+
+    // ---- Progress display state --------------------------------------------------------
+    double progressMaximum() const { return progressMax_; }
+    double progressValue() const { return progressValue_; }
+    bool progressBarVisible() const;
+    float image1WidthTwips() const { return image1Width_; }
+    float picture2WidthTwips() const { return kStripTwips; }
+    float picture3WidthTwips() const { return picture3Width_; }
+    Placement shownPlacement() const { return placement_; }
+    bool operationRunning() const { return operationRunning_; }
+
+    // ---- Routines of the window --------------------------------------------------------
+    void fillDeviceGroups();
+    void groupSelection();
+    void chipSelection();
+    void sizeDisplay();
+
+    // Open and save dialog filters in Qt's form, from the stored "label|pattern|" form.
+    static QStringList QtFilters(const QString& stored);
+
+    // ---- HandshakeHost --------------------------------------------------------------------
+    void setStatus(const QString& text) override;
+    void setWindowEnabled(bool enabled) override;
+    void disableOperationButtons() override;
+    void enableButtonsForGroup() override;
+    void startTimer1() override;
+    void stopTimer1() override;
+    void setProgressValueZero() override;
+    void setProgressBarVisible(bool visible) override;
+    void showMessage(const QString& caption, const QString& text, bool exitButton = false) override;
+
+    // ---- OperationHost ---------------------------------------------------------------------
+    QString selectedGroup() const override;
+    int selectedChipIndex() const override;
+    QString chipName() const override;
+    QString chipListText() const override;
+    void selectChipPosition(int position) override;
+    void applyChipSizes() override;
+    QString sizeChipCaption() const override;
+    void setSizeChipCaption(const QString& caption) override;
+    bool verifyTicked() const override;
+    bool lockTicked() const override;
+    void restoreNormalHeight() override;
+    void setProgressMax(double maximum) override;
+    void showProgress(double position) override;
+    void resetProgress() override;
+    void connectHandshake() override;
+    void runConfigurationWindow(const ChipConfig& config, FuseSelection& selection) override;
+    std::optional<FileChoice> askOpenFile() override;
+    std::optional<FileChoice> askSaveFile() override;
+    void showPlainMessage(const QString& text) override;
+    bool askStopWaiting(double silentSeconds) override;
+
+    // Full width of the progress strip (picture2), twips.
+    static constexpr float kStripTwips = 8175.0f;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildControls();
+    void startUp();
+    void onTimer1();
+    void onConnectClicked();
+    void onPortLost();
+    void runOperationFor(const QString& buttonObjectName);
+    void openBufferWindow();
+    void openAboutWindow();
+    void showSurfaceHint();
+    void setButtonEnabled(const char* objectName, bool enabled);
+    void setPicture3Width(float twips);
+    std::optional<FileChoice> askFile(bool save);
+    // Parent for the modal windows: none while this window is disabled (a
+    // child of a disabled window could not take input) or hidden.
+    QWidget* dialogParent();
+
+    SerialPort& port_;
+    SessionState state_;
+    DataBuffer buffer_;
+    ChipConfig chipConfig_;
+    FuseSelection fuses_;
+    std::unique_ptr<Link> link_;
+    std::unique_ptr<OperationContext> context_;
+
+    QHash<QString, QPushButton*> buttons_;
+    QHash<QString, OperationHandler> operations_;
+    std::function<void()> exitAction_;
+
+    QLabel* nameChip_ = nullptr;
+    QListWidget* groupList_ = nullptr;
+    SimpleComboBox* chipList_ = nullptr;
+    QCheckBox* checkVerify_ = nullptr;
+    QCheckBox* checkLock_ = nullptr;
+    QLabel* sizeChip2_ = nullptr;
+    QLabel* status_ = nullptr;
+    QLabel* picture3_ = nullptr;
+    QLabel* picture1_ = nullptr;
+    QLabel* sizeChip_ = nullptr;
+    QProgressBar* progressBar_ = nullptr;
+    QTimer* timer1_ = nullptr;
+
+    double progressMax_ = 100;   // ProgressBar1.Max (its design value until a chip sets it)
+    double progressValue_ = 0;   // ProgressBar1.Value
+    float image1Width_ = kStripTwips;
+    float picture3Width_ = kStripTwips;
+    Placement placement_ = Placement::Empty;
+    bool operationRunning_ = false;
+    QString lastFileName_;       // the dialog's file name, offered again next time
+};
