@@ -1,0 +1,149 @@
+#include "ui/port_search_window.h"
+
+#include "ui/main_window.h"
+#include "ui/message_window.h"
+#include "ui/pictures.h"
+#include "ui/text/texts.h"
+#include "ui/text/vni_to_unicode.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QTimer>
+#include <cmath>
+
+#ifndef CORVENA_VERSION_MAJOR
+#define CORVENA_VERSION_MAJOR 0
+#endif
+#ifndef CORVENA_VERSION_MINOR
+#define CORVENA_VERSION_MINOR 0
+#endif
+#ifndef CORVENA_VERSION_PATCH
+#define CORVENA_VERSION_PATCH 0
+#endif
+
+namespace {
+constexpr int px(int twips)
+{
+    return twips / 15;
+}
+} // namespace
+
+PortSearchWindow::PortSearchWindow(SerialPort& scanPort, Clock& clock, EventPump& pump, Interface& mainWindow,
+                                   QWidget* parent)
+    : QWidget(parent), scanPort_(scanPort), main_(mainWindow), scan_(scanPort, clock, pump, *this)
+{
+    exitAction_ = [this] {
+        scanPort_.close();
+        main_.exitProgram();
+    };
+
+    setObjectName(QStringLiteral("auto_comport"));
+    setWindowTitle(Caption());
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+                   | Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(px(5610), px(1455));
+    setWindowIcon(pictures::AppIcon());
+    pictures::ApplyWindowBackground(this);
+
+    label1_ = new QLabel(this);
+    label1_->setObjectName(QStringLiteral("Label1"));
+    label1_->setGeometry(px(120), px(120), px(5415), px(735));
+    label1_->setWordWrap(true);
+    label1_->setText(VniToUnicode(texts::kPortSearchLabel));
+
+    picture2_ = new QLabel(this);
+    picture2_->setObjectName(QStringLiteral("Picture2"));
+    picture2_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    picture2_->setPixmap(pictures::ProgressStrip(QSize(px(5175), px(375))));
+    picture2_->setGeometry(px(240), px(960), 1, px(375));  // 15 twips wide at first
+
+    timer1_ = new QTimer(this);
+    timer1_->setObjectName(QStringLiteral("Timer1"));
+    timer1_->setInterval(1000);
+    connect(timer1_, &QTimer::timeout, this, &PortSearchWindow::runSearch);
+    timer1_->start();
+
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.center() - rect().center());
+    }
+}
+
+PortSearchWindow::~PortSearchWindow() = default;
+
+QString PortSearchWindow::Caption(int major, int minor, int patch)
+{
+    return QString::fromUtf8(texts::kProductName) + QString::fromUtf8(texts::kVersionWord)
+           + QStringLiteral(" %1. %2. %3").arg(major).arg(minor).arg(patch);
+}
+
+QString PortSearchWindow::Caption()
+{
+    return Caption(CORVENA_VERSION_MAJOR, CORVENA_VERSION_MINOR, CORVENA_VERSION_PATCH);
+}
+
+void PortSearchWindow::setExitAction(std::function<void()> action)
+{
+    if (action)
+        exitAction_ = std::move(action);
+}
+
+void PortSearchWindow::runSearch()
+{
+    // A tick that falls inside the running search's waits does nothing.
+    if (scan_.running() || handedOver_)
+        return;
+    const int found = scan_.run();
+    if (found > 0 && !handedOver_)
+        handOver(found);
+}
+
+void PortSearchWindow::handOver(int portNumber)
+{
+    handedOver_ = true;
+    timer1_->stop();
+    SerialPort& port = main_.port();
+    port.close();
+    if (!port.open(portNumber)) {
+        // The main window's handshake goes on trying to open it.
+        main_.setStatus(VniToUnicode(texts::kPortOpenFailed)
+                        + QStringLiteral(" %1 : %2").arg(portNumber).arg(port.errorText()));
+    }
+    main_.startTimer1();
+    // The main window is shown before this one closes, so that there is never
+    // a moment without a visible window (the application would quit then).
+    main_.show();
+    close();
+}
+
+void PortSearchWindow::setStripTwentieths(int twentieths)
+{
+    stripWidth_ = static_cast<float>(twentieths) * (kStripTwips / 20.0f);
+    QRect r = picture2_->geometry();
+    r.setWidth(std::max(0, static_cast<int>(std::lround(stripWidth_ / 15.0f))));
+    picture2_->setGeometry(r);
+}
+
+void PortSearchWindow::setWindowEnabled(bool enabled)
+{
+    setEnabled(enabled);
+}
+
+void PortSearchWindow::showNoProgrammerMessage()
+{
+    // Not parented to this window: it is disabled while the search runs.
+    MessageWindow::Show(nullptr, QString(), VniToUnicode(texts::kNoConnection), true, exitAction_);
+}
+
+void PortSearchWindow::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+    if (handedOver_)
+        return;
+    // The user closed the search: nothing else is shown, so the program ends.
+    timer1_->stop();
+    scan_.stop();
+    exitAction_();
+}
