@@ -1,0 +1,101 @@
+// Lock: the click handler of button_lock, also the write's automatic lock.
+
+#include "chips/catalogue.h"
+#include "ops/lock_bytes.h"
+#include "ops/operation_runner.h"
+#include "ops/operations.h"
+#include "ops/signature_lock_frame.h"
+#include "ui/text/texts.h"
+#include "ui/text/vni_to_unicode.h"
+
+namespace {
+
+bool LockDone(const QByteArray& reply)
+{
+    return reply == "N" || reply == "NOK";
+}
+
+// "D", its frame and, for AVR chips, the configuration bytes of the family.
+bool SendLock(OperationContext& ctx, bool avr)
+{
+    // The answer to the handshake's last "T" may still wait in the receive
+    // buffer; it is no answer to the lock.
+    DiscardReceived(ctx.link);
+    if (!SendSignatureLockCommand(ctx, 'D'))
+        return false;
+    if (!avr)
+        return true;
+    for (const LockStep step : LockStepsFor(ctx.state.familyCode)) {
+        if (step == LockStep::Pause)
+            ctx.link.halfSecondPause();
+        else
+            ctx.link.sendByte(LockStepValue(step, ctx.fuses));
+    }
+    return true;
+}
+
+// Until the programmer says it is done. No limit of its own: the silence
+// watchdog of the operation lets the user stop a programmer that stays silent.
+void WaitForLock(OperationContext& ctx)
+{
+    const QString status = VniToUnicode(texts::kLocking);
+    ctx.host.setStatus(status);
+    for (;;) {
+        ctx.link.readReplyBusy();
+        const QByteArray reply = WithoutHandshakeLeftover(ctx.state.replyText);
+        if (LockDone(reply))
+            return;
+        if (!ctx.state.replyText.isEmpty())
+            ctx.host.setStatus(status);
+    }
+}
+
+} // namespace
+
+void LockChip(OperationContext& ctx)
+{
+    Link& link = ctx.link;
+    OperationHost& host = ctx.host;
+    const bool avr = IsAvrGroup(host.selectedGroup());
+
+    host.restoreNormalHeight();
+    host.stopTimer1();
+    host.setWindowEnabled(false);
+    ctx.fuses.accepted = false;
+
+    if (const std::optional<QString> refusal = SignatureLockRefusal(ctx)) {
+        // Nothing is sent and the window is usable again at once.
+        host.showMessage(QString(), *refusal);
+        host.setWindowEnabled(true);
+        return;
+    }
+    link.setDtr(true);
+
+    if (avr) {
+        host.runConfigurationWindow(ctx.chipConfig, ctx.fuses);
+        if (!ctx.fuses.accepted) {
+            // Cancelled: nothing sent; the next handshake lowers DTR.
+            host.setWindowEnabled(true);
+            return;
+        }
+    }
+
+    if (!SendLock(ctx, avr)) {
+        host.showMessage(QString(), VniToUnicode(texts::kNoChipSelected));
+        host.setWindowEnabled(true);
+        return;
+    }
+    WaitForLock(ctx);
+
+    host.showMessage(storedText(texts::kLockCaption),
+                     VniToUnicode(texts::kLockedHead) + host.chipName() + VniToUnicode(texts::kLockedTail));
+    host.setWindowEnabled(false);
+    EndB(ctx);
+
+    if (avr) {
+        // Timer1's tick falls in this pause: its handshake reconnects first.
+        link.halfSecondPause();
+        ctx.state.replyText.clear();
+        IdentifySignature(ctx);
+    }
+}

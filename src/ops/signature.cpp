@@ -1,0 +1,105 @@
+// Signature identification: the click handler of button_signature, also run
+// by the lock and by the write's automatic lock for AVR chips.
+
+#include "chips/catalogue.h"
+#include "chips/signature.h"
+#include "ops/operations.h"
+#include "ops/signature_lock_frame.h"
+#include "ui/text/texts.h"
+#include "ui/text/vni_to_unicode.h"
+
+namespace {
+
+// Polls before the identification gives up: one every 0.1 s, about 5 s.
+constexpr int kSignaturePolls = 50;
+// A signature is 3 to 7 hex pairs; longer text is garbage on the line. Only
+// this much of a take is decoded and shown (the receive buffer of the classic
+// port held 256 bytes, so no take ever showed more).
+constexpr qsizetype kMaxReplyShown = 256;
+
+void ShowTimeout(OperationHost& host)
+{
+    host.showMessage(storedText(texts::kSignatureErrorCaption), VniToUnicode(texts::kSignatureTimeout));
+    host.setWindowEnabled(true);
+}
+
+// Shows what the reply means and selects the chip it names.
+void ApplyReply(OperationContext& ctx, const QByteArray& reply)
+{
+    OperationHost& host = ctx.host;
+    const QString group = host.selectedGroup();
+    const SignatureResult result =
+        DecodeSignature(reply, group, host.chipListText(), host.chipName(), ctx.chipConfig);
+    ctx.chipConfig = result.config;
+
+    // The message lines are composed; the selection runs before the message
+    // is shown, so the window behind it already shows the identified chip.
+    // The list shown is never changed: a position it does not have (a chip
+    // of another group in the socket) selects nothing.
+    if (result.selectPosition) {
+        const int position = *result.selectPosition;
+        if (position >= 0 && position < int(ChipsOfGroup(group).size()))
+            host.selectChipPosition(position);
+    }
+    host.showMessage(result.caption, result.messageText);
+    // The handshake of the next Timer1 tick enables the window again.
+    host.startTimer1();
+}
+
+} // namespace
+
+void IdentifySignature(OperationContext& ctx)
+{
+    Link& link = ctx.link;
+    OperationHost& host = ctx.host;
+    SessionState& state = ctx.state;
+
+    // Nothing is sent for a chip the frame cannot name; the window stays usable.
+    const auto refuse = [&host](const QString& why) {
+        host.showMessage(storedText(texts::kSignatureErrorCaption), why);
+        host.setWindowEnabled(true);
+    };
+    if (const std::optional<QString> refusal = SignatureLockRefusal(ctx)) {
+        refuse(*refusal);
+        return;
+    }
+
+    ctx.chipConfig.byte1 = 0;
+    ctx.chipConfig.byte2 = 0;
+    host.restoreNormalHeight();
+    host.stopTimer1();
+    link.setRts(true);
+
+    // The 50 polls are this wait's own limit: the user is not asked about
+    // silence meanwhile.
+    SilenceWatch noWatch(link, false);
+
+    // What waits in the receive buffer now is no signature: the answer to the
+    // handshake's last "T" sits there ("OK"), and "OK" together with the
+    // first pair of the signature in one take would decode as a wrong chip.
+    // It goes before "E" is sent; an "OK" that arrives late, after "E", is
+    // taken off the front of the reply below.
+    DiscardReceived(link);
+    state.replyText.clear();
+    if (!SendSignatureLockCommand(ctx, 'E')) {
+        refuse(VniToUnicode(texts::kNoChipSelected));
+        return;
+    }
+    host.setWindowEnabled(false);
+
+    for (int failed = 0;;) {
+        link.readReplyBusy();
+        const QByteArray reply = WithoutHandshakeLeftover(state.replyText).left(kMaxReplyShown);
+        if (reply.size() >= 4) {
+            state.replyText = reply;
+            ApplyReply(ctx, reply);
+            return;
+        }
+        // A shorter piece is discarded with its poll.
+        link.wait(0.1);
+        if (++failed == kSignaturePolls) {
+            ShowTimeout(host);
+            return;
+        }
+    }
+}

@@ -1,0 +1,166 @@
+#pragma once
+// A bench for the signature and lock operations: the in-process emulated
+// programmer behind a port that notes when each send happened, a fake clock,
+// a recording main window, and a Timer1 that ticks inside waits.
+
+#include "chips/catalogue.h"
+#include "link/connect_handshake.h"
+#include "link/link.h"
+#include "ops/operation_context.h"
+#include "sim/emulator_port.h"
+#include "support/recording_host.h"
+
+#include <QByteArray>
+#include <functional>
+#include <vector>
+
+namespace sigbench {
+
+// Forwards to an EmulatorPort and keeps every send with its clock time.
+class TimedPort final : public SerialPort {
+public:
+    TimedPort(EmulatorPort& inner, Clock& clock) : inner_(inner), clock_(clock) {}
+
+    struct Send {
+        double time;
+        QByteArray bytes;
+    };
+    std::vector<Send> sends;
+
+    bool open(int n) override { return inner_.open(n); }
+    void close() override { inner_.close(); }
+    bool isOpen() const override { return inner_.isOpen(); }
+    int portNumber() const override { return inner_.portNumber(); }
+    bool send(const QByteArray& bytes) override
+    {
+        sends.push_back({clock_.now(), bytes});
+        return inner_.send(bytes);
+    }
+    QByteArray takeReceived() override { return inner_.takeReceived(); }
+    bool waitForReceived(int ms) override { return inner_.waitForReceived(ms); }
+    void setRts(bool on) override { inner_.setRts(on); }
+    void setDtr(bool on) override { inner_.setDtr(on); }
+    QString errorText() const override { return inner_.errorText(); }
+
+    // Everything sent, in order.
+    QByteArray all() const
+    {
+        QByteArray out;
+        for (const Send& s : sends)
+            out += s.bytes;
+        return out;
+    }
+    // Clock time at which byte `index` (of all()) was sent; -1 past the end.
+    double timeOfByte(qsizetype index) const
+    {
+        for (const Send& s : sends) {
+            if (index < s.bytes.size())
+                return s.time;
+            index -= s.bytes.size();
+        }
+        return -1;
+    }
+
+private:
+    EmulatorPort& inner_;
+    Clock& clock_;
+};
+
+// The fake pump, with two additions: a hook run at every wait (before the
+// clock moves), and Timer1: while the recording host's Timer1 runs, a wait
+// of 0.1 s or more ticks it 0.1 s in, and the tick runs ConnectHandshake.
+class BenchPump final : public EventPump {
+public:
+    void processPending() override { inner.processPending(); }
+    void waitUntil(Clock& clock, double deadline) override
+    {
+        ++waits;
+        if (onWait)
+            onWait();
+        auto* fake = dynamic_cast<FakeClock*>(&clock);
+        if (fake && host && link && host->timer1Running && !HandshakeRunning()
+            && deadline - fake->now() >= 0.1) {
+            fake->advance(0.1);
+            ++ticks;
+            ConnectHandshake(*link, *host);
+        }
+        inner.waitUntil(clock, deadline);
+    }
+
+    FakeEventPump inner;
+    RecordingHost* host = nullptr;
+    Link* link = nullptr;
+    std::function<void()> onWait;
+    int waits = 0;
+    int ticks = 0;
+};
+
+struct Bench {
+    explicit Bench(EmulatorKnobs knobs = {}) : emulatorPort(clock, std::move(knobs))
+    {
+        pump.host = &host;
+        pump.link = &link;
+        host.state = &state;
+        port.open(1);
+        // The chip selection the main window runs when a row is selected.
+        host.onSelectChipPosition = [this](int position) {
+            const auto chips = ChipsOfGroup(host.group);
+            if (position >= 0 && position < int(chips.size()))
+                apply(chips[position]);
+        };
+    }
+
+    // Shows a group and selects a chip in it, as the main window would.
+    void select(const char* chipName)
+    {
+        const ChipEntry* chip = FindChip(QString::fromLatin1(chipName));
+        if (!chip)
+            throw std::logic_error("no such chip");
+        host.group = QString::fromLatin1(chip->group);
+        apply(*chip);
+    }
+
+    void apply(const ChipEntry& chip)
+    {
+        host.chipIndex = chip.position;
+        host.chip = QString::fromLatin1(chip.name);
+        host.listText = host.chip;
+        state.familyCode = chip.familyCode;
+        state.flashSize = chip.flashSize;
+        state.eepromSize = chip.eepromSize;
+    }
+
+    ProgrammerEmulator& emulator() { return emulatorPort.emulator(); }
+    QByteArray sent() const { return port.all(); }
+
+    FakeClock clock;
+    EmulatorPort emulatorPort;
+    TimedPort port{emulatorPort, clock};
+    BenchPump pump;
+    SessionState state;
+    Link link{port, clock, pump, state};
+    RecordingHost host;
+    DataBuffer buffer;
+    ChipConfig config;
+    FuseSelection fuses;
+    OperationContext ctx{link, host, state, buffer, config, fuses};
+};
+
+// A command letter and its five frame bytes.
+inline QByteArray Frame(char letter, int family, int index, int low, int high, int last)
+{
+    QByteArray f(1, letter);
+    for (int b : {family, index, low, high, last})
+        f.append(static_cast<char>(b));
+    return f;
+}
+
+inline QByteArray Bytes(std::initializer_list<int> values)
+{
+    QByteArray out;
+    for (int v : values)
+        out.append(static_cast<char>(v));
+    return out;
+}
+
+} // namespace sigbench
