@@ -1,0 +1,184 @@
+#pragma once
+// A rig for the chip operations: the in-process emulated programmer behind
+// its port, a fake clock, the fake event pump, a recording main window whose
+// connectHandshake runs the real ConnectHandshake, and the process records.
+
+#include "buffer/data_buffer.h"
+#include "chips/catalogue.h"
+#include "fuses/chip_config.h"
+#include "link/connect_handshake.h"
+#include "link/link.h"
+#include "ops/operation_context.h"
+#include "ops/operation_runner.h"
+#include "ops/operations.h"
+#include "sim/emulator_port.h"
+#include "support/recording_host.h"
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+#include <vector>
+#include <initializer_list>
+#include <stdexcept>
+
+namespace oprig {
+
+// A command letter and its five frame bytes.
+inline QByteArray Frame(char letter, std::initializer_list<int> five)
+{
+    QByteArray f(1, letter);
+    for (int b : five)
+        f.append(static_cast<char>(b));
+    return f;
+}
+
+inline QByteArray Repeat(const QByteArray& piece, int times)
+{
+    QByteArray out;
+    for (int i = 0; i < times; ++i)
+        out += piece;
+    return out;
+}
+
+// The image of `bytes` as the program holds it: upper-case hex pairs.
+inline QByteArray HexText(const QByteArray& bytes)
+{
+    return bytes.toHex().toUpper();
+}
+
+// Bytes 0..n-1 with value (a * 7 + 3) mod 256: distinct from the emulator's
+// untouched pattern, so a read that returns it proves the write.
+inline QByteArray TestImage(int n)
+{
+    QByteArray out(n, Qt::Uninitialized);
+    for (int a = 0; a < n; ++a)
+        out[a] = static_cast<char>((a * 7 + 3) & 0xFF);
+    return out;
+}
+
+// Forwards to an EmulatorPort; lets a test act just before and just after a
+// send (e.g. make the programmer fall silent at the 100th "N") and counts the
+// takes (one per receive step).
+class HookPort final : public SerialPort {
+public:
+    HookPort(EmulatorPort& inner, Clock& clock) : inner_(inner), clock_(clock) {}
+
+    std::function<void(const QByteArray&)> beforeSend;
+    std::function<void(const QByteArray&)> afterSend;
+    int takes = 0;
+    struct Send {
+        double time;
+        QByteArray bytes;
+    };
+    std::vector<Send> sends;
+
+    bool open(int n) override { return inner_.open(n); }
+    void close() override { inner_.close(); }
+    bool isOpen() const override { return inner_.isOpen(); }
+    int portNumber() const override { return inner_.portNumber(); }
+    bool send(const QByteArray& bytes) override
+    {
+        if (beforeSend)
+            beforeSend(bytes);
+        sends.push_back({clock_.now(), bytes});
+        const bool ok = inner_.send(bytes);
+        if (afterSend)
+            afterSend(bytes);
+        return ok;
+    }
+    QByteArray takeReceived() override
+    {
+        ++takes;
+        return inner_.takeReceived();
+    }
+    bool waitForReceived(int ms) override { return inner_.waitForReceived(ms); }
+    void setRts(bool on) override { inner_.setRts(on); }
+    void setDtr(bool on) override { inner_.setDtr(on); }
+    QString errorText() const override { return inner_.errorText(); }
+
+private:
+    EmulatorPort& inner_;
+    Clock& clock_;
+};
+
+struct Rig {
+    explicit Rig(EmulatorKnobs knobs = {}) : emulatorPort(clock, std::move(knobs))
+    {
+        port.open(1);
+        host.state = &state;
+        host.onConnectHandshake = [this] {
+            handshakeMarks.push_back(emulator().received().size());
+            ConnectHandshake(link, host);
+        };
+        link.setSilenceHandler([this] { return host.askStopWaiting(link.silenceLimit()); }, 8.0);
+    }
+
+    // Selects a chip as the chip selection would: group, row, name, sizes,
+    // family code and the SizeChip caption.
+    void select(const char* chipName)
+    {
+        const ChipEntry* chip = FindChip(QString::fromLatin1(chipName));
+        if (!chip)
+            throw std::logic_error("no such chip");
+        host.group = QString::fromLatin1(chip->group);
+        host.chipIndex = chip->position;
+        host.chip = QString::fromLatin1(chip->name);
+        host.listText = host.chip;
+        host.sizeChip = QString::number(chip->flashSize);
+        host.progressMax = chip->flashSize;
+        state.familyCode = chip->familyCode;
+        state.flashSize = chip->flashSize;
+        if (chip->eepromSize > 0)
+            state.eepromSize = chip->eepromSize;
+    }
+
+    // The handshake that precedes every operation; afterwards the marks are
+    // set so that opBytes() holds only what the operation sent.
+    void connect()
+    {
+        ConnectHandshake(link, host);
+        startMark = emulator().received().size();
+        sentMark = emulatorPort.totalSent();
+        handshakeMarks.clear();
+        firstEvent = host.events.size();
+        retryAfterHandshake = state.retryCount;
+    }
+
+    // Runs a handler as the main window does.
+    void run(void (*handler)(OperationContext&)) { RunOperation(ctx, handler); }
+
+    ProgrammerEmulator& emulator() { return emulatorPort.emulator(); }
+    const ProgrammerEmulator& emulator() const { return const_cast<EmulatorPort&>(emulatorPort).emulator(); }
+
+    // What the operation sent: from the end of connect() to the first
+    // handshake the operation ran (end a), or to now.
+    QByteArray opBytes() const
+    {
+        const QByteArray& all = emulator().received();
+        const qsizetype end = handshakeMarks.empty() ? all.size() : handshakeMarks.front();
+        return all.mid(startMark, end - startMark);
+    }
+
+    // The events since connect().
+    QStringList opEvents() const { return host.events.mid(firstEvent); }
+
+    FakeClock clock;
+    EmulatorPort emulatorPort;
+    HookPort port{emulatorPort, clock};
+    FakeEventPump pump;
+    SessionState state;
+    Link link{port, clock, pump, state};
+    RecordingHost host;
+    DataBuffer buffer;
+    ChipConfig chipConfig;
+    FuseSelection fuses;
+    OperationContext ctx{link, host, state, buffer, chipConfig, fuses};
+
+    qsizetype startMark = 0;
+    qsizetype sentMark = 0;
+    std::vector<qsizetype> handshakeMarks;
+    qsizetype firstEvent = 0;
+    int retryAfterHandshake = 0;
+};
+
+} // namespace oprig
