@@ -1,0 +1,26 @@
+#include "ui/application.h"
+
+#include "ui/main_window.h"
+#include "ui/operation_table.h"
+#include "ui/port_search_window.h"
+
+Application::Application()
+{
+    const PortMap map = PortMap::fromEnvironment();
+    mainPort_ = std::make_unique<QtSerialLine>(map);
+    searchPort_ = std::make_unique<QtSerialLine>(map);
+    main_ = std::make_unique<Interface>(*mainPort_, clock_, pump_);
+    RegisterOperations(*main_);
+    search_ = std::make_unique<PortSearchWindow>(*searchPort_, clock_, pump_, *main_);
+}
+
+Application::~Application()
+{
+    search_.reset();
+    main_.reset();
+}
+
+void Application::start()
+{
+    search_->show();
+}

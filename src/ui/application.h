@@ -1,0 +1,33 @@
+#pragma once
+#include "link/clock.h"
+#include "link/qt_serial_line.h"
+
+#include <memory>
+
+class Interface;
+class PortSearchWindow;
+
+// The whole program wired together: the port map from the environment, the
+// search's own port and the main window's port, the main window (created
+// hidden, its start-up run) with every operation connected, and the port
+// search window that starts the program.
+class Application {
+public:
+    Application();
+    ~Application();
+
+    // Shows the port search window; its first tick starts the search a second later.
+    void start();
+
+    Interface& mainWindow() { return *main_; }
+    PortSearchWindow& searchWindow() { return *search_; }
+    QtSerialLine& mainPort() { return *mainPort_; }
+
+private:
+    SteadyClock clock_;
+    QtEventPump pump_;
+    std::unique_ptr<QtSerialLine> mainPort_;
+    std::unique_ptr<QtSerialLine> searchPort_;
+    std::unique_ptr<Interface> main_;
+    std::unique_ptr<PortSearchWindow> search_;
+};
