@@ -29,7 +29,10 @@ void SaveProgramFile(OperationContext& ctx)
         QSaveFile file(choice->path);
         if (!file.open(QIODevice::WriteOnly)) {
             failure = file.errorString();
-        } else if (file.write(bytes) != bytes.size()) {
+        } else if (file.write(bytes) != bytes.size() || !file.flush() || file.error() != QFileDevice::NoError) {
+            // A failure while the buffered bytes go out (a full disk, a size
+            // limit) is seen only by flush(); commit() would still rename
+            // the short file over the old one.
             failure = file.errorString();
             file.cancelWriting();
         } else if (!file.commit()) {

@@ -1,0 +1,478 @@
+// button_open_file and button_save_file through a recording main window:
+// what lands in the buffer and in files, and what the user is shown.
+#include "link/link.h"
+#include "ops/operation_context.h"
+#include "ops/operations.h"
+#include "support/recording_host.h"
+#include "support/recording_port.h"
+#include "ui/text/texts.h"
+#include "ui/text/vni_to_unicode.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+struct Bench {
+    RecordingPort port;
+    FakeClock clock;
+    FakeEventPump pump;
+    SessionState state;
+    Link link{port, clock, pump, state};
+    RecordingHost host;
+    DataBuffer buffer;
+    ChipConfig chipConfig;
+    FuseSelection fuses;
+    OperationContext ctx{link, host, state, buffer, chipConfig, fuses};
+    QTemporaryDir dir;
+
+    explicit Bench(int chipSize = 4096)
+    {
+        host.chipSize = chipSize;
+        host.state = &state;
+        host.sizeChip = QString::number(chipSize);
+        state.flashSize = chipSize;
+    }
+
+    QString path(const QString& name) const { return dir.filePath(name); }
+
+    QString write(const QString& name, const QByteArray& bytes) const
+    {
+        QFile f(path(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        EXPECT_EQ(f.write(bytes), bytes.size());
+        return path(name);
+    }
+
+    void load(const QString& file, int filter)
+    {
+        host.chooseOpenFile(file, filter);
+        LoadProgramFile(ctx);
+    }
+
+    void save(const QString& file, int filter = 0)
+    {
+        host.chooseSaveFile(file, filter);
+        SaveProgramFile(ctx);
+    }
+};
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray("<missing>");
+    return f.readAll();
+}
+
+QByteArray Pattern(qsizetype n, int seed = 0)
+{
+    QByteArray b(n, '\0');
+    for (qsizetype i = 0; i < n; ++i)
+        b[i] = char((i * 13 + seed) & 0xFF);
+    return b;
+}
+
+QByteArray Hex(const QByteArray& bytes)
+{
+    return bytes.toHex().toUpper();
+}
+
+// A data record with its checksum, written here on its own.
+QByteArray Record(int address, const QByteArray& data, bool lowerCase = false)
+{
+    QByteArray bytes;
+    bytes += char(data.size());
+    bytes += char(address >> 8);
+    bytes += char(address & 0xFF);
+    bytes += char(0);
+    bytes += data;
+    int sum = 0;
+    for (char c : bytes)
+        sum += static_cast<unsigned char>(c);
+    bytes += char((256 - sum % 256) % 256);
+    const QByteArray hex = bytes.toHex();
+    return ":" + (lowerCase ? hex : hex.toUpper());
+}
+
+const QByteArray kEof = ":00000001FF";
+
+QString Opened() { return VniToUnicode(texts::kFileOpened); }
+
+// ---- Loading ------------------------------------------------------------------------
+
+TEST(LoadFile, CancelOnlyResetsTheSizes)
+{
+    Bench b;
+    // After an EEPROM read the image size was the EEPROM's.
+    b.host.sizeChip = "512";
+    b.state.flashSize = 512;
+    b.buffer.text = "0102";
+    LoadProgramFile(b.ctx);
+    EXPECT_EQ(b.host.applyChipSizesCalls, 1);
+    EXPECT_EQ(b.host.openDialogs, 1);
+    EXPECT_LT(b.host.indexOf("applyChipSizes"), b.host.indexOf("askOpenFile"));
+    EXPECT_EQ(b.host.sizeChip, "4096");
+    EXPECT_EQ(b.state.flashSize, 4096);
+    EXPECT_EQ(b.buffer.text, QByteArray("0102"));
+    EXPECT_TRUE(b.host.windowEnabledHistory.empty());
+    EXPECT_TRUE(b.host.messages.empty());
+    EXPECT_TRUE(b.host.statuses.empty());
+}
+
+TEST(LoadFile, BinaryLongerThanTheChipIsCut)
+{
+    Bench b(4096);
+    const QByteArray file = Pattern(10000);
+    b.load(b.write("big.bin", file), 1);
+    EXPECT_EQ(b.buffer.text, Hex(file.left(4096)));
+    EXPECT_EQ(b.host.sizeChip, "4096");
+    EXPECT_EQ(b.state.flashSize, 4096);
+    EXPECT_EQ(b.host.progressMaxima, std::vector<double>{4096});
+    ASSERT_FALSE(b.host.progressPositions.empty());
+    EXPECT_EQ(b.host.progressPositions.back(), 4096);
+    EXPECT_EQ(b.host.lastStatus(), Opened());
+    EXPECT_EQ(b.host.windowEnabledHistory, (std::vector<bool>{false, true}));
+    EXPECT_EQ(b.host.resetProgressCalls, 1);
+    EXPECT_TRUE(b.host.messages.empty());
+}
+
+TEST(LoadFile, BinaryShorterThanTheChipShrinksTheImage)
+{
+    Bench b(4096);
+    const QByteArray file = Pattern(100, 7);
+    b.load(b.write("small.bin", file), 2);
+    EXPECT_EQ(b.buffer.text, Hex(file));
+    EXPECT_EQ(b.host.sizeChip, "100");
+    EXPECT_EQ(b.state.flashSize, 100);
+    EXPECT_EQ(b.host.progressMaxima, std::vector<double>{100});
+    EXPECT_TRUE(b.host.windowEnabled);
+}
+
+TEST(LoadFile, OnlyTheChipsShareOfAHugeBinaryIsRead)
+{
+    Bench b(4096);
+    const QString path = b.write("huge.bin", Pattern(4096, 3));
+    QFile f(path);
+    ASSERT_TRUE(f.resize(qint64(200) * 1024 * 1024));   // sparse: 200 MiB
+    b.load(path, 1);
+    EXPECT_EQ(b.buffer.text, Hex(Pattern(4096, 3)));
+    EXPECT_EQ(b.host.sizeChip, "4096");
+    EXPECT_TRUE(b.host.messages.empty());
+}
+
+TEST(LoadFile, HexRecordAt0100Gives272Bytes)
+{
+    Bench b(4096);
+    const QByteArray data = Pattern(16, 1);
+    b.load(b.write("one.hex", Record(0x0100, data) + "\r\n" + kEof + "\r\n"), 0);
+    EXPECT_EQ(b.buffer.text, Hex(QByteArray(256, '\0') + data));
+    EXPECT_EQ(b.host.sizeChip, "272");
+    EXPECT_EQ(b.state.flashSize, 272);
+    EXPECT_EQ(b.host.lastStatus(), Opened());
+    EXPECT_TRUE(b.host.messages.empty());
+}
+
+TEST(LoadFile, HexBeyondTheChipIsDroppedSilently)
+{
+    Bench b(256);
+    const QByteArray text = Record(0x0000, Pattern(16)) + "\n" + Record(0x0100, Pattern(16, 9)) + "\n" + kEof + "\n";
+    b.load(b.write("long.hex", text), 0);
+    EXPECT_EQ(b.buffer.text, Hex(Pattern(16) + QByteArray(240, '\0')));
+    EXPECT_EQ(b.host.sizeChip, "256");
+    EXPECT_TRUE(b.host.messages.empty());
+}
+
+TEST(LoadFile, LowerCaseHexGivesTheRightBytes)
+{
+    Bench b(4096);
+    const QByteArray data = QByteArray::fromHex("a5b6c7d8e9fa");
+    b.load(b.write("lower.hex", Record(0x0000, data, true) + "\r\n:00000001ff\r\n"), 0);
+    EXPECT_EQ(b.buffer.text, QByteArray("A5B6C7D8E9FA"));
+    EXPECT_TRUE(b.host.messages.empty());
+}
+
+TEST(LoadFile, AHexFileReadThroughTheOtherEntriesIsRawBytes)
+{
+    for (int filter : {1, 2}) {
+        Bench b(4096);
+        const QByteArray text = Record(0x0000, Pattern(4)) + "\r\n" + kEof + "\r\n";
+        b.load(b.write("raw.hex", text), filter);
+        EXPECT_EQ(b.buffer.text, Hex(text)) << filter;
+        EXPECT_EQ(b.host.sizeChip, QString::number(text.size())) << filter;
+    }
+}
+
+TEST(LoadFile, BadHexLinesLoadAndTheUserIsToldOnce)
+{
+    Bench b(4096);
+    QByteArray bad = Record(0x0010, Pattern(4, 2));
+    bad[bad.size() - 1] = bad[bad.size() - 1] == '0' ? '1' : '0';
+    const QByteArray text = Record(0x0000, Pattern(4)) + "\n" + bad + "\n" + "garbage\n" + kEof + "\n";
+    bool enabledWhenTold = false;
+    b.host.onShowMessage = [&](const RecordingHost::Message&) { enabledWhenTold = b.host.windowEnabled; };
+    b.load(b.write("bad.hex", text), 0);
+
+    ASSERT_EQ(b.host.messages.size(), 1u);
+    const QString expected =
+        VniToUnicode(texts::kHexBadLines).arg(QStringLiteral("2"), QStringLiteral("2"), QString::fromLatin1(bad));
+    EXPECT_EQ(b.host.messages[0].text, expected);
+    EXPECT_TRUE(b.host.messages[0].caption.isEmpty());
+    EXPECT_FALSE(b.host.messages[0].exitButton);
+    EXPECT_TRUE(enabledWhenTold);
+    // The records still loaded, the bad checksum line included.
+    EXPECT_TRUE(b.buffer.text.startsWith(Hex(Pattern(4))));
+    EXPECT_EQ(b.buffer.text.mid(2 * 0x10, 8), Hex(Pattern(4, 2)));
+    EXPECT_EQ(b.host.lastStatus(), Opened());
+}
+
+TEST(LoadFile, ABadLineIsQuotedShortAndPrintable)
+{
+    Bench b(4096);
+    const QByteArray line = QByteArray("\x01\x02") + QByteArray(300, 'Z');
+    b.load(b.write("ugly.hex", Record(0, Pattern(2)) + "\n" + line + "\n"), 0);
+    ASSERT_EQ(b.host.messages.size(), 1u);
+    const QString text = b.host.messages[0].text;
+    EXPECT_TRUE(text.contains(QStringLiteral("??ZZZ")));
+    EXPECT_FALSE(text.contains(QChar(1)));
+    EXPECT_LT(text.size(), 300);
+}
+
+TEST(LoadFile, AFileWithoutBytesKeepsTheImage)
+{
+    struct Case {
+        const char* name;
+        QByteArray content;
+        int filter;
+    };
+    const Case cases[] = {
+        {"empty.bin", QByteArray(), 1},
+        {"empty.hex", QByteArray(), 0},
+        {"eof-only.hex", kEof + "\r\n", 0},
+        {"high.hex", ":020000040001F9\r\n" + Record(0, Pattern(16)) + "\r\n" + kEof + "\r\n", 0},
+    };
+    for (const Case& c : cases) {
+        Bench b(4096);
+        b.buffer.text = "0102";
+        b.host.sizeChip = "512";
+        b.load(b.write(c.name, c.content), c.filter);
+        EXPECT_EQ(b.buffer.text, QByteArray("0102")) << c.name;
+        // Sizes as the catalogue reset them before the dialog.
+        EXPECT_EQ(b.host.sizeChip, "4096") << c.name;
+        EXPECT_EQ(b.state.flashSize, 4096) << c.name;
+        ASSERT_EQ(b.host.messages.size(), 1u) << c.name;
+        EXPECT_TRUE(b.host.messages[0].text.startsWith(VniToUnicode(texts::kFileEmpty))) << c.name;
+        EXPECT_TRUE(b.host.windowEnabled) << c.name;
+        EXPECT_NE(b.host.lastStatus(), Opened()) << c.name;
+    }
+}
+
+TEST(LoadFile, ARealFileWithEverythingAbove64KbIsEmpty)
+{
+    Bench b(65536);
+    b.buffer.text = "AA";
+    b.load(QStringLiteral(CORVENA_TEST_DATA "/hex/stk500boot_v2_mega2560.hex"), 0);
+    EXPECT_EQ(b.buffer.text, QByteArray("AA"));
+    ASSERT_EQ(b.host.messages.size(), 1u);
+    EXPECT_TRUE(b.host.messages[0].text.startsWith(VniToUnicode(texts::kFileEmpty)));
+}
+
+TEST(LoadFile, ARealFileLoads)
+{
+    Bench b(4096);
+    b.load(QStringLiteral(CORVENA_TEST_DATA "/hex/8051Clock_Clock.hex"), 0);
+    ASSERT_EQ(b.buffer.text.size(), 2 * 4096);
+    EXPECT_TRUE(b.buffer.text.startsWith("0207C44D"));
+    EXPECT_EQ(b.host.sizeChip, "4096");
+    EXPECT_TRUE(b.host.messages.empty());
+    // Window events were processed while the lines were read.
+    EXPECT_GT(b.pump.passes, 0);
+}
+
+TEST(LoadFile, AFailureAfterTheDialogIsToldAndLeavesTheWindowUsable)
+{
+    struct Case {
+        const char* what;
+        std::function<QString(Bench&)> make;
+        int filter;
+        const char* reasonStored;   // nullptr: the system's reason
+    };
+    const Case cases[] = {
+        {"missing hex", [](Bench& b) { return b.path("nothing.hex"); }, 0, nullptr},
+        {"missing bin", [](Bench& b) { return b.path("nothing.bin"); }, 1, nullptr},
+        {"folder", [](Bench& b) { QDir(b.dir.path()).mkdir("sub"); return b.path("sub"); }, 0, texts::kNotAFile},
+        {"huge hex",
+         [](Bench& b) {
+             const QString p = b.write("huge.hex", kEof);
+             QFile f(p);
+             f.resize(qint64(16) * 1024 * 1024 + 1);
+             return p;
+         },
+         0, nullptr},
+    };
+    for (const Case& c : cases) {
+        Bench b(4096);
+        b.buffer.text = "0102";
+        const QString path = c.make(b);
+        b.load(path, c.filter);
+        EXPECT_EQ(b.buffer.text, QByteArray("0102")) << c.what;
+        EXPECT_TRUE(b.host.windowEnabled) << c.what;
+        EXPECT_EQ(b.host.windowEnabledHistory.back(), true) << c.what;
+        ASSERT_EQ(b.host.messages.size(), 1u) << c.what;
+        const QString text = b.host.messages[0].text;
+        EXPECT_TRUE(text.startsWith(VniToUnicode(texts::kFileOpenFailed) + QDir::toNativeSeparators(path))) << c.what;
+        if (c.reasonStored) {
+            EXPECT_TRUE(text.endsWith(VniToUnicode(c.reasonStored))) << c.what;
+        }
+        EXPECT_EQ(b.host.sizeChip, "4096") << c.what;
+        EXPECT_NE(b.host.lastStatus(), Opened()) << c.what;
+    }
+}
+
+TEST(LoadFile, TooLargeHexNamesTheLimit)
+{
+    Bench b(4096);
+    const QString p = b.write("huge.hex", kEof);
+    QFile f(p);
+    ASSERT_TRUE(f.resize(qint64(16) * 1024 * 1024 + 1));
+    b.load(p, 0);
+    ASSERT_EQ(b.host.messages.size(), 1u);
+    EXPECT_TRUE(b.host.messages[0].text.endsWith(VniToUnicode(texts::kFileTooLarge).arg(16)));
+}
+
+// ---- Saving ----------------------------------------------------------------------------
+
+TEST(SaveFile, CancelDoesNothing)
+{
+    Bench b(4096);
+    b.buffer.text = "0102";
+    SaveProgramFile(b.ctx);
+    EXPECT_EQ(b.host.saveDialogs, 1);
+    EXPECT_TRUE(b.host.messages.empty());
+    EXPECT_TRUE(b.host.plainMessages.empty());
+    EXPECT_TRUE(QDir(b.dir.path()).entryList(QDir::Files).isEmpty());
+}
+
+TEST(SaveFile, WritesTheImageSizeOfALongerBuffer)
+{
+    Bench b(4096);
+    const QByteArray image = Pattern(8192, 5);
+    b.buffer.text = Hex(image);
+    b.save(b.path("out.bin"));
+    EXPECT_EQ(ReadFile(b.path("out.bin")), image.left(4096));
+    EXPECT_EQ(b.host.plainMessages, std::vector<QString>{QStringLiteral("Saved file !")});
+    EXPECT_TRUE(b.host.messages.empty());
+    EXPECT_EQ(b.buffer.text, Hex(image));   // the buffer is not changed
+    EXPECT_TRUE(b.host.windowEnabledHistory.empty());
+}
+
+TEST(SaveFile, AfterLoadingAHundredBytesTheFileHasAHundredBytes)
+{
+    Bench b(4096);
+    const QByteArray file = Pattern(100, 11);
+    b.load(b.write("in.bin", file), 1);
+    b.save(b.path("again.bin"), 1);
+    EXPECT_EQ(ReadFile(b.path("again.bin")), file);
+}
+
+TEST(SaveFile, AnEmptyBufferGivesZeros)
+{
+    Bench b(64);
+    b.save(b.path("zeros.bin"));
+    EXPECT_EQ(ReadFile(b.path("zeros.bin")), QByteArray(64, '\0'));
+    EXPECT_EQ(b.host.plainMessages.size(), 1u);
+}
+
+TEST(SaveFile, ATypedNameWithoutExtensionIsKept)
+{
+    Bench b(16);
+    b.buffer.text = Hex(Pattern(16));
+    for (int filter : {0, 1}) {
+        const QString name = QStringLiteral("image%1").arg(filter);
+        b.save(b.path(name), filter);
+        EXPECT_EQ(ReadFile(b.path(name)), Pattern(16)) << filter;
+        EXPECT_FALSE(QFile::exists(b.path(name + ".bin"))) << filter;
+    }
+}
+
+TEST(SaveFile, ReplacingALongerFileLeavesExactlyTheImage)
+{
+    Bench b(100);
+    b.buffer.text = Hex(Pattern(100, 4));
+    const QString path = b.write("old.bin", QByteArray(5000, '\x77'));
+    b.save(path);
+    EXPECT_EQ(ReadFile(path), Pattern(100, 4));
+    EXPECT_EQ(QDir(b.dir.path()).entryList(QDir::Files), QStringList{"old.bin"});
+}
+
+void ExpectSaveFailureTold(const Bench& b, const QString& path)
+{
+    ASSERT_EQ(b.host.messages.size(), 1u);
+    EXPECT_TRUE(b.host.messages[0].text.startsWith(VniToUnicode(texts::kFileSaveFailed) + QDir::toNativeSeparators(path)));
+    EXPECT_TRUE(b.host.plainMessages.empty());
+}
+
+TEST(SaveFile, AFailedWriteLeavesTheOldFileAndNoPartialFile)
+{
+    // Small images go out through the file's buffer, large ones straight.
+    for (int size : {4096, 65536}) {
+        Bench b(size);
+        b.buffer.text = Hex(Pattern(size, 8));
+        const QByteArray old = Pattern(3000, 1);
+        const QString path = b.write("keep.bin", old);
+
+        // Files may not grow past 1000 bytes while saving: the write fails
+        // midway, whoever runs the test.
+        struct rlimit before {};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+        auto* oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit small = before;
+        small.rlim_cur = 1000;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        b.save(path);
+        setrlimit(RLIMIT_FSIZE, &before);
+        std::signal(SIGXFSZ, oldHandler);
+
+        EXPECT_EQ(ReadFile(path), old) << size;
+        EXPECT_EQ(QDir(b.dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"keep.bin"}) << size;
+        ExpectSaveFailureTold(b, path);
+    }
+}
+
+TEST(SaveFile, AFolderThatCannotBeWrittenIsTold)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "folder permissions do not bind the superuser";
+    Bench b(16);
+    b.buffer.text = Hex(Pattern(16));
+    QDir(b.dir.path()).mkdir("locked");
+    const QString path = b.dir.filePath("locked/keep.bin");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("old contents");
+    }
+    ASSERT_TRUE(QFile::setPermissions(b.dir.filePath("locked"), QFile::ReadOwner | QFile::ExeOwner));
+    b.save(path);
+    QFile::setPermissions(b.dir.filePath("locked"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(ReadFile(path), QByteArray("old contents"));
+    ExpectSaveFailureTold(b, path);
+}
+
+TEST(SaveFile, AMissingFolderIsTold)
+{
+    Bench b(16);
+    b.buffer.text = Hex(Pattern(16));
+    const QString path = b.dir.filePath("no/such/folder/out.bin");
+    b.save(path);
+    EXPECT_FALSE(QFile::exists(path));
+    ExpectSaveFailureTold(b, path);
+}
+
+} // namespace
