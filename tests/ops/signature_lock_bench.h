@@ -101,6 +101,8 @@ struct Bench {
         pump.host = &host;
         pump.link = &link;
         host.state = &state;
+        // Operation end a runs the real handshake.
+        host.onConnectHandshake = [this] { ConnectHandshake(link, host); };
         port.open(1);
         // The chip selection the main window runs when a row is selected.
         host.onSelectChipPosition = [this](int position) {
