@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -137,6 +138,13 @@ SimpleComboBox::SimpleComboBox(QWidget* parent) : QWidget(parent)
     layoutParts();
 }
 
+SimpleComboBox::~SimpleComboBox()
+{
+    // The parts go one by one; no selection change may reach a part already gone.
+    list_->disconnect(this);
+    edit_->removeEventFilter(this);
+}
+
 void SimpleComboBox::clear()
 {
     list_->clear();
@@ -225,7 +233,16 @@ Interface::Interface(SerialPort& port, Clock& clock, EventPump& pump, QWidget* p
     startUp();
 }
 
-Interface::~Interface() = default;
+Interface::~Interface()
+{
+    // The controls outlive the records and the link by a moment: no signal of
+    // theirs may run a handler now.
+    timer1_->stop();
+    groupList_->disconnect(this);
+    chipList_->disconnect(this);
+    for (QPushButton* b : std::as_const(buttons_))
+        b->removeEventFilter(this);
+}
 
 void Interface::buildControls()
 {
@@ -259,6 +276,7 @@ void Interface::buildControls()
     chipList_->setObjectName(QStringLiteral("List_Support_chips"));
     chipList_->setFont(arial(9.75));
     chipList_->setGeometry(twipRect(2400, 720, 2055, 3780));
+    chipList_->layoutParts();
     connect(chipList_, &SimpleComboBox::currentIndexChanged, this, [this](int row) {
         if (row >= 0)
             chipSelection();
@@ -786,7 +804,14 @@ std::optional<OperationHost::FileChoice> Interface::askFile(bool save)
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setNameFilters(filters);
+    // The dialog tidies the labels (" Intel Bin (*.bin)" loses its leading
+    // blank); its filter list shows them as stored.
+    if (auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))) {
+        for (int i = 0; i < types->count() && i < filters.size(); ++i)
+            types->setItemText(i, filters[i]);
+    }
     if (!filters.isEmpty())
         dialog.selectNameFilter(filters.first());
     if (!lastFileName_.isEmpty())
@@ -799,7 +824,10 @@ std::optional<OperationHost::FileChoice> Interface::askFile(bool save)
     lastFileName_ = files.first();
     FileChoice choice;
     choice.path = lastFileName_;
-    choice.filterIndex = std::max<qsizetype>(0, filters.indexOf(dialog.selectedNameFilter()));
+    const QString chosen = dialog.selectedNameFilter().simplified();
+    for (qsizetype i = 0; i < filters.size(); ++i)
+        if (filters[i].simplified() == chosen)
+            choice.filterIndex = static_cast<int>(i);
     return choice;
 }
 

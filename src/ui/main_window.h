@@ -42,6 +42,7 @@ class SimpleComboBox : public QWidget {
     Q_OBJECT
 public:
     explicit SimpleComboBox(QWidget* parent = nullptr);
+    ~SimpleComboBox() override;
 
     QLineEdit* edit() const { return edit_; }
     QListWidget* list() const { return list_; }
@@ -54,6 +55,8 @@ public:
     void setCurrentIndex(int row);
     // The text shown in the edit field.
     QString text() const;
+    // Places the edit field on top and the list under it, over the whole box.
+    void layoutParts();
 
 signals:
     void currentIndexChanged(int row);
@@ -63,8 +66,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void layoutParts();
-
     QLineEdit* edit_ = nullptr;
     QListWidget* list_ = nullptr;
 };

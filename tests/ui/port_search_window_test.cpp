@@ -1,0 +1,245 @@
+#include "link/clock.h"
+#include "sim/emulator_port.h"
+#include "ui/main_window.h"
+#include "ui/message_window.h"
+#include "ui/port_search_window.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <set>
+
+namespace {
+
+std::set<int> AllPorts()
+{
+    std::set<int> ports;
+    for (int n = 1; n <= 20; ++n)
+        ports.insert(n);
+    return ports;
+}
+
+// Answers every message window that comes up while it lives: records it and
+// presses OK (or exit, when asked to).
+class MessageAnswerer {
+public:
+    explicit MessageAnswerer(bool pressExit = false)
+    {
+        timer_.setInterval(0);
+        QObject::connect(&timer_, &QTimer::timeout, [this, pressExit] {
+            auto* window = qobject_cast<MessageWindow*>(QApplication::activeModalWidget());
+            if (!window || !window->isVisible())
+                return;
+            texts.push_back(window->textLabel()->text());
+            exitShown.push_back(window->exitVisible());
+            captions.push_back(window->windowTitle());
+            (pressExit ? window->exitButton() : window->okButton())->click();
+        });
+        timer_.start();
+    }
+    std::vector<QString> texts;
+    std::vector<QString> captions;
+    std::vector<bool> exitShown;
+
+private:
+    QTimer timer_;
+};
+
+class PortSearchTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // A second SetUp in one test: the windows go before the ports they use.
+        search.reset();
+        main.reset();
+        scanPort = std::make_unique<EmulatorPort>(clock);
+        scanPort->setExistingPorts(AllPorts());
+        mainPort = std::make_unique<EmulatorPort>(clock);
+        mainPort->setExistingPorts(AllPorts());
+        main = std::make_unique<Interface>(*mainPort, clock, pump);
+        main->setExitAction([this] { ++exits; });
+        search = std::make_unique<PortSearchWindow>(*scanPort, clock, pump, *main);
+    }
+
+    void programmerOn(int port)
+    {
+        scanPort->setProgrammerPorts({port});
+        mainPort->setProgrammerPorts({port});
+    }
+
+    FakeClock clock;
+    FakeEventPump pump;
+    std::unique_ptr<EmulatorPort> scanPort;
+    std::unique_ptr<EmulatorPort> mainPort;
+    std::unique_ptr<Interface> main;
+    std::unique_ptr<PortSearchWindow> search;
+    int exits = 0;
+};
+
+TEST(PortSearchCaption, VersionNumbersEachAfterOneSpace)
+{
+    EXPECT_EQ(PortSearchWindow::Caption(3, 7, 425), "Corvena Version   3. 7. 425");
+    EXPECT_EQ(PortSearchWindow::Caption(1, 0, 1), "Corvena Version   1. 0. 1");
+    EXPECT_EQ(PortSearchWindow::Caption(),
+              PortSearchWindow::Caption(CORVENA_VERSION_MAJOR, CORVENA_VERSION_MINOR, CORVENA_VERSION_PATCH));
+}
+
+TEST_F(PortSearchTest, WindowAtStartUp)
+{
+    EXPECT_EQ(search->objectName(), "auto_comport");
+    EXPECT_EQ(search->windowTitle(), PortSearchWindow::Caption());
+    EXPECT_EQ(search->size(), QSize(374, 97));  // 5610 x 1455 twips
+    EXPECT_EQ(search->minimumSize(), search->maximumSize());
+    EXPECT_FALSE(search->windowIcon().isNull());
+
+    ASSERT_NE(search->label1(), nullptr);
+    EXPECT_EQ(search->label1()->objectName(), "Label1");
+    EXPECT_EQ(search->label1()->text(), QString::fromUtf8("Corvena đang thiết lập phần cứng"));
+    EXPECT_EQ(search->label1()->geometry(), QRect(8, 8, 361, 49));
+
+    auto* strip = search->findChild<QLabel*>("Picture2");
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(strip->geometry(), QRect(16, 64, 1, 25));  // 15 twips wide at first
+
+    auto* timer = search->findChild<QTimer*>("Timer1");
+    ASSERT_NE(timer, nullptr);
+    EXPECT_EQ(timer->interval(), 1000);
+    EXPECT_TRUE(timer->isActive());
+
+    // The main window exists, hidden, with its start-up done.
+    EXPECT_FALSE(main->isVisible());
+    EXPECT_EQ(main->chipName(), "AT89C1051");
+}
+
+TEST_F(PortSearchTest, StripGrowsInTwentieths)
+{
+    const struct {
+        int twentieths;
+        float twips;
+        int pixels;
+    } cases[] = {
+        {1, 258.75f, 17}, {2, 517.5f, 35}, {10, 2587.5f, 173}, {19, 4916.25f, 328}, {20, 5175.0f, 345},
+    };
+    for (const auto& c : cases) {
+        search->setStripTwentieths(c.twentieths);
+        EXPECT_EQ(search->stripWidthTwips(), c.twips) << c.twentieths;
+        EXPECT_EQ(search->strip()->width(), c.pixels) << c.twentieths;
+        EXPECT_EQ(search->strip()->geometry().topLeft(), QPoint(16, 64));
+    }
+}
+
+TEST_F(PortSearchTest, ProgrammerFoundIsHandedToTheMainWindow)
+{
+    const struct {
+        int port;
+    } cases[] = {{1}, {3}};
+    for (const auto& c : cases) {
+        SetUp();
+        programmerOn(c.port);
+        search->show();
+        search->runSearch();
+        EXPECT_TRUE(search->handedOver()) << c.port;
+        EXPECT_FALSE(scanPort->isOpen());
+        EXPECT_TRUE(mainPort->isOpen());
+        EXPECT_EQ(mainPort->portNumber(), c.port);
+        EXPECT_TRUE(main->timer1()->isActive());
+        EXPECT_FALSE(search->isVisible());
+        EXPECT_FALSE(search->timer1()->isActive());
+        EXPECT_TRUE(main->isVisible());
+        EXPECT_EQ(exits, 0);
+        main->hide();
+    }
+}
+
+TEST_F(PortSearchTest, ProgrammerOnPort20IsFoundAfterTheMessage)
+{
+    programmerOn(20);
+    MessageAnswerer answerer;
+    search->show();
+    search->runSearch();
+    ASSERT_EQ(answerer.texts.size(), 1u);
+    EXPECT_TRUE(answerer.exitShown[0]);
+    EXPECT_EQ(answerer.captions[0], "Error");
+    EXPECT_EQ(answerer.texts[0],
+              QString::fromUtf8("Chương trình không thể kết nối được với bộ nạp ! Xin vui lòng kiểm tra lại dây cáp "
+                                ", hoặc nguồn điện"));
+    EXPECT_EQ(mainPort->portNumber(), 20);
+    EXPECT_TRUE(mainPort->isOpen());
+    EXPECT_TRUE(main->isVisible());
+    main->hide();
+}
+
+TEST_F(PortSearchTest, MainPortFailingToOpenIsReported)
+{
+    mainPort->setExistingPorts({});
+    search->show();
+    search->handOver(5);
+    EXPECT_FALSE(mainPort->isOpen());
+    EXPECT_TRUE(main->statusLine()->text().startsWith(QString::fromUtf8("Không mở được cổng COM 5 : ")))
+        << main->statusLine()->text().toStdString();
+    EXPECT_TRUE(main->timer1()->isActive());
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_FALSE(search->isVisible());
+    EXPECT_EQ(exits, 0);
+    main->hide();
+}
+
+TEST_F(PortSearchTest, TheSearchWindowIsDisabledWhileSearching)
+{
+    programmerOn(2);
+    bool enabledDuring = true;
+    QTimer probe;
+    probe.setInterval(0);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        if (scanPort->isOpen())
+            enabledDuring = enabledDuring && search->isEnabled();
+    });
+    probe.start();
+    search->show();
+    search->runSearch();
+    EXPECT_FALSE(enabledDuring);
+    main->hide();
+}
+
+TEST_F(PortSearchTest, NoProgrammerMessageOkGoesOn)
+{
+    MessageAnswerer answerer;
+    search->showNoProgrammerMessage();
+    ASSERT_EQ(answerer.texts.size(), 1u);
+    EXPECT_TRUE(answerer.exitShown[0]);
+    EXPECT_EQ(exits, 0);
+}
+
+TEST_F(PortSearchTest, ExitButtonOfTheMessageEndsTheProgram)
+{
+    ASSERT_TRUE(scanPort->open(4));
+    ASSERT_TRUE(mainPort->open(9));
+    MessageAnswerer answerer(/*pressExit=*/true);
+    search->showNoProgrammerMessage();
+    ASSERT_EQ(answerer.texts.size(), 1u);
+    EXPECT_EQ(exits, 1);
+    EXPECT_FALSE(scanPort->isOpen());
+    EXPECT_FALSE(mainPort->isOpen());
+}
+
+TEST_F(PortSearchTest, ClosingTheSearchWindowEndsTheProgramButTheHandOverDoesNot)
+{
+    programmerOn(1);
+    search->show();
+    search->runSearch();
+    EXPECT_EQ(exits, 0);
+    main->hide();
+
+    SetUp();
+    search->show();
+    search->close();
+    EXPECT_EQ(exits, 1);
+    EXPECT_FALSE(search->timer1()->isActive());
+}
+
+} // namespace
