@@ -86,7 +86,7 @@ inline constexpr char kEraseFailedWrite[] = " kho6ng xo1a d9u7o7c !";
 inline constexpr char kErasingStored[] = "\u00D1ang xo\u00F9a chip ...";     // VNI-Windows, shown as stored
 inline constexpr char kErasingChip[] = "D9ang xo1a chip ...";
 inline constexpr char kEraseFailed[] = " kho6ng xo1a d9u7o75c !";
-inline constexpr char kEraseDoneStored[] = "\u00D1ao\u00F5 xoa\u00F9 xong chip !"; // VNI-Windows, shown as stored
+inline constexpr char kEraseDoneStored[] = "\u00D1a\u00F5 xoa\u00F9 xong chip !"; // VNI-Windows, shown as stored
 
 // ---- Lock ------------------------------------------------------------------------------
 inline constexpr char kLocking[] = "D9ang Lock bits";
