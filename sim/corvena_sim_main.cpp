@@ -215,6 +215,23 @@ int main(int argc, char** argv)
     ProgrammerEmulator emulator(options.knobs);
     emulator.setErasedFill(options.erased);
 
+    // Signals are blocked except inside ppoll(), so a stop request can never
+    // slip in between the check of g_stop and the wait. Set up before the
+    // device path is printed: a client may send SIGTERM as soon as it reads it.
+    struct sigaction sa{};
+    sa.sa_handler = onSignal;
+    sigemptyset(&sa.sa_mask);
+    ::sigaction(SIGINT, &sa, nullptr);
+    ::sigaction(SIGTERM, &sa, nullptr);
+    ::signal(SIGPIPE, SIG_IGN);
+    sigset_t blocked, waitMask;
+    sigemptyset(&blocked);
+    sigaddset(&blocked, SIGINT);
+    sigaddset(&blocked, SIGTERM);
+    ::sigprocmask(SIG_BLOCK, &blocked, &waitMask);
+    sigdelset(&waitMask, SIGINT);
+    sigdelset(&waitMask, SIGTERM);
+
     int master = -1;
     int slave = -1;
     if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) {
@@ -245,22 +262,6 @@ int main(int argc, char** argv)
         if (logFd < 0)
             std::perror("corvena-sim: --log");
     }
-
-    // Signals are blocked except inside ppoll(), so a stop request can never
-    // slip in between the check of g_stop and the wait.
-    struct sigaction sa{};
-    sa.sa_handler = onSignal;
-    sigemptyset(&sa.sa_mask);
-    ::sigaction(SIGINT, &sa, nullptr);
-    ::sigaction(SIGTERM, &sa, nullptr);
-    ::signal(SIGPIPE, SIG_IGN);
-    sigset_t blocked, waitMask;
-    sigemptyset(&blocked);
-    sigaddset(&blocked, SIGINT);
-    sigaddset(&blocked, SIGTERM);
-    ::sigprocmask(SIG_BLOCK, &blocked, &waitMask);
-    sigdelset(&waitMask, SIGINT);
-    sigdelset(&waitMask, SIGTERM);
 
     SteadyClock clock;
     QByteArray toWrite;  // answer bytes due but not yet taken by the terminal
