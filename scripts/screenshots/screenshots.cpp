@@ -1,0 +1,131 @@
+// Makes the README's screenshots: Corvena started as a user starts it, against
+// corvena-sim, driven through its own buttons; each window grabbed to a PNG.
+//
+//   corvena-screenshots OUTDIR CORVENA_SIM_PATH
+//
+// Run by scripts/screenshots on a virtual display.
+
+#include "buffer/buffer_window.h"
+#include "fuses/configuration_window.h"
+#include "ui/application.h"
+#include "ui/main_window.h"
+#include "ui/message_window.h"
+#include "ui/text/texts.h"
+#include "ui/text/vni_to_unicode.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QListWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QTimer>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+bool waitFor(const std::function<bool()>& condition, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!condition()) {
+        if (t.elapsed() > ms)
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+void save(QWidget* w, const QString& path)
+{
+    w->grab().save(path);
+    std::printf("%s\n", qPrintable(path));
+}
+
+// Runs `click` and handles each modal window that comes up with the next handler.
+void clickThrough(const std::function<void()>& click, QList<std::function<void(QWidget*)>> handlers)
+{
+    QTimer poll;
+    QWidget* last = nullptr;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible() || modal == last || handlers.isEmpty())
+            return;
+        last = modal;
+        auto handler = handlers.takeFirst();
+        QTimer::singleShot(300, modal, [modal, handler] { handler(modal); });
+    });
+    poll.start(20);
+    click();
+    waitFor([&] { return handlers.isEmpty() && !QApplication::activeModalWidget(); }, 20000);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: corvena-screenshots OUTDIR CORVENA_SIM\n");
+        return 2;
+    }
+    const QDir out(QString::fromLocal8Bit(argv[1]));
+    QDir().mkpath(out.path());
+
+    QProcess sim;
+    sim.start(QString::fromLocal8Bit(argv[2]), {});
+    if (!sim.waitForStarted() || !waitFor([&] { return sim.canReadLine(); }, 5000)) {
+        std::fprintf(stderr, "corvena-sim did not start\n");
+        return 1;
+    }
+    qputenv("CORVENA_PORTS", sim.readLine().trimmed());
+
+    Application corvena;
+    corvena.start();
+    Interface& main = corvena.mainWindow();
+    const QString connected = VniToUnicode(texts::kConnected);
+    auto ready = [&] { return main.isVisible() && main.isEnabled() && main.statusLine()->text() == connected; };
+    if (!waitFor(ready, 20000)) {
+        std::fprintf(stderr, "Corvena did not connect to the emulator\n");
+        return 1;
+    }
+
+    // The AVR group, the ATMega8, and its signature read.
+    main.groupList()->setCurrentRow(1);
+    main.chipList()->setCurrentIndex(8);
+    waitFor(ready, 2000);
+    save(&main, out.filePath(QStringLiteral("main-window.png")));
+
+    clickThrough([&] { main.button(QStringLiteral("button_signature"))->click(); },
+                 {[&](QWidget* w) {
+                      save(w, out.filePath(QStringLiteral("signature.png")));
+                      if (auto* m = qobject_cast<MessageWindow*>(w))
+                          m->okButton()->click();
+                  }});
+    waitFor(ready, 5000);
+
+    // The configuration window of the lock, then cancel.
+    clickThrough([&] { main.button(QStringLiteral("button_lock"))->click(); },
+                 {[&](QWidget* w) {
+                      save(w, out.filePath(QStringLiteral("configuration-window.png")));
+                      if (auto* c = qobject_cast<QDialog*>(w))
+                          c->reject();
+                  }});
+    waitFor(ready, 5000);
+
+    // Read the chip, then look at the image in the buffer window.
+    main.button(QStringLiteral("button_read"))->click();
+    waitFor(ready, 20000);
+    clickThrough([&] { main.button(QStringLiteral("button_buffer"))->click(); },
+                 {[&](QWidget* w) {
+                      save(w, out.filePath(QStringLiteral("buffer-window.png")));
+                      w->close();
+                  }});
+
+    main.setExitAction([] {});
+    sim.terminate();
+    sim.waitForFinished(3000);
+    return 0;
+}
