@@ -109,7 +109,7 @@ void WrapButton::paintEvent(QPaintEvent*)
     initStyleOption(&option);
     option.text.clear();
     painter.drawControl(QStyle::CE_PushButton, option);
-    const QRect area = rect().adjusted(3, 2, -3, -2);
+    const QRect area = rect().adjusted(2, 2, -2, -2);
     style()->drawItemText(&painter, area, Qt::AlignCenter | Qt::TextWordWrap, palette(), isEnabled(), text(),
                           QPalette::ButtonText);
 }
@@ -294,6 +294,10 @@ void Interface::buildControls()
             button->setIcon(pictures::ButtonIcon(*spec.picture, iconSize));
             button->setIconSize(iconSize);
         } else {
+            // The classic small dialog type, so that "Write EEprom" fits in two lines.
+            QFont font = button->font();
+            font.setPointSizeF(8.25);
+            button->setFont(font);
             button->setText(QString::fromUtf8(spec.caption));
         }
         button->setEnabled(spec.enabled);

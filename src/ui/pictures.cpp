@@ -200,23 +200,23 @@ void drawLock(QPainter& p)
 
 void drawSignature(QPainter& p)
 {
-    drawSmallChip(p, QRectF(5, 4, 16, 18), 4);
+    drawSmallChip(p, QRectF(4, 2, 17, 17), 4);
     QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(8);
+    font.setPixelSize(9);
     font.setBold(true);
     p.setFont(font);
     p.setPen(QColor(250, 250, 250));
-    p.drawText(QRectF(5, 6, 16, 16), Qt::AlignCenter, QStringLiteral("ID"));
+    p.drawText(QRectF(4, 3, 17, 15), Qt::AlignCenter, QStringLiteral("ID"));
 
-    // The magnifier over the chip's lower right corner.
+    // The magnifier below the chip's lower right corner.
     p.setPen(QPen(QColor(110, 70, 30), 4.2, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(QPointF(24.5, 24.5), QPointF(30, 30));
-    QRadialGradient glass(QPointF(19, 18), 7);
-    glass.setColorAt(0, QColor(230, 245, 255, 220));
-    glass.setColorAt(1, QColor(150, 200, 240, 200));
-    p.setPen(QPen(QColor(60, 60, 70), 2.2));
+    p.drawLine(QPointF(25.5, 25.5), QPointF(30.5, 30.5));
+    QRadialGradient glass(QPointF(21, 20), 6);
+    glass.setColorAt(0, QColor(235, 248, 255, 170));
+    glass.setColorAt(1, QColor(150, 200, 240, 150));
+    p.setPen(QPen(QColor(60, 60, 70), 2.0));
     p.setBrush(glass);
-    p.drawEllipse(QPointF(20, 19.5), 6.5, 6.5);
+    p.drawEllipse(QPointF(22, 22), 5.5, 5.5);
 }
 
 void drawErase(QPainter& p)

@@ -6,6 +6,7 @@
 #include "support/recording_port.h"
 #include "ui/main_window.h"
 #include "ui/message_window.h"
+#include "ui/pictures.h"
 
 #include <QApplication>
 #include <QAbstractButton>
@@ -26,6 +27,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
@@ -561,6 +563,79 @@ TEST_F(MainWindowTest, ApplyChipSizesBringsBackTheChipsOwnSizes)
     EXPECT_EQ(window->sizeChipCaption(), "16384");
     EXPECT_EQ(window->sizeLabel()->text(), "16 KB ( 16384 )");
     EXPECT_EQ(window->progressMaximum(), 16384);
+}
+
+// ---- Pictures ---------------------------------------------------------------------------------
+
+TEST(Pictures, PlacementPicturesShowTheChipInItsRows)
+{
+    const struct {
+        Placement placement;
+        int rows;  // contact rows covered by the chip, from the top
+    } cases[] = {
+        {Placement::Pin8, 4}, {Placement::Pin20, 10}, {Placement::Pin40, 20}, {Placement::Empty, 0},
+    };
+    for (const auto& c : cases) {
+        const QImage image = pictures::PlacementImage(c.placement);
+        EXPECT_EQ(image.size(), QSize(97, 265));
+        EXPECT_EQ(image.depth(), 24);
+        const QColor ground = image.pixelColor(1, 1);
+        EXPECT_GT(ground.lightness(), 180);  // light grey ground
+        EXPECT_LT(std::abs(ground.red() - ground.blue()), 30);
+        EXPECT_EQ(image.pixelColor(95, 263), ground);
+        for (int row = 0; row < 20; ++row) {
+            // The middle of the socket at contact row `row`: the black chip
+            // body where the chip sits, the green socket elsewhere.
+            const QColor middle = image.pixelColor(48, 34 + row * 104 / 10);
+            const bool black = middle.red() < 60 && middle.green() < 60 && middle.blue() < 60;
+            EXPECT_EQ(black, row < c.rows) << int(c.placement) << " row " << row;
+            if (!black) {
+                EXPECT_GT(middle.green(), middle.red() + 40) << int(c.placement) << " row " << row;
+            }
+        }
+    }
+}
+
+TEST_F(MainWindowTest, Picture1ShowsThePlacementPictureOfTheChip)
+{
+    const struct {
+        const char* group;
+        const char* chip;
+        Placement placement;
+    } cases[] = {
+        {"MCU Atmel MCS51", "AT89C2051", Placement::Pin20},
+        {"MCU Atmel MCS51", "AT89S52", Placement::Pin40},
+        {"MCU Atmel AVR", "ATTiny15", Placement::Pin8},
+        {"MCU Atmel AVR", "ATMega8", Placement::Empty},
+        {"MCU Atmel AVR", "ATTiny2313", Placement::Pin20},
+        {"Serial", "93C46", Placement::Pin8},
+    };
+    for (const auto& c : cases) {
+        selectGroup(c.group);
+        selectChip(c.chip);
+        EXPECT_EQ(window->shownPlacement(), c.placement) << c.chip;
+        const QImage shown = window->placementLabel()->pixmap().toImage().convertToFormat(QImage::Format_RGB888);
+        EXPECT_EQ(shown, pictures::PlacementImage(c.placement)) << c.chip;
+    }
+}
+
+TEST(Pictures, EveryPictureButtonHasItsOwnPicture)
+{
+    using BP = pictures::ButtonPicture;
+    const BP all[] = {BP::Write,    BP::Read,     BP::Verify, BP::Lock,  BP::Signature, BP::Erase,
+                      BP::OpenFile, BP::SaveFile, BP::Buffer, BP::About, BP::Connect};
+    std::vector<QImage> images;
+    for (BP picture : all) {
+        const QImage image = pictures::ButtonPixmap(picture, QSize(32, 32)).toImage();
+        int drawn = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                drawn += qAlpha(image.pixel(x, y)) > 0;
+        EXPECT_GT(drawn, 100) << int(picture);
+        for (const QImage& other : images)
+            EXPECT_NE(image, other) << int(picture);
+        images.push_back(image);
+    }
 }
 
 // ---- Progress display ------------------------------------------------------------------------
