@@ -1,0 +1,162 @@
+#include "op_rig.h"
+
+#include "ui/text/texts.h"
+#include "ui/text/vni_to_unicode.h"
+
+#include <gtest/gtest.h>
+
+using namespace oprig;
+
+namespace {
+
+// An ATMega8 read whose programmer falls silent at the 100th "N": the
+// answer to it is lost.
+struct SilentRead : Rig {
+    SilentRead()
+    {
+        select("ATMega8");
+        buffer.text = "CAFE";
+        connect();
+        port.beforeSend = [this](const QByteArray& bytes) {
+            if (bytes == "N" && ++requests == 100)
+                emulator().knobs().silent = true;
+        };
+    }
+    int requests = 0;
+};
+
+TEST(SilentProgrammer, StoppingAReadEndsItLikeAFailureAndPutsFlashSizeBack)
+{
+    SilentRead rig;
+    rig.host.stopAnswers = {true};
+    rig.run(ReadChip);
+
+    ASSERT_EQ(rig.host.stopQuestions.size(), 1u);
+    EXPECT_GE(rig.host.stopQuestions[0], 8.0);
+    EXPECT_EQ(rig.requests, 100);
+    EXPECT_EQ(rig.state.flashSize, 8192);  // halved during the exchange
+    EXPECT_EQ(rig.buffer.text, "CAFE");
+    EXPECT_EQ(rig.host.lastStatus(), VniToUnicode(texts::kOperationStopped));
+    EXPECT_EQ(rig.host.timerStarts, 1);  // end b
+    EXPECT_EQ(rig.host.connectHandshakeCalls, 0);
+    EXPECT_FALSE(rig.link.watchingSilence());
+
+    // The Timer1 tick's handshake reconnects once the programmer is back,
+    // and the next read is whole.
+    rig.emulator().knobs().silent = false;
+    rig.port.beforeSend = nullptr;
+    ASSERT_TRUE(ConnectHandshake(rig.link, rig.host));
+    rig.connect();
+    rig.run(ReadChip);
+    EXPECT_EQ(rig.buffer.text, HexText(rig.emulator().flash(13, 8, 8192)));
+}
+
+TEST(SilentProgrammer, KeepingOnWaitingLetsALateAnswerFinishTheRead)
+{
+    SilentRead rig;
+    rig.emulator().knobs().phaseTimeout = 0;  // the programmer keeps its place in the read
+    rig.port.afterSend = [&](const QByteArray& bytes) {
+        if (bytes == "N" && rig.requests == 100) {
+            // The lost unit comes 12 s later; the programmer answers again.
+            rig.emulator().knobs().silent = false;
+            const QByteArray image = rig.emulator().flash(13, 8, 8192);
+            rig.emulator().injectUnsolicited(HexText(image.mid(2 * 99, 2)), rig.clock.now() + 12.0);
+        }
+    };
+    rig.host.stopAnswers = {false};
+    rig.run(ReadChip);
+
+    EXPECT_EQ(rig.host.stopQuestions.size(), 1u);
+    EXPECT_EQ(rig.buffer.text, HexText(rig.emulator().flash(13, 8, 8192)));
+    EXPECT_EQ(rig.state.flashSize, 8192);
+    EXPECT_EQ(rig.host.connectHandshakeCalls, 1);  // end a
+    EXPECT_TRUE(rig.host.windowEnabled);
+}
+
+TEST(SilentProgrammer, EveryUnboundedWaitCanBeLeft)
+{
+    struct Case {
+        const char* name;
+        const char* chip;
+        void (*op)(OperationContext&);
+        int silentFrom;  // sends after the frame before the programmer falls silent
+        bool needsImage;
+    };
+    const Case cases[] = {
+        {"read", "AT89C51", ReadChip, 50, false},
+        {"verify", "ATMega8", VerifyChip, 50, true},
+        {"write byte loop", "24C02", WriteChip, 3, true},
+        {"write AVR tail", "ATMega8", WriteChip, 8190, true},  // byte 8190 waits for its "N"
+        {"EEPROM read", "ATMega8", ReadEeprom, 50, false},
+        {"EEPROM write", "ATMega8", WriteEeprom, 3, true},
+        {"config", "P89C52X2", ConfigCommand, 0, false},
+    };
+    for (const Case& c : cases) {
+        Rig rig;
+        rig.select(c.chip);
+        const ChipEntry* chip = FindChip(QString::fromLatin1(c.chip));
+        if (c.needsImage)
+            rig.buffer.text = HexText(TestImage(chip->flashSize));
+        rig.connect();
+        const double flashBefore = rig.state.flashSize;
+        int afterFrame = -1;
+        rig.port.beforeSend = [&](const QByteArray& bytes) {
+            if (bytes.size() == 5)
+                afterFrame = 0;
+            else if (afterFrame >= 0)
+                ++afterFrame;
+            if (afterFrame == c.silentFrom)
+                rig.emulator().knobs().silent = true;
+        };
+        rig.host.stopAnswers = {true};
+        rig.run(c.op);
+        EXPECT_EQ(afterFrame, c.silentFrom) << c.name;
+        EXPECT_EQ(rig.host.stopQuestions.size(), 1u) << c.name;
+        EXPECT_EQ(rig.host.lastStatus(), VniToUnicode(texts::kOperationStopped)) << c.name;
+        EXPECT_EQ(rig.host.timerStarts, 1) << c.name;
+        EXPECT_EQ(rig.state.flashSize, flashBefore) << c.name;
+    }
+}
+
+TEST(LostPort, APortThatVanishesEndsTheOperationWithAMessage)
+{
+    struct Case {
+        const char* name;
+        const char* chip;
+        void (*op)(OperationContext&);
+        bool needsImage;
+    };
+    const Case cases[] = {
+        {"read", "ATMega8", ReadChip, false},
+        {"verify", "ATMega8", VerifyChip, true},
+        {"write", "AT89C51", WriteChip, true},
+        {"erase", "24C02", EraseChip, false},
+        {"EEPROM read", "ATMega8", ReadEeprom, false},
+        {"EEPROM write", "ATMega8", WriteEeprom, true},
+        {"config", "P89C52X2", ConfigCommand, false},
+    };
+    for (const Case& c : cases) {
+        Rig rig;
+        rig.select(c.chip);
+        const ChipEntry* chip = FindChip(QString::fromLatin1(c.chip));
+        if (c.needsImage)
+            rig.buffer.text = HexText(TestImage(chip->flashSize));
+        rig.connect();
+        const double flashBefore = rig.state.flashSize;
+        int sends = 0;
+        rig.port.afterSend = [&](const QByteArray&) {
+            // After the frame and a few data bytes (or at once after the frame).
+            if (++sends == (c.op == ConfigCommand ? 2 : 10))
+                rig.emulatorPort.closeLine();
+        };
+        rig.run(c.op);
+        ASSERT_EQ(rig.host.messages.size(), 1u) << c.name;
+        EXPECT_TRUE(rig.host.messages[0].text.startsWith(VniToUnicode(texts::kPortLost))) << c.name;
+        EXPECT_EQ(rig.host.timerStarts, 1) << c.name;
+        EXPECT_EQ(rig.state.flashSize, flashBefore) << c.name;
+        EXPECT_FALSE(rig.port.isOpen()) << c.name;
+        EXPECT_TRUE(rig.host.stopQuestions.empty()) << c.name;
+    }
+}
+
+} // namespace
