@@ -81,6 +81,10 @@ HexImage ReadIntelHex(QByteArrayView text, qsizetype maxSize, const std::functio
 
     const qsizetype size = text.size();
     qsizetype pos = 0;
+    // A UTF-8 byte order mark some editors put first would shift every
+    // field of the first line.
+    if (text.startsWith("\xEF\xBB\xBF"))
+        pos = 3;
     while (pos < size) {
         qsizetype end = pos;
         while (end < size && text[end] != '\r' && text[end] != '\n')

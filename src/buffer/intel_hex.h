@@ -14,7 +14,8 @@
 //
 // Mended against the classic reader:
 // - hex digits are read in either case ("a5" is 0xA5);
-// - lines may end with CR LF, LF or CR; blank lines are skipped;
+// - lines may end with CR LF, LF or CR; blank lines are skipped; a UTF-8
+//   byte order mark before the first line is skipped;
 // - extended address records (02, 04) set the upper address of the records
 //   that follow; the image only holds the first 64 KB of that address space,
 //   so bytes whose full address is 0x10000 or more are dropped, never wrapped

@@ -245,6 +245,15 @@ TEST(IntelHex, EveryLineEndGivesTheSameImage)
     EXPECT_EQ(hex.lines, 7);
 }
 
+TEST(IntelHex, AByteOrderMarkBeforeTheFirstLineIsSkipped)
+{
+    const QByteArray text = Lines({Data(0x0000, Range(0x21, 4)), kEof});
+    const HexImage hex = ReadIntelHex("\xEF\xBB\xBF" + text);
+    EXPECT_EQ(hex.bytes, Image(4, {{0, Range(0x21, 4)}}));
+    EXPECT_EQ(hex.badLines, 0);
+    EXPECT_EQ(hex.lines, 2);
+}
+
 TEST(IntelHex, BadChecksumStillLoadsAndIsReported)
 {
     QByteArray bad = Data(0x0010, Range(0x61, 4));

@@ -75,7 +75,7 @@ public:
     std::function<void(int)> onSelectChipPosition;
 
     QString sizeChip;                     // the SizeChip caption
-    std::vector<QString> sizeChipHistory; // every setSizeChipCaption, in order
+    std::vector<QString> sizeChipHistory; // every caption it had, in order (set or applied)
 
     int applyChipSizesCalls = 0;
     // When set, applyChipSizes writes this size as the SizeChip caption and,
