@@ -87,7 +87,13 @@ bool MessageWindow::exitVisible() const
 
 void MessageWindow::setText(const QString& text)
 {
-    label_->setText(text);
+    text_ = text;
+    // Lines of a message are separated by a carriage return; show each on
+    // its own line.
+    QString shown = text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    label_->setText(shown);
 }
 
 void MessageWindow::setExitAction(std::function<void()> action)

@@ -23,6 +23,8 @@ public:
     // What button_exit does. The default ends the program at once (EndProgramNow).
     void setExitAction(std::function<void()> action);
 
+    // The message as the caller gave it (lines separated by carriage returns).
+    const QString& text() const { return text_; }
     QLabel* textLabel() const { return label_; }
     QPushButton* okButton() const { return ok_; }
     QPushButton* exitButton() const { return exit_; }
@@ -40,6 +42,7 @@ private:
     void startFresh();
     void exitNow();
 
+    QString text_;
     QLabel* label_ = nullptr;
     QPushButton* ok_ = nullptr;
     QPushButton* exit_ = nullptr;

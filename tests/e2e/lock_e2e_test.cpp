@@ -61,7 +61,7 @@ private:
         if (handlers_.empty()) {
             unexpected << modal->metaObject()->className();
             if (auto* message = qobject_cast<MessageWindow*>(modal)) {
-                unexpected << message->windowTitle() + ": " + message->textLabel()->text();
+                unexpected << message->windowTitle() + ": " + message->text();
                 message->okButton()->click();
             } else {
                 modal->close();
@@ -89,7 +89,7 @@ ModalDriver::Handler TakeMessage(std::vector<Shown>& into)
     return [&into](QWidget* modal) {
         auto* message = qobject_cast<MessageWindow*>(modal);
         ASSERT_NE(message, nullptr) << modal->metaObject()->className();
-        into.push_back({message->windowTitle(), message->textLabel()->text()});
+        into.push_back({message->windowTitle(), message->text()});
         message->okButton()->click();
     };
 }

@@ -828,7 +828,7 @@ TEST_F(MainWindowTest, ALostPortDuringAnOperationIsLeftToTheOperation)
         ctx.link.send("N");  // fails: the operation ends through RunOperation
     });
     QString message;
-    WhenMessageShown([&](MessageWindow* w) { message = w->textLabel()->text(); });
+    WhenMessageShown([&](MessageWindow* w) { message = w->text(); });
     btn("button_read")->click();
     EXPECT_FALSE(timerDuring);
     EXPECT_EQ(statusDuring, "reading");
@@ -852,7 +852,7 @@ TEST_F(MainWindowTest, MessagesThroughTheMainWindow)
     bool exitShown = true;
     WhenMessageShown([&](MessageWindow* w) {
         caption = w->windowTitle();
-        text = w->textLabel()->text();
+        text = w->text();
         exitShown = w->exitVisible();
     });
     window->showMessage("Verify Ok !", "same");

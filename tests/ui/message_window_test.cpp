@@ -35,7 +35,7 @@ struct Seen {
 
 Seen Capture(MessageWindow* w)
 {
-    return Seen{w->windowTitle(), w->textLabel()->text(), w->exitVisible(), !w->okButton()->isHidden(),
+    return Seen{w->windowTitle(), w->text(), w->exitVisible(), !w->okButton()->isHidden(),
                 w->isModal()};
 }
 
@@ -161,3 +161,12 @@ TEST(MessageWindow, EmptyCaptionKeepsError)
 }
 
 } // namespace
+
+TEST(MessageWindow, LinesSeparatedByCarriageReturnsShowOnLinesOfTheirOwn)
+{
+    MessageWindow w;
+    const QString message = QStringLiteral("1E5106\r Hãng sản xuất Atmel \rAT89S51\r\nx");
+    w.setText(message);
+    EXPECT_EQ(w.text(), message);
+    EXPECT_EQ(w.textLabel()->text(), QStringLiteral("1E5106\n Hãng sản xuất Atmel \nAT89S51\nx"));
+}

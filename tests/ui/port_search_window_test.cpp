@@ -35,7 +35,7 @@ public:
             auto* window = qobject_cast<MessageWindow*>(QApplication::activeModalWidget());
             if (!window || !window->isVisible())
                 return;
-            texts.push_back(window->textLabel()->text());
+            texts.push_back(window->text());
             exitShown.push_back(window->exitVisible());
             captions.push_back(window->windowTitle());
             (pressExit ? window->exitButton() : window->okButton())->click();
