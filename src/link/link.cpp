@@ -16,12 +16,49 @@ static QByteArray trimSpaces(const QByteArray& text)
     return text.mid(b, e - b);
 }
 
+QByteArray Link::withoutProbeAnswers(QByteArray received)
+{
+    qsizetype at = 0;
+    for (;;) {
+        while (at < received.size() && received[at] == ' ')
+            ++at;
+        if (halfProbeAnswer_) {
+            if (at == received.size())
+                break;
+            halfProbeAnswer_ = false;
+            if (received[at] == 'K') {
+                ++at;
+                continue;
+            }
+            break;
+        }
+        if (received.mid(at, 2) == "OK") {
+            at += 2;
+            continue;
+        }
+        if (at == received.size() - 1 && received[at] == 'O') {
+            halfProbeAnswer_ = true;
+            ++at;
+        }
+        break;
+    }
+    return received.mid(at);
+}
+
 void Link::take()
 {
-    const QByteArray received = port_.isOpen() ? port_.takeReceived() : QByteArray();
-    state_.replyText = trimSpaces(received);
+    QByteArray received = port_.isOpen() ? port_.takeReceived() : QByteArray();
     if (!received.isEmpty())
         noteActivity();
+    if (!handshakeMode_)
+        received = withoutProbeAnswers(std::move(received));
+    state_.replyText = trimSpaces(received);
+}
+
+void Link::setHandshakeMode(bool on)
+{
+    handshakeMode_ = on;
+    halfProbeAnswer_ = false;
 }
 
 void Link::idleAfterEmptyPoll()

@@ -59,11 +59,21 @@ public:
     // Marks "now" as the last moment the programmer was heard from.
     void noteActivity();
 
+    // While a handshake runs its probes' answers are read as they come. At any
+    // other time, answers to earlier probes ("OK", the programmer answers each
+    // "T" once, in order, before anything else) are dropped from the front of
+    // what is taken: the answer to the handshake's last "T" may arrive after
+    // the handshake ended and must never be read as part of an operation's
+    // reply. No reply of an operation starts with "OK" (hex text, "Y", "N",
+    // "E", "NOK"; "OKN" without its "OK" is "N", which means the same).
+    void setHandshakeMode(bool on);
+
     // Slice a poll blocks on the port when it found nothing.
     static constexpr int kIdleSliceMs = 4;
 
 private:
     void take();
+    QByteArray withoutProbeAnswers(QByteArray received);
     void idleAfterEmptyPoll();
 
     SerialPort& port_;
@@ -75,6 +85,8 @@ private:
     bool watch_ = false;
     double lastActivity_ = 0;
     double lastPaint_ = 0;
+    bool handshakeMode_ = false;
+    bool halfProbeAnswer_ = false;  // an "O" taken, its "K" still to come
 };
 
 // Sets watch-silence for a scope and puts back the previous setting.
