@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
+#include <algorithm>
 #include <QTreeView>
 #include <cmath>
 
@@ -75,7 +77,11 @@ BufferWindow::BufferWindow(DataBuffer& buffer, BufferWindowHooks hooks, const QP
     sampleButton_->setText(VniToUnicode(texts::kSampleDataButton));
     clearButton_->setText(VniToUnicode(texts::kClearBufferButton));
     const double w = kListWidth;
-    list_->header()->resizeSection(0, Px(w / 10));
+    // The address column is a tenth of the list, but never so narrow that the
+    // fonts of the system cut "$000000" short.
+    const int addressText = list_->fontMetrics().horizontalAdvance(QStringLiteral("$000000")) +
+                            2 * list_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list_) + 8;
+    list_->header()->resizeSection(0, std::max(Px(w / 10), addressText));
     for (int c = 1; c < BufferGridModel::kColumns; ++c)
         list_->header()->resizeSection(c, Px((w - w / 10) / 16.8));
     UPDATE_BUFFER();

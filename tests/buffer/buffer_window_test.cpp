@@ -72,7 +72,11 @@ TEST(BufferWindow, LayoutNamesAndTexts)
     EXPECT_FALSE(list->rootIsDecorated());
     ASSERT_EQ(list->model()->columnCount(), 17);
     const double width = 8655;
-    EXPECT_EQ(list->header()->sectionSize(0), Px(width / 10));
+    // The address column: a tenth of the list, widened only as far as the
+    // address text needs, and the whole row still fits the list.
+    EXPECT_GE(list->header()->sectionSize(0), Px(width / 10));
+    EXPECT_GE(list->header()->sectionSize(0), list->fontMetrics().horizontalAdvance(QStringLiteral("$000000")));
+    EXPECT_LE(list->header()->length(), Px(width));
     for (int c = 1; c < 17; ++c)
         EXPECT_EQ(list->header()->sectionSize(c), Px((width - width / 10) / 16.8)) << c;
     EXPECT_EQ(list->model()->rowCount(), 5);
