@@ -1,19 +1,11 @@
 #include "link/link.h"
 
+#include "buffer/data_buffer.h"
+
 Link::Link(SerialPort& port, Clock& clock, EventPump& pump, SessionState& state)
     : port_(port), clock_(clock), pump_(pump), state_(state)
 {
     lastActivity_ = clock_.now();
-}
-
-static QByteArray trimSpaces(const QByteArray& text)
-{
-    qsizetype b = 0, e = text.size();
-    while (b < e && text[b] == ' ')
-        ++b;
-    while (e > b && text[e - 1] == ' ')
-        --e;
-    return text.mid(b, e - b);
 }
 
 QByteArray Link::withoutProbeAnswers(QByteArray received)
@@ -52,7 +44,7 @@ void Link::take()
         noteActivity();
     if (!handshakeMode_)
         received = withoutProbeAnswers(std::move(received));
-    state_.replyText = trimSpaces(received);
+    state_.replyText = TrimSpaces(received);
 }
 
 void Link::setHandshakeMode(bool on)

@@ -1,21 +1,11 @@
 #include "link/port_scan.h"
 
+#include "buffer/data_buffer.h"
+
 PortScan::PortScan(SerialPort& port, Clock& clock, EventPump& pump, PortScanHost& host)
     : port_(port), clock_(clock), pump_(pump), host_(host)
 {
 }
-
-namespace {
-QByteArray trimSpaces(const QByteArray& text)
-{
-    qsizetype b = 0, e = text.size();
-    while (b < e && text[b] == ' ')
-        ++b;
-    while (e > b && text[e - 1] == ' ')
-        --e;
-    return text.mid(b, e - b);
-}
-} // namespace
 
 int PortScan::run()
 {
@@ -56,7 +46,7 @@ int PortScan::run()
         QByteArray reply;
         if (port_.isOpen() && port_.send(QByteArrayLiteral("T"))) {
             pump_.processPending();
-            reply = trimSpaces(port_.takeReceived());
+            reply = TrimSpaces(port_.takeReceived());
             // Let the answer to this try arrive for the next one without spinning.
             if (reply.isEmpty())
                 port_.waitForReceived(1);
