@@ -270,17 +270,32 @@ TEST(WriteChip, AnNFollowedByALineEndIsNeverAnAcknowledgement)
 
 TEST(WriteChip, TheHandshakesLeftoversNeverPoseAsAcknowledgements)
 {
-    for (double delay : {0.0, 0.001, 0.05}) {
-        EmulatorKnobs knobs;
-        knobs.answerDelay = delay;
-        Rig rig(knobs);
-        rig.select("24C02");
-        const QByteArray image = TestImage(256);
-        rig.buffer.text = HexText(image);
-        rig.connect();
-        rig.run(WriteChip);
-        EXPECT_TRUE(rig.host.stopQuestions.empty()) << delay;
-        EXPECT_EQ(rig.emulator().flash(3, 1, 256), image) << delay;
+    // Late answers to the last probes, and a programmer that says something
+    // after "Y" (an echo of it, or an "N"), must not pass for the erase's "Y"
+    // or a byte's "N".
+    struct Case {
+        double delay;
+        QByteArray answerToY;
+    };
+    const Case cases[] = {{0.0, {}}, {0.001, {}}, {0.05, {}}, {0.05, "Y"}, {0.05, "N"}, {0.0, "Y"}};
+    for (const char* chipName : {"24C02", "AT89C51"}) {
+        for (const Case& c : cases) {
+            EmulatorKnobs knobs;
+            knobs.answerDelay = c.delay;
+            knobs.answerToY = c.answerToY;
+            Rig rig(knobs);
+            rig.select(chipName);
+            const ChipEntry* chip = FindChip(QString::fromLatin1(chipName));
+            const QByteArray image = TestImage(chip->flashSize);
+            rig.buffer.text = HexText(image);
+            rig.connect();
+            rig.run(WriteChip);
+            const std::string label = std::string(chipName) + " " + std::to_string(c.delay) + " "
+                                      + c.answerToY.toStdString();
+            EXPECT_TRUE(rig.host.stopQuestions.empty()) << label;
+            EXPECT_TRUE(rig.host.messages.empty()) << label;
+            EXPECT_EQ(rig.emulator().flash(chip->familyCode, chip->position, chip->flashSize), image) << label;
+        }
     }
 }
 
