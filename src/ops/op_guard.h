@@ -17,11 +17,11 @@ bool RefuseUnsendable(OperationContext& ctx, double frameSize, double bytes);
 void ShowUnsendable(OperationContext& ctx, double bytes);
 
 // Takes what the programmer still had to say from before this operation and
-// drops it: the answers to the handshake's last probes ("OK"), whatever follows
-// "Y". A programmer that answers late can leave those on their way when the
-// handshake has already succeeded; read into an operation they would pose as
-// data or acknowledgements. Returns once the line has been quiet for
-// kSettleQuietSeconds (at most kSettleLimitSeconds in all). Sends nothing.
+// drops it: whatever it sends after "Y", noise, late answers to the last
+// probes (the Link drops those "OK"s too). Read into an operation, an echoed
+// "Y" or a stray "N" would pass for the erase's "Y" or a byte's "N". Returns
+// once the line has been quiet for kSettleQuietSeconds (at most
+// kSettleLimitSeconds in all). Sends nothing.
 void SettleLine(Link& link);
 inline constexpr double kSettleQuietSeconds = 0.25;
 inline constexpr double kSettleLimitSeconds = 3.0;
