@@ -39,6 +39,12 @@ QByteArray Link::withoutProbeAnswers(QByteArray received)
 
 void Link::take()
 {
+    if (!port_.isOpen() && !handshakeMode_) {
+        QString reason = port_.errorText();
+        if (reason.isEmpty())
+            reason = QStringLiteral("port %1 closed").arg(port_.portNumber());
+        throw PortLost(reason.toStdString());
+    }
     QByteArray received = port_.isOpen() ? port_.takeReceived() : QByteArray();
     if (!received.isEmpty())
         noteActivity();

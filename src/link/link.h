@@ -30,7 +30,9 @@ public:
     SessionState& state() { return state_; }
 
     // ReadReply: one pass of pending window events, then everything received
-    // so far, spaces trimmed from both ends, into replyText.
+    // so far, spaces trimmed from both ends, into replyText. Outside the
+    // handshake a port that is no longer open (it vanished underneath the
+    // wait) throws PortLost: it would otherwise read "nothing yet" for ever.
     void readReply();
     // The busy form: no window events (except to keep the window painted
     // while a programmer stays silent for a while).

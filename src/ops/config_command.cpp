@@ -27,7 +27,7 @@ void ConfigCommand(OperationContext& ctx)
     }
 
     do {
-        ReadReplyBusyOrLost(link);
+        link.readReplyBusy();
     } while (state.replyText != "N");
 
     host.showMessage(QString::fromUtf8(texts::kConfigCaption), VniToUnicode(texts::kConfigDone) + host.chipName());

@@ -45,7 +45,7 @@ void ReadEeprom(OperationContext& ctx)
     for (int i = 0; i <= size; ++i) {
         if (i >= 1) {
             do {
-                ReadReplyOrLost(link);
+                link.readReply();
             } while (state.replyText.isEmpty());
             if (readText.size() < bound)
                 readText.append(state.replyText.left(bound - readText.size()));

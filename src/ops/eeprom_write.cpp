@@ -48,7 +48,7 @@ void WriteEeprom(OperationContext& ctx)
         state.replyText.clear();
         link.sendByte(ImageByte(image, i));
         do {
-            ReadReplyOrLost(link);
+            link.readReply();
         } while (state.replyText != "N" && state.replyText != "E");
         if (state.replyText == "E") {
             host.showMessage(QString(), ChipAddressMessage(name, texts::kCannotWriteAt, i));

@@ -45,7 +45,7 @@ void EraseChip(OperationContext& ctx)
         ShowPercentStatus(host, texts::kErasingChip, double(i), sizeS);
         link.sendByte(255);
         for (;;) {
-            ReadReplyOrLost(link);
+            link.readReply();
             if (state.replyText == "N" || state.replyText == "OKN")
                 break;
             if (state.replyText == "E") {

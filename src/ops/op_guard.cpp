@@ -37,7 +37,7 @@ void SettleLine(Link& link)
     double lastHeard = start;
     for (;;) {
         link.wait(0.02);
-        ReadReplyOrLost(link);
+        link.readReply();
         const double now = clock.now();
         if (!link.state().replyText.isEmpty())
             lastHeard = now;
@@ -45,28 +45,6 @@ void SettleLine(Link& link)
             break;
     }
     link.state().replyText.clear();
-}
-
-void ThrowIfPortLost(Link& link)
-{
-    if (link.port().isOpen())
-        return;
-    QString reason = link.port().errorText();
-    if (reason.isEmpty())
-        reason = QStringLiteral("port %1 closed").arg(link.port().portNumber());
-    throw PortLost(reason.toStdString());
-}
-
-void ReadReplyOrLost(Link& link)
-{
-    link.readReply();
-    ThrowIfPortLost(link);
-}
-
-void ReadReplyBusyOrLost(Link& link)
-{
-    link.readReplyBusy();
-    ThrowIfPortLost(link);
 }
 
 qint64 WholeBytes(double size)

@@ -26,12 +26,6 @@ void SettleLine(Link& link);
 inline constexpr double kSettleQuietSeconds = 0.25;
 inline constexpr double kSettleLimitSeconds = 3.0;
 
-// The receive steps, noticing a port that vanished underneath the wait (a
-// closed port would otherwise read "nothing yet" for ever): throw PortLost.
-void ReadReplyOrLost(Link& link);
-void ReadReplyBusyOrLost(Link& link);
-void ThrowIfPortLost(Link& link);
-
 // Puts `flashSize` back when the scope is left, however it is left.
 class FlashSizeRestore {
 public:

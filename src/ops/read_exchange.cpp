@@ -47,7 +47,7 @@ std::optional<QByteArray> RunReadExchange(OperationContext& ctx, ReadExchangeKin
             QByteArray step;
             for (;;) {
                 state.replyText.clear();
-                ReadReplyBusyOrLost(link);
+                link.readReplyBusy();
                 link.processEvents();
                 step += state.replyText;
                 if (state.replyText.isEmpty())

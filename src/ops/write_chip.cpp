@@ -50,7 +50,7 @@ bool TransferImage(OperationContext& ctx, bool avr, bool mcu)
         bool erased = false;
         for (;;) {
             link.processEvents();
-            ReadReplyBusyOrLost(link);
+            link.readReplyBusy();
             if (state.replyText == "Y") {
                 erased = true;
                 break;
@@ -80,7 +80,7 @@ bool TransferImage(OperationContext& ctx, bool avr, bool mcu)
         state.replyText.clear();
         link.sendByte(lineByte(i));
         do {
-            ReadReplyBusyOrLost(link);
+            link.readReplyBusy();
         } while (state.replyText != "N" && state.replyText != "E");
         if (state.replyText == "E") {
             host.showMessage(QString(), ChipAddressMessage(name, texts::kCannotWriteAt, i));
@@ -102,7 +102,7 @@ bool TransferImage(OperationContext& ctx, bool avr, bool mcu)
     } else if (lineBytes >= 2) {
         link.sendByte(lineByte(lineBytes - 2));
         do {
-            ReadReplyOrLost(link);
+            link.readReply();
         } while (state.replyText != "N");
         link.sendByte(lineByte(lineBytes - 1));
     }

@@ -169,3 +169,17 @@ TEST_F(LinkFixture, WaitAdvancesTheClockByItsDuration)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LinkFixture, PollOnAPortThatVanishedThrowsPortLostOutsideTheHandshake)
+{
+    port.loseLine(QStringLiteral("device removed"));
+    EXPECT_THROW(link.readReply(), PortLost);
+    EXPECT_THROW(link.readReplyBusy(), PortLost);
+    link.setHandshakeMode(true);
+    EXPECT_NO_THROW(link.readReply());
+    EXPECT_TRUE(state.replyText.isEmpty());
+}
+
+} // namespace
