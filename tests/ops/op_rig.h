@@ -12,6 +12,7 @@
 #include "ops/operation_runner.h"
 #include "ops/operations.h"
 #include "sim/emulator_port.h"
+#include "support/hook_port.h"
 #include "support/recording_host.h"
 
 #include <QByteArray>
@@ -56,50 +57,6 @@ inline QByteArray TestImage(int n)
     return out;
 }
 
-// Forwards to an EmulatorPort; lets a test act just before and just after a
-// send (e.g. make the programmer fall silent at the 100th "N") and counts the
-// takes (one per receive step).
-class HookPort final : public SerialPort {
-public:
-    HookPort(EmulatorPort& inner, Clock& clock) : inner_(inner), clock_(clock) {}
-
-    std::function<void(const QByteArray&)> beforeSend;
-    std::function<void(const QByteArray&)> afterSend;
-    int takes = 0;
-    struct Send {
-        double time;
-        QByteArray bytes;
-    };
-    std::vector<Send> sends;
-
-    bool open(int n) override { return inner_.open(n); }
-    void close() override { inner_.close(); }
-    bool isOpen() const override { return inner_.isOpen(); }
-    int portNumber() const override { return inner_.portNumber(); }
-    bool send(const QByteArray& bytes) override
-    {
-        if (beforeSend)
-            beforeSend(bytes);
-        sends.push_back({clock_.now(), bytes});
-        const bool ok = inner_.send(bytes);
-        if (afterSend)
-            afterSend(bytes);
-        return ok;
-    }
-    QByteArray takeReceived() override
-    {
-        ++takes;
-        return inner_.takeReceived();
-    }
-    bool waitForReceived(int ms) override { return inner_.waitForReceived(ms); }
-    void setRts(bool on) override { inner_.setRts(on); }
-    void setDtr(bool on) override { inner_.setDtr(on); }
-    QString errorText() const override { return inner_.errorText(); }
-
-private:
-    EmulatorPort& inner_;
-    Clock& clock_;
-};
 
 struct Rig {
     explicit Rig(EmulatorKnobs knobs = {}) : emulatorPort(clock, std::move(knobs))

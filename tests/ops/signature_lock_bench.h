@@ -8,6 +8,7 @@
 #include "link/link.h"
 #include "ops/operation_context.h"
 #include "sim/emulator_port.h"
+#include "support/hook_port.h"
 #include "support/recording_host.h"
 
 #include <QByteArray>
@@ -16,55 +17,6 @@
 
 namespace sigbench {
 
-// Forwards to an EmulatorPort and keeps every send with its clock time.
-class TimedPort final : public SerialPort {
-public:
-    TimedPort(EmulatorPort& inner, Clock& clock) : inner_(inner), clock_(clock) {}
-
-    struct Send {
-        double time;
-        QByteArray bytes;
-    };
-    std::vector<Send> sends;
-
-    bool open(int n) override { return inner_.open(n); }
-    void close() override { inner_.close(); }
-    bool isOpen() const override { return inner_.isOpen(); }
-    int portNumber() const override { return inner_.portNumber(); }
-    bool send(const QByteArray& bytes) override
-    {
-        sends.push_back({clock_.now(), bytes});
-        return inner_.send(bytes);
-    }
-    QByteArray takeReceived() override { return inner_.takeReceived(); }
-    bool waitForReceived(int ms) override { return inner_.waitForReceived(ms); }
-    void setRts(bool on) override { inner_.setRts(on); }
-    void setDtr(bool on) override { inner_.setDtr(on); }
-    QString errorText() const override { return inner_.errorText(); }
-
-    // Everything sent, in order.
-    QByteArray all() const
-    {
-        QByteArray out;
-        for (const Send& s : sends)
-            out += s.bytes;
-        return out;
-    }
-    // Clock time at which byte `index` (of all()) was sent; -1 past the end.
-    double timeOfByte(qsizetype index) const
-    {
-        for (const Send& s : sends) {
-            if (index < s.bytes.size())
-                return s.time;
-            index -= s.bytes.size();
-        }
-        return -1;
-    }
-
-private:
-    EmulatorPort& inner_;
-    Clock& clock_;
-};
 
 // The fake pump, with two additions: a hook run at every wait (before the
 // clock moves), and Timer1: while the recording host's Timer1 runs, a wait
@@ -137,7 +89,7 @@ struct Bench {
 
     FakeClock clock;
     EmulatorPort emulatorPort;
-    TimedPort port{emulatorPort, clock};
+    HookPort port{emulatorPort, clock};
     BenchPump pump;
     SessionState state;
     Link link{port, clock, pump, state};
