@@ -155,26 +155,31 @@ void RecordingHost::runConfigurationWindow(const ChipConfig& config, FuseSelecti
         onConfigurationWindow(config, selection);
 }
 
+namespace {
+// The next scripted answer of a file dialog; cancel when none is left.
+std::optional<OperationHost::FileChoice> takeChoice(std::deque<std::optional<OperationHost::FileChoice>>& queue)
+{
+    std::optional<OperationHost::FileChoice> choice;
+    if (!queue.empty()) {
+        choice.swap(queue.front());
+        queue.pop_front();
+    }
+    return choice;
+}
+} // namespace
+
 std::optional<OperationHost::FileChoice> RecordingHost::askOpenFile()
 {
     ++openDialogs;
     events << QStringLiteral("askOpenFile");
-    if (openChoices.empty())
-        return std::nullopt;
-    auto choice = openChoices.front();
-    openChoices.pop_front();
-    return choice;
+    return takeChoice(openChoices);
 }
 
 std::optional<OperationHost::FileChoice> RecordingHost::askSaveFile()
 {
     ++saveDialogs;
     events << QStringLiteral("askSaveFile");
-    if (saveChoices.empty())
-        return std::nullopt;
-    auto choice = saveChoices.front();
-    saveChoices.pop_front();
-    return choice;
+    return takeChoice(saveChoices);
 }
 
 void RecordingHost::showPlainMessage(const QString& text)
