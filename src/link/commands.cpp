@@ -21,9 +21,9 @@ std::span<const CommandSpec> CommandTable()
 
 const CommandSpec* FindCommand(char letter)
 {
-    for (const CommandSpec& spec : kCommands)
-        if (spec.letter == letter)
-            return &spec;
+    for (const CommandSpec& command : kCommands)
+        if (command.letter == letter)
+            return &command;
     return nullptr;
 }
 
@@ -34,10 +34,10 @@ double FrameSizeOf(const SessionState& state, FrameSize frame)
 
 std::optional<FrameBytes> FrameFor(const SessionState& state, char letter, int chipIndex)
 {
-    const CommandSpec* spec = FindCommand(letter);
-    if (!spec)
+    const CommandSpec* command = FindCommand(letter);
+    if (!command)
         return std::nullopt;
-    return MakeFrame(state.familyCode, chipIndex, FrameSizeOf(state, spec->frame));
+    return MakeFrame(state.familyCode, chipIndex, FrameSizeOf(state, command->frame));
 }
 
 bool SendCommand(Link& link, char letter, int chipIndex)
@@ -47,10 +47,10 @@ bool SendCommand(Link& link, char letter, int chipIndex)
     const std::optional<FrameBytes> frame = FrameFor(state, letter, chipIndex);
     if (!frame)
         return false;
-    const CommandSpec& spec = *FindCommand(letter);
-    const double size = FrameSizeOf(state, spec.frame);
+    const CommandSpec& command = *FindCommand(letter);
+    const double size = FrameSizeOf(state, command.frame);
     link.send(QByteArray(1, letter));
-    if (spec.readBetween) {
+    if (command.readBetween) {
         // Whatever waits in the receive buffer now (the handshake's last
         // answer) is not an answer to this command.
         link.readReply();

@@ -282,25 +282,25 @@ void Interface::buildControls()
             chipSelection();
     });
 
-    for (const ButtonSpec& spec : kButtons) {
-        QPushButton* button = spec.picture ? new QPushButton(this) : new WrapButton(this);
-        const QString name = QString::fromLatin1(spec.name);
+    for (const ButtonSpec& row : kButtons) {
+        QPushButton* button = row.picture ? new QPushButton(this) : new WrapButton(this);
+        const QString name = QString::fromLatin1(row.name);
         button->setObjectName(name);
-        button->setGeometry(twipRect(spec.left, spec.top, spec.width, spec.height));
+        button->setGeometry(twipRect(row.left, row.top, row.width, row.height));
         button->setAutoDefault(false);
-        if (spec.picture) {
-            const QSize iconSize = *spec.picture == BP::Connect ? QSize(button->width() - 24, button->height() - 9)
+        if (row.picture) {
+            const QSize iconSize = *row.picture == BP::Connect ? QSize(button->width() - 24, button->height() - 9)
                                                                  : QSize(32, 32);
-            button->setIcon(pictures::ButtonIcon(*spec.picture, iconSize));
+            button->setIcon(pictures::ButtonIcon(*row.picture, iconSize));
             button->setIconSize(iconSize);
         } else {
             // The classic small dialog type, so that "Write EEprom" fits in two lines.
             QFont font = button->font();
             font.setPointSizeF(8.25);
             button->setFont(font);
-            button->setText(QString::fromUtf8(spec.caption));
+            button->setText(QString::fromUtf8(row.caption));
         }
-        button->setEnabled(spec.enabled);
+        button->setEnabled(row.enabled);
         buttons_.insert(name, button);
     }
     for (const QString& name : HintButtons()) {

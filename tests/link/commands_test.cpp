@@ -90,8 +90,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Commands, TableHoldsTheSevenLetters)
 {
     QByteArray letters;
-    for (const CommandSpec& spec : CommandTable())
-        letters.append(spec.letter);
+    for (const CommandSpec& command : CommandTable())
+        letters.append(command.letter);
     EXPECT_EQ(letters, "AGBHEDF");
     for (char letter : QByteArray("TYNCZa0"))
         EXPECT_EQ(FindCommand(letter), nullptr) << letter;
