@@ -1,0 +1,104 @@
+// What a user does most: put an image into the buffer, write it with the
+// automatic verify, read the chip back; and erase a serial EEPROM. Through the
+// real main window and its buffer window, QSerialPort and corvena-sim.
+
+#include "buffer/buffer_window.h"
+#include "window_rig.h"
+
+namespace {
+
+using namespace e2e;
+
+class WriteVerifyEndToEnd : public WindowRig {
+protected:
+    void selectChip(const char* group, int position)
+    {
+        window->groupList()->setCurrentRow(int(GroupNames().indexOf(QString::fromLatin1(group))));
+        window->chipList()->setCurrentIndex(position);
+    }
+
+    // Opens the buffer window, clicks one of its fill buttons, closes it.
+    void fillBufferWith(const char* buttonName, ModalDriver& driver)
+    {
+        driver.expect([buttonName](QWidget* modal) {
+            auto* buffer = qobject_cast<BufferWindow*>(modal);
+            ASSERT_NE(buffer, nullptr) << modal->metaObject()->className();
+            auto* button = buffer->findChild<QPushButton*>(QString::fromLatin1(buttonName));
+            ASSERT_NE(button, nullptr);
+            button->click();
+            buffer->close();
+        });
+        window->button(QStringLiteral("button_buffer"))->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return driver.done() && !QApplication::activeModalWidget(); }, 10000));
+    }
+};
+
+QByteArray SampleImageText(int bytes)
+{
+    QByteArray text;
+    for (int k = 0; k < bytes; ++k)
+        text += QByteArray::number(k % 256, 16).rightJustified(2, '0').toUpper();
+    return text;
+}
+
+TEST_F(WriteVerifyEndToEnd, SampleImageWrittenIntoAnAtmega8VerifiesAndReadsBack)
+{
+    window->connectHandshake();
+    ASSERT_TRUE(waitConnected());
+    selectChip(kGroupAvr, 8);
+    ASSERT_EQ(window->chipName(), QStringLiteral("ATMega8"));
+
+    ModalDriver driver;
+    fillBufferWith("test_inc_data", driver);
+    const QByteArray sample = SampleImageText(8192);
+    ASSERT_EQ(window->buffer().text, sample);
+
+    std::vector<Shown> messages;
+    driver.expect(TakeMessage(messages));
+    window->checkVerify()->setChecked(true);
+    window->button(QStringLiteral("button_write"))->click();
+    ASSERT_TRUE(waitConnected());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return driver.done(); }, 5000));
+    EXPECT_TRUE(driver.unexpected.isEmpty()) << driver.unexpected.join(" | ").toStdString();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].caption, QStringLiteral("Verify Ok !"));
+    // The verification cut the appended "FF" off again.
+    EXPECT_EQ(window->buffer().text, sample);
+
+    // Another image in the buffer, then the chip read back over it.
+    fillBufferWith("Clear_buffer", driver);
+    ASSERT_NE(window->buffer().text, sample);
+    window->button(QStringLiteral("button_read"))->click();
+    ASSERT_TRUE(waitConnected());
+    EXPECT_EQ(window->buffer().text, sample);
+    EXPECT_EQ(window->state().flashSize, 8192);
+
+    const QByteArray line = received();
+    const QByteArray write = Frame('B', {13, 8, 0, 16, 0});
+    ASSERT_EQ(line.count(write), 1);
+    // The image went over the line as it is, byte 0 first.
+    EXPECT_EQ(line.mid(line.indexOf(write) + write.size(), 8192), QByteArray::fromHex(sample));
+    EXPECT_EQ(line.count(Frame('A', {13, 8, 0, 16, 0})), 2);  // the verify and the read
+}
+
+TEST_F(WriteVerifyEndToEnd, Serial24C02ErasedThenReadBackAsAllFF)
+{
+    window->connectHandshake();
+    ASSERT_TRUE(waitConnected());
+    selectChip(kGroupSerial, 1);
+    ASSERT_EQ(window->chipName(), QStringLiteral("24C02"));
+    ASSERT_TRUE(window->button(QStringLiteral("button_clear"))->isEnabled());
+
+    window->button(QStringLiteral("button_clear"))->click();
+    ASSERT_TRUE(waitConnected());
+    window->button(QStringLiteral("button_read"))->click();
+    ASSERT_TRUE(waitConnected());
+    EXPECT_EQ(window->buffer().text, QByteArray(512, 'F'));
+
+    const QByteArray line = received();
+    const QByteArray erase = Frame('B', {3, 1, 0, 1, 0});
+    ASSERT_EQ(line.count(erase), 1);
+    EXPECT_EQ(line.mid(line.indexOf(erase) + erase.size(), 256), QByteArray(256, '\xFF'));
+}
+
+} // namespace
