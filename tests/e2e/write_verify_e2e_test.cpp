@@ -3,6 +3,7 @@
 // real main window and its buffer window, QSerialPort and corvena-sim.
 
 #include "buffer/buffer_window.h"
+#include <QFileDialog>
 #include "window_rig.h"
 
 namespace {
@@ -99,6 +100,84 @@ TEST_F(WriteVerifyEndToEnd, Serial24C02ErasedThenReadBackAsAllFF)
     const QByteArray erase = Frame('B', {3, 1, 0, 1, 0});
     ASSERT_EQ(line.count(erase), 1);
     EXPECT_EQ(line.mid(line.indexOf(erase) + erase.size(), 256), QByteArray(256, '\xFF'));
+}
+
+} // namespace
+
+namespace {
+
+// The image of a HEX file whose records are all plain 16-bit data records,
+// read independently of the program's reader.
+QByteArray PlainHexImage(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray image;
+    for (QByteArray line : f.readAll().split('\n')) {
+        line = line.trimmed();
+        if (line.size() < 11 || line[0] != ':' || line.mid(7, 2) != "00")
+            continue;
+        const int count = line.mid(1, 2).toInt(nullptr, 16);
+        const int address = line.mid(3, 4).toInt(nullptr, 16);
+        if (image.size() < address + count)
+            image.resize(address + count, '\0');
+        for (int i = 0; i < count; ++i)
+            image[address + i] = char(line.mid(9 + 2 * i, 2).toInt(nullptr, 16));
+    }
+    return image;
+}
+
+// Answers a file dialog with `path` (and the filter entry already selected).
+ModalDriver::Handler ChooseFile(const QString& path)
+{
+    return [path](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(dialog, nullptr) << modal->metaObject()->className();
+        dialog->selectFile(path);
+        static_cast<QDialog*>(dialog)->accept();
+    };
+}
+
+TEST_F(WriteVerifyEndToEnd, HexFileLoadedWrittenIntoAnAt89c51VerifiedAndSavedAsBinary)
+{
+    const QString hexPath = QStringLiteral(CORVENA_TEST_DATA "/hex/8051Clock_Clock.hex");
+    const QByteArray image = PlainHexImage(hexPath);
+    ASSERT_EQ(image.size(), 4096);
+
+    window->connectHandshake();
+    ASSERT_TRUE(waitConnected());
+    selectChip(kGroupMcs51, 3);
+    ASSERT_EQ(window->chipName(), QStringLiteral("AT89C51"));
+
+    ModalDriver driver;
+    driver.expect(ChooseFile(hexPath));
+    window->button(QStringLiteral("button_open_file"))->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return driver.done() && window->isEnabled(); }, 10000));
+    ASSERT_EQ(window->buffer().text, image.toHex().toUpper());
+    EXPECT_EQ(window->statusLine()->text(), VniToUnicode("Hoa1n tha61t vie65c mo73 file"));
+
+    std::vector<Shown> messages;
+    driver.expect(TakeMessage(messages));
+    window->checkVerify()->setChecked(true);
+    window->button(QStringLiteral("button_write"))->click();
+    ASSERT_TRUE(waitConnected());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return driver.done(); }, 5000));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].caption, QStringLiteral("Verify Ok !"));
+
+    // Read back from the chip, then save it: the file holds the HEX image.
+    window->buffer().text.clear();
+    window->button(QStringLiteral("button_read"))->click();
+    ASSERT_TRUE(waitConnected());
+    const QString binPath = dir.filePath(QStringLiteral("clock-readback"));
+    driver.expect(ChooseFile(binPath));
+    driver.expect([](QWidget* modal) { modal->close(); });  // "Saved file !"
+    window->button(QStringLiteral("button_save_file"))->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return driver.done() && !QApplication::activeModalWidget(); }, 10000));
+    QFile saved(binPath);  // the typed name is used as typed, without an extension
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), image);
 }
 
 } // namespace
