@@ -42,7 +42,7 @@ void WaitForLock(OperationContext& ctx)
     ctx.host.setStatus(status);
     for (;;) {
         ctx.link.readReplyBusy();
-        const QByteArray reply = WithoutHandshakeLeftover(ctx.state.replyText);
+        const QByteArray& reply = ctx.state.replyText;
         if (LockDone(reply))
             return;
         if (!ctx.state.replyText.isEmpty())

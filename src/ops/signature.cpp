@@ -89,7 +89,7 @@ void IdentifySignature(OperationContext& ctx)
 
     for (int failed = 0;;) {
         link.readReplyBusy();
-        const QByteArray reply = WithoutHandshakeLeftover(state.replyText).left(kMaxReplyShown);
+        const QByteArray reply = state.replyText.left(kMaxReplyShown);
         if (reply.size() >= 4) {
             state.replyText = reply;
             ApplyReply(ctx, reply);

@@ -56,18 +56,3 @@ void DiscardReceived(Link& link)
     if (link.port().isOpen())
         link.port().takeReceived();
 }
-
-QByteArray WithoutHandshakeLeftover(const QByteArray& reply)
-{
-    qsizetype from = 0;
-    const qsizetype size = reply.size();
-    for (;;) {
-        while (from < size && reply[from] == ' ')
-            ++from;
-        if (from + 1 < size && reply[from] == 'O' && reply[from + 1] == 'K')
-            from += 2;
-        else
-            break;
-    }
-    return TrimSpaces(reply.mid(from));
-}

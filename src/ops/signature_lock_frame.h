@@ -27,8 +27,5 @@ bool SendSignatureLockCommand(OperationContext& ctx, char letter);
 
 // Throws away everything received so far, without waiting.
 void DiscardReceived(Link& link);
-
-// A reply without the "OK"s of the handshake in front of it ("OKOK1E93" ->
-// "1E93", "OKN" -> "N"), spaces trimmed again. Signature texts are hex digits
-// and lock answers start with "N", so no real answer starts with "OK".
-QByteArray WithoutHandshakeLeftover(const QByteArray& reply);
+// (Answers to the handshake's probes that arrive later are dropped by the
+// Link from the front of every reply.)

@@ -57,8 +57,22 @@ INSTANTIATE_TEST_SUITE_P(
         StaleCase{"NokKept", {"NOK"}, {"NOK"}},
         StaleCase{"OkInTheMiddleKept", {"3AOK"}, {"3AOK"}},
         StaleCase{"LoneOThenOtherText", {"O", "N"}, {"", "N"}},
-        StaleCase{"HexKept", {"0F", "FF"}, {"0F", "FF"}}),
+        StaleCase{"HexKept", {"0F", "FF"}, {"0F", "FF"}},
+        StaleCase{"ManyOksBeforeASignature", {"OKOKOK1E9307"}, {"1E9307"}},
+        StaleCase{"OkBeforeNok", {"OKNOK"}, {"NOK"}},
+        StaleCase{"LowerCaseOkIsNoProbeAnswer", {"ok1E"}, {"ok1E"}},
+        StaleCase{"LoneOAtTheEndOfData", {"1EO"}, {"1EO"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LinkFixture, AFloodOfProbeAnswersLeavesNothing)
+{
+    QByteArray flood;
+    for (int i = 0; i < 32768; ++i)
+        flood += "OK";
+    port.queueReceive(flood);
+    link.readReply();
+    EXPECT_TRUE(state.replyText.isEmpty());
+}
 
 TEST_F(LinkFixture, HandshakeModeReadsProbeAnswersAsTheyCome)
 {

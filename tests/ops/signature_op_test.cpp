@@ -345,26 +345,4 @@ TEST(SignatureLockFrame, SizesTheFrameCarries)
     EXPECT_EQ(SignatureLockFrameSize(65536), 65535);
 }
 
-TEST(SignatureLockFrame, HandshakeLeftoversComeOffTheFront)
-{
-    const std::pair<QByteArray, QByteArray> cases[] = {
-        {"OK", ""},
-        {"OKOK", ""},
-        {"OK1E9307", "1E9307"},
-        {"OKOKOK1E", "1E"},
-        {" OK 1E93 ", "1E93"},
-        {"OKN", "N"},
-        {"OKNOK", "NOK"},
-        {"NOK", "NOK"},
-        {"N", "N"},
-        {"1EOK", "1EOK"},
-        {"O", "O"},
-        {"ok1E", "ok1E"},
-        {"", ""},
-    };
-    for (const auto& [in, out] : cases)
-        EXPECT_EQ(WithoutHandshakeLeftover(in), out) << in.constData();
-    EXPECT_TRUE(WithoutHandshakeLeftover(QByteArray(1 << 16, 'O').replace("OO", "OK")).isEmpty());
-}
-
 } // namespace
