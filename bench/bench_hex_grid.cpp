@@ -2,7 +2,7 @@
 // reading a 64 KB Intel HEX file, converting it to the buffer text, building
 // the buffer window on it and fetching the cells the user sees.
 #include "buffer/buffer_grid_model.h"
-#include "buffer/buffer_window.h"
+#include "ui/buffer_window.h"
 #include "buffer/image_load.h"
 #include "buffer/intel_hex.h"
 

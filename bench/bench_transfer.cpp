@@ -5,9 +5,9 @@
 //
 //   bench_transfer [--fast-only | --throttled-only] [CHIP ...]
 
-#include "buffer/data_buffer.h"
+#include "base/data_buffer.h"
 #include "chips/catalogue.h"
-#include "fuses/chip_config.h"
+#include "base/chip_config.h"
 #include "link/clock.h"
 #include "link/connect_handshake.h"
 #include "link/link.h"

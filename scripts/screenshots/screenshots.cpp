@@ -5,13 +5,13 @@
 //
 // Run by scripts/screenshots on a virtual display.
 
-#include "buffer/buffer_window.h"
-#include "fuses/configuration_window.h"
+#include "ui/buffer_window.h"
+#include "ui/configuration_window.h"
 #include "ui/application.h"
 #include "ui/main_window.h"
 #include "ui/message_window.h"
-#include "ui/text/texts.h"
-#include "ui/text/vni_to_unicode.h"
+#include "base/texts.h"
+#include "base/vni_to_unicode.h"
 
 #include <QApplication>
 #include <QDir>

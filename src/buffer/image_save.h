@@ -1,5 +1,5 @@
 #pragma once
-#include "buffer/data_buffer.h"
+#include "base/data_buffer.h"
 
 #include <QByteArray>
 

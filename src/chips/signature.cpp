@@ -1,10 +1,10 @@
 #include "chips/signature.h"
 
-#include "buffer/hex_pair.h"
+#include "base/hex_pair.h"
 #include "chips/catalogue.h"
 #include "chips/signature_table.h"
-#include "ui/text/texts.h"
-#include "ui/text/vni_to_unicode.h"
+#include "base/texts.h"
+#include "base/vni_to_unicode.h"
 
 #include <QByteArrayView>
 #include <algorithm>

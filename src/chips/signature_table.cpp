@@ -1,6 +1,6 @@
 #include "chips/signature_table.h"
 
-#include "ui/text/texts.h"
+#include "base/texts.h"
 
 namespace signature_table {
 namespace {

@@ -1,6 +1,6 @@
 #include "fuses/clock_presets.h"
 
-#include "ui/text/vni_to_unicode.h"
+#include "base/vni_to_unicode.h"
 
 namespace {
 

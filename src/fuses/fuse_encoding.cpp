@@ -1,6 +1,6 @@
 #include "fuses/fuse_encoding.h"
 
-#include "buffer/hex_pair.h"
+#include "base/hex_pair.h"
 #include "fuses/clock_presets.h"
 #include "fuses/fuse_layouts.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "fuses/chip_config.h"
+#include "base/chip_config.h"
 
 #include <QString>
 #include <array>

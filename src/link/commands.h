@@ -1,7 +1,7 @@
 #pragma once
 #include "link/command_frame.h"
 #include "link/link.h"
-#include "link/session_state.h"
+#include "base/session_state.h"
 
 #include <optional>
 #include <span>

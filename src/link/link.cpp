@@ -1,6 +1,6 @@
 #include "link/link.h"
 
-#include "buffer/data_buffer.h"
+#include "base/data_buffer.h"
 
 Link::Link(SerialPort& port, Clock& clock, EventPump& pump, SessionState& state)
     : port_(port), clock_(clock), pump_(pump), state_(state)

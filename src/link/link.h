@@ -1,7 +1,7 @@
 #pragma once
 #include "link/clock.h"
 #include "link/serial_port.h"
-#include "link/session_state.h"
+#include "base/session_state.h"
 
 #include <QByteArray>
 #include <functional>

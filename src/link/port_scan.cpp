@@ -1,6 +1,6 @@
 #include "link/port_scan.h"
 
-#include "buffer/data_buffer.h"
+#include "base/data_buffer.h"
 
 PortScan::PortScan(SerialPort& port, Clock& clock, EventPump& pump, PortScanHost& host)
     : port_(port), clock_(clock), pump_(pump), host_(host)

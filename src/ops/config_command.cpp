@@ -2,8 +2,8 @@
 #include "ops/op_guard.h"
 #include "ops/operation_runner.h"
 #include "ops/operations.h"
-#include "ui/text/texts.h"
-#include "ui/text/vni_to_unicode.h"
+#include "base/texts.h"
+#include "base/vni_to_unicode.h"
 
 // button_config: the "F" command of the Philips parts; the programmer decides
 // what it sets, the program waits for its "N".

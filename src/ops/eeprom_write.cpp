@@ -1,11 +1,11 @@
-#include "buffer/data_buffer.h"
+#include "base/data_buffer.h"
 #include "link/commands.h"
 #include "ops/op_guard.h"
 #include "ops/op_texts.h"
 #include "ops/operation_runner.h"
 #include "ops/operations.h"
-#include "ui/text/texts.h"
-#include "ui/text/vni_to_unicode.h"
+#include "base/texts.h"
+#include "base/vni_to_unicode.h"
 
 // button_Write_EEprom: the first eepromSize bytes of DataBuffer into the AVR
 // chip's data EEPROM.

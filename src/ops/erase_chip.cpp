@@ -3,8 +3,8 @@
 #include "ops/op_texts.h"
 #include "ops/operation_runner.h"
 #include "ops/operations.h"
-#include "ui/text/texts.h"
-#include "ui/text/vni_to_unicode.h"
+#include "base/texts.h"
+#include "base/vni_to_unicode.h"
 
 #include <cmath>
 

@@ -5,8 +5,8 @@
 #include "buffer/image_load.h"
 #include "buffer/intel_hex.h"
 #include "chips/size_display.h"
-#include "ui/text/texts.h"
-#include "ui/text/vni_to_unicode.h"
+#include "base/texts.h"
+#include "base/vni_to_unicode.h"
 
 #include <QDir>
 #include <QFile>

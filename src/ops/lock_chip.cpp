@@ -5,8 +5,8 @@
 #include "ops/operation_runner.h"
 #include "ops/operations.h"
 #include "ops/signature_lock_frame.h"
-#include "ui/text/texts.h"
-#include "ui/text/vni_to_unicode.h"
+#include "base/texts.h"
+#include "base/vni_to_unicode.h"
 
 namespace {
 

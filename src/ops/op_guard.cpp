@@ -2,8 +2,8 @@
 
 #include "link/command_frame.h"
 #include "ops/operation_runner.h"
-#include "ui/text/texts.h"
-#include "ui/text/vni_to_unicode.h"
+#include "base/texts.h"
+#include "base/vni_to_unicode.h"
 
 #include <cmath>
 

@@ -2,8 +2,8 @@
 
 #include "chips/size_display.h"
 #include "ops/operation_host.h"
-#include "ui/text/texts.h"
-#include "ui/text/vni_to_unicode.h"
+#include "base/texts.h"
+#include "base/vni_to_unicode.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
 #pragma once
-#include "buffer/data_buffer.h"
-#include "fuses/chip_config.h"
+#include "base/data_buffer.h"
+#include "base/chip_config.h"
 #include "link/link.h"
-#include "link/session_state.h"
+#include "base/session_state.h"
 #include "ops/operation_host.h"
 
 // What every operation works with: the link to the programmer, the main

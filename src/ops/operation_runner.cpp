@@ -1,7 +1,7 @@
 #include "ops/operation_runner.h"
 
-#include "ui/text/texts.h"
-#include "ui/text/vni_to_unicode.h"
+#include "base/texts.h"
+#include "base/vni_to_unicode.h"
 
 void EndA(OperationContext& ctx)
 {

@@ -3,8 +3,8 @@
 #include "ops/operation_runner.h"
 #include "ops/operations.h"
 #include "ops/read_exchange.h"
-#include "ui/text/texts.h"
-#include "ui/text/vni_to_unicode.h"
+#include "base/texts.h"
+#include "base/vni_to_unicode.h"
 
 // button_read: the chip's main memory into DataBuffer, as the programmer sent it.
 void ReadChip(OperationContext& ctx)

@@ -4,7 +4,7 @@
 #include "link/commands.h"
 #include "ops/op_guard.h"
 #include "ops/op_texts.h"
-#include "ui/text/texts.h"
+#include "base/texts.h"
 
 #include <cstdlib>
 

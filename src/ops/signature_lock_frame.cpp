@@ -1,10 +1,10 @@
 #include "ops/signature_lock_frame.h"
 
-#include "buffer/data_buffer.h"
+#include "base/data_buffer.h"
 #include "link/command_frame.h"
 #include "link/commands.h"
-#include "ui/text/texts.h"
-#include "ui/text/vni_to_unicode.h"
+#include "base/texts.h"
+#include "base/vni_to_unicode.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "buffer/data_buffer.h"
+#include "base/data_buffer.h"
 #include "chips/catalogue.h"
 #include "ops/op_guard.h"
 #include "ops/operation_runner.h"
 #include "ops/operations.h"
 #include "ops/read_exchange.h"
-#include "ui/text/texts.h"
-#include "ui/text/vni_to_unicode.h"
+#include "base/texts.h"
+#include "base/vni_to_unicode.h"
 
 // button_verify (and the write's automatic verification): reads the chip again
 // and tells the user whether it holds exactly the image in DataBuffer.

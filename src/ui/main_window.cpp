@@ -1,16 +1,16 @@
 #include "ui/main_window.h"
 
-#include "buffer/buffer_window.h"
+#include "ui/buffer_window.h"
 #include "chips/size_display.h"
-#include "fuses/configuration_window.h"
+#include "ui/configuration_window.h"
 #include "link/connect_handshake.h"
 #include "ops/operation_runner.h"
 #include "ui/about_window.h"
 #include "ui/hints.h"
 #include "ui/message_window.h"
 #include "ui/pictures.h"
-#include "ui/text/texts.h"
-#include "ui/text/vni_to_unicode.h"
+#include "base/texts.h"
+#include "base/vni_to_unicode.h"
 
 
 #include <QApplication>

@@ -1,9 +1,9 @@
 #pragma once
-#include "buffer/data_buffer.h"
+#include "base/data_buffer.h"
 #include "chips/catalogue.h"
-#include "fuses/chip_config.h"
+#include "base/chip_config.h"
 #include "link/link.h"
-#include "link/session_state.h"
+#include "base/session_state.h"
 #include "ops/operation_context.h"
 #include "ops/operation_host.h"
 

@@ -1,8 +1,8 @@
 #include "ui/message_window.h"
 
 #include "ui/pictures.h"
-#include "ui/text/texts.h"
-#include "ui/text/vni_to_unicode.h"
+#include "base/texts.h"
+#include "base/vni_to_unicode.h"
 
 #include <QCoreApplication>
 #include <QFont>

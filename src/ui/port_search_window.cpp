@@ -3,8 +3,8 @@
 #include "ui/main_window.h"
 #include "ui/message_window.h"
 #include "ui/pictures.h"
-#include "ui/text/texts.h"
-#include "ui/text/vni_to_unicode.h"
+#include "base/texts.h"
+#include "base/vni_to_unicode.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>

@@ -3,9 +3,9 @@
 // application's event loop, and a recording main window whose handshake is the
 // real ConnectHandshake.
 
-#include "buffer/data_buffer.h"
+#include "base/data_buffer.h"
 #include "chips/catalogue.h"
-#include "fuses/chip_config.h"
+#include "base/chip_config.h"
 #include "link/clock.h"
 #include "link/connect_handshake.h"
 #include "link/link.h"
@@ -15,8 +15,8 @@
 #include "ops/operation_runner.h"
 #include "ops/operations.h"
 #include "support/recording_host.h"
-#include "ui/text/texts.h"
-#include "ui/text/vni_to_unicode.h"
+#include "base/texts.h"
+#include "base/vni_to_unicode.h"
 
 #include <QElapsedTimer>
 #include <QProcess>

@@ -6,8 +6,8 @@
 #include "ui/application.h"
 #include "ui/main_window.h"
 #include "ui/port_search_window.h"
-#include "ui/text/texts.h"
-#include "ui/text/vni_to_unicode.h"
+#include "base/texts.h"
+#include "base/vni_to_unicode.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -4,7 +4,7 @@
 // on a pseudo-terminal.
 
 #include "chips/catalogue.h"
-#include "fuses/configuration_window.h"
+#include "ui/configuration_window.h"
 #include "link/clock.h"
 #include "link/connect_handshake.h"
 #include "link/port_map.h"
@@ -12,7 +12,7 @@
 #include "ui/main_window.h"
 #include "ui/message_window.h"
 #include "ui/operation_table.h"
-#include "ui/text/vni_to_unicode.h"
+#include "base/vni_to_unicode.h"
 
 #include <QApplication>
 #include <QCheckBox>

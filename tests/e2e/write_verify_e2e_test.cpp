@@ -2,7 +2,7 @@
 // automatic verify, read the chip back; and erase a serial EEPROM. Through the
 // real main window and its buffer window, QSerialPort and corvena-sim.
 
-#include "buffer/buffer_window.h"
+#include "ui/buffer_window.h"
 #include <QFileDialog>
 #include "window_rig.h"
 

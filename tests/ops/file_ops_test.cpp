@@ -5,8 +5,8 @@
 #include "ops/operations.h"
 #include "support/recording_host.h"
 #include "support/recording_port.h"
-#include "ui/text/texts.h"
-#include "ui/text/vni_to_unicode.h"
+#include "base/texts.h"
+#include "base/vni_to_unicode.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 #include "ops/operation_runner.h"
 #include "ops/operations.h"
 #include "signature_lock_bench.h"
-#include "ui/text/texts.h"
-#include "ui/text/vni_to_unicode.h"
+#include "base/texts.h"
+#include "base/vni_to_unicode.h"
 
 #include <gtest/gtest.h>
 

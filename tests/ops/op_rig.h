@@ -3,9 +3,9 @@
 // its port, a fake clock, the fake event pump, a recording main window whose
 // connectHandshake runs the real ConnectHandshake, and the process records.
 
-#include "buffer/data_buffer.h"
+#include "base/data_buffer.h"
 #include "chips/catalogue.h"
-#include "fuses/chip_config.h"
+#include "base/chip_config.h"
 #include "link/connect_handshake.h"
 #include "link/link.h"
 #include "ops/operation_context.h"

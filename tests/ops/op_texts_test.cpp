@@ -1,6 +1,6 @@
 #include "ops/op_guard.h"
 #include "ops/op_texts.h"
-#include "ui/text/texts.h"
+#include "base/texts.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include "ops/op_guard.h"
 #include "ops/read_exchange.h"
 #include "support/recording_port.h"
-#include "ui/text/texts.h"
-#include "ui/text/vni_to_unicode.h"
+#include "base/texts.h"
+#include "base/vni_to_unicode.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "ops/operations.h"
 #include "ops/signature_lock_frame.h"
 #include "signature_lock_bench.h"
-#include "ui/text/texts.h"
-#include "ui/text/vni_to_unicode.h"
+#include "base/texts.h"
+#include "base/vni_to_unicode.h"
 
 #include <gtest/gtest.h>
 

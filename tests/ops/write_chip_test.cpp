@@ -1,7 +1,7 @@
 #include "op_rig.h"
 
-#include "ui/text/texts.h"
-#include "ui/text/vni_to_unicode.h"
+#include "base/texts.h"
+#include "base/vni_to_unicode.h"
 
 #include <gtest/gtest.h>
 

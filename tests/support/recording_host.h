@@ -1,6 +1,6 @@
 #pragma once
-#include "fuses/chip_config.h"
-#include "link/session_state.h"
+#include "base/chip_config.h"
+#include "base/session_state.h"
 #include "ops/operation_host.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 #include "ui/about_window.h"
 
-#include "ui/text/texts.h"
+#include "base/texts.h"
 
 #include <gtest/gtest.h>
 

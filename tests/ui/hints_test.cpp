@@ -1,6 +1,6 @@
 #include "ui/hints.h"
 
-#include "ui/text/texts.h"
+#include "base/texts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "ui/text/vni_tables.h"
-#include "ui/text/vni_to_unicode.h"
-#include "text/vni_cases.h"
+#include "base/vni_tables.h"
+#include "base/vni_to_unicode.h"
+#include "base/vni_cases.h"
 
 #include <QRandomGenerator>
 #include <gtest/gtest.h>

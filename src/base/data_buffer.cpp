@@ -1,6 +1,6 @@
-#include "buffer/data_buffer.h"
+#include "base/data_buffer.h"
 
-#include "buffer/hex_pair.h"
+#include "base/hex_pair.h"
 
 namespace {
 

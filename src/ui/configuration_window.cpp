@@ -1,8 +1,8 @@
-#include "fuses/configuration_window.h"
+#include "ui/configuration_window.h"
 
 #include "fuses/clock_presets.h"
-#include "ui/text/texts.h"
-#include "ui/text/vni_to_unicode.h"
+#include "base/texts.h"
+#include "base/vni_to_unicode.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "buffer/hex_pair.h"
+#include "base/hex_pair.h"
 
 namespace {
 

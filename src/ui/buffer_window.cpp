@@ -1,8 +1,8 @@
-#include "buffer/buffer_window.h"
+#include "ui/buffer_window.h"
 
 #include "buffer/buffer_fill.h"
-#include "ui/text/texts.h"
-#include "ui/text/vni_to_unicode.h"
+#include "base/texts.h"
+#include "base/vni_to_unicode.h"
 
 #include <QHeaderView>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #pragma once
 #include "buffer/buffer_grid_model.h"
-#include "buffer/data_buffer.h"
+#include "base/data_buffer.h"
 
 #include <QDialog>
 #include <QPixmap>

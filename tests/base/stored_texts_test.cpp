@@ -1,5 +1,5 @@
-#include "ui/text/texts.h"
-#include "ui/text/vni_to_unicode.h"
+#include "base/texts.h"
+#include "base/vni_to_unicode.h"
 
 #include <QFile>
 #include <QRegularExpression>

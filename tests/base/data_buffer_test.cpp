@@ -1,4 +1,4 @@
-#include "buffer/data_buffer.h"
+#include "base/data_buffer.h"
 
 #include <QRandomGenerator>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "buffer/buffer_window.h"
+#include "ui/buffer_window.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "fuses/configuration_window.h"
+#include "ui/configuration_window.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,4 +1,4 @@
-#include "ui/text/vni_tables.h"
+#include "base/vni_tables.h"
 
 namespace {
 
