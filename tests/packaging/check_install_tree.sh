@@ -72,7 +72,7 @@ if udevadm verify --help >/dev/null 2>&1; then
 fi
 python3 "$here/check_udev_rules.py" "$rules" "$metainfo" || fail "udev rule"
 
-# The manual pages render without a warning and name their program.
+# The manual pages render without a warning, and the doc files are good gzip.
 for page in "$prefix"/share/man/man1/*.gz; do
   out=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null) || fail "man -l $page failed"
   [ -z "$out" ] || fail "man -l $(basename "$page"): $out"
@@ -80,6 +80,8 @@ for page in "$prefix"/share/man/man1/*.gz; do
   text=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$page" 2>/dev/null)
   grep -Eq "^ +$name +- " <<<"$text" || fail "$(basename "$page") does not name $name"
 done
+gzip -t "$prefix/share/doc/corvena/changelog.Debian.gz" || fail "changelog.Debian.gz is not gzip"
+grep -q "^License: GPL-2+" "$prefix/share/doc/corvena/copyright" || fail "copyright names no GPL-2+"
 
 # The installed programs start from the tree: corvena-sim answers --help, and
 # corvena runs (on no port at all) until it is stopped.
