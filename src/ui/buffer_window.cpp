@@ -3,6 +3,7 @@
 #include "buffer/buffer_fill.h"
 #include "base/texts.h"
 #include "base/vni_to_unicode.h"
+#include "ui/twips.h"
 
 #include <QHeaderView>
 #include <QPainter>
@@ -14,17 +15,6 @@
 #include <cmath>
 
 namespace {
-
-// Places are kept in twips, 15 to a pixel.
-int Px(double twips)
-{
-    return int(std::lround(twips / 15.0));
-}
-
-QRect TwipRect(double left, double top, double width, double height)
-{
-    return QRect(Px(left), Px(top), Px(width), Px(height));
-}
 
 constexpr double kClientWidth = 8925;
 constexpr double kClientHeight = 6525;
@@ -40,25 +30,25 @@ BufferWindow::BufferWindow(DataBuffer& buffer, BufferWindowHooks hooks, const QP
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
     setModal(true);
-    setFixedSize(Px(kClientWidth), Px(kClientHeight));
+    setFixedSize(TwipsToPixels(kClientWidth), TwipsToPixels(kClientHeight));
     QFont windowFont(QStringLiteral("Arial"));
     windowFont.setPointSizeF(9.75);
     setFont(windowFont);
 
     sampleButton_ = new QPushButton(this);
     sampleButton_->setObjectName(QStringLiteral("test_inc_data"));
-    sampleButton_->setGeometry(TwipRect(120, 120, 1575, 495));
+    sampleButton_->setGeometry(TwipsRect(120, 120, 1575, 495));
     sampleButton_->setAutoDefault(false);
 
     clearButton_ = new QPushButton(this);
     clearButton_->setObjectName(QStringLiteral("Clear_buffer"));
-    clearButton_->setGeometry(TwipRect(1680, 120, 1575, 495));
+    clearButton_->setGeometry(TwipsRect(1680, 120, 1575, 495));
     clearButton_->setAutoDefault(false);
 
     model_ = new BufferGridModel(this);
     list_ = new QTreeView(this);
     list_->setObjectName(QStringLiteral("ListView1"));
-    list_->setGeometry(TwipRect(120, 720, kListWidth, 5655));
+    list_->setGeometry(TwipsRect(120, 720, kListWidth, 5655));
     list_->setRootIsDecorated(false);
     list_->setItemsExpandable(false);
     list_->setUniformRowHeights(true);
@@ -81,9 +71,9 @@ BufferWindow::BufferWindow(DataBuffer& buffer, BufferWindowHooks hooks, const QP
     // fonts of the system cut "$000000" short.
     const int addressText = list_->fontMetrics().horizontalAdvance(QStringLiteral("$000000")) +
                             2 * list_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list_) + 8;
-    list_->header()->resizeSection(0, std::max(Px(w / 10), addressText));
+    list_->header()->resizeSection(0, std::max(TwipsToPixels(w / 10), addressText));
     for (int c = 1; c < BufferGridModel::kColumns; ++c)
-        list_->header()->resizeSection(c, Px((w - w / 10) / 16.8));
+        list_->header()->resizeSection(c, TwipsToPixels((w - w / 10) / 16.8));
     UPDATE_BUFFER();
 
     if (QScreen* s = screen())

@@ -11,6 +11,7 @@
 #include "ui/pictures.h"
 #include "base/texts.h"
 #include "base/vni_to_unicode.h"
+#include "ui/twips.h"
 
 
 #include <QApplication>
@@ -35,17 +36,6 @@
 #include <exception>
 
 namespace {
-
-// Twips to pixels at 96 dots per inch (15 twips to a pixel).
-constexpr int px(int twips)
-{
-    return twips / 15;
-}
-
-QRect twipRect(int left, int top, int width, int height)
-{
-    return QRect(px(left), px(top), px(width), px(height));
-}
 
 QFont arial(double points, bool bold = false)
 {
@@ -250,14 +240,14 @@ void Interface::buildControls()
     setWindowTitle(QString::fromUtf8(texts::kProductName));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                    | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(px(8535), px(5670));
+    setFixedSize(TwipsToPixels(8535), TwipsToPixels(5670));
     setWindowIcon(pictures::AppIcon());
     pictures::ApplyWindowBackground(this);
     setMouseTracking(true);
 
     nameChip_ = new QLabel(this);
     nameChip_->setObjectName(QStringLiteral("name_chip"));
-    nameChip_->setGeometry(twipRect(120, 120, 4335, 495));
+    nameChip_->setGeometry(TwipsRect(120, 120, 4335, 495));
     nameChip_->setFrameShape(QFrame::Box);
     nameChip_->setFrameShadow(QFrame::Plain);
     nameChip_->setAlignment(Qt::AlignCenter);
@@ -266,7 +256,7 @@ void Interface::buildControls()
 
     groupList_ = new QListWidget(this);
     groupList_->setObjectName(QStringLiteral("ListManufacture"));
-    groupList_->setGeometry(twipRect(120, 720, 2175, 3855));
+    groupList_->setGeometry(TwipsRect(120, 720, 2175, 3855));
     connect(groupList_, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row >= 0)
             groupSelection();
@@ -275,7 +265,7 @@ void Interface::buildControls()
     chipList_ = new SimpleComboBox(this);
     chipList_->setObjectName(QStringLiteral("List_Support_chips"));
     chipList_->setFont(arial(9.75));
-    chipList_->setGeometry(twipRect(2400, 720, 2055, 3780));
+    chipList_->setGeometry(TwipsRect(2400, 720, 2055, 3780));
     chipList_->layoutParts();
     connect(chipList_, &SimpleComboBox::currentIndexChanged, this, [this](int row) {
         if (row >= 0)
@@ -286,7 +276,7 @@ void Interface::buildControls()
         QPushButton* button = row.picture ? new QPushButton(this) : new WrapButton(this);
         const QString name = QString::fromLatin1(row.name);
         button->setObjectName(name);
-        button->setGeometry(twipRect(row.left, row.top, row.width, row.height));
+        button->setGeometry(TwipsRect(row.left, row.top, row.width, row.height));
         button->setAutoDefault(false);
         if (row.picture) {
             const QSize iconSize = *row.picture == BP::Connect ? QSize(button->width() - 24, button->height() - 9)
@@ -323,35 +313,35 @@ void Interface::buildControls()
 
     checkVerify_ = new QCheckBox(this);
     checkVerify_->setObjectName(QStringLiteral("Check_verify"));
-    checkVerify_->setGeometry(twipRect(4560, 3960, 2175, 375));
+    checkVerify_->setGeometry(TwipsRect(4560, 3960, 2175, 375));
     checkLock_ = new QCheckBox(this);
     checkLock_->setObjectName(QStringLiteral("Check_Lock"));
-    checkLock_->setGeometry(twipRect(4560, 4320, 2175, 375));
+    checkLock_->setGeometry(TwipsRect(4560, 4320, 2175, 375));
 
     sizeChip2_ = new QLabel(this);
     sizeChip2_->setObjectName(QStringLiteral("size_chip2"));
-    sizeChip2_->setGeometry(twipRect(120, 4680, 2175, 375));
+    sizeChip2_->setGeometry(TwipsRect(120, 4680, 2175, 375));
 
     status_ = new QLabel(QString::fromUtf8(texts::kStatusDesignText), this);
     status_->setObjectName(QStringLiteral("Label1"));
-    status_->setGeometry(twipRect(2400, 4680, 5895, 375));
+    status_->setGeometry(TwipsRect(2400, 4680, 5895, 375));
     status_->setTextFormat(Qt::PlainText);
 
     picture3_ = new QLabel(this);
     picture3_->setObjectName(QStringLiteral("Picture3"));
-    picture3_->setGeometry(twipRect(120, 5160, 8175, 375));
+    picture3_->setGeometry(TwipsRect(120, 5160, 8175, 375));
     picture3_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    picture3_->setPixmap(pictures::ProgressStrip(QSize(px(8175), px(375))));
+    picture3_->setPixmap(pictures::ProgressStrip(QSize(TwipsToPixels(8175), TwipsToPixels(375))));
 
     picture1_ = new QLabel(this);
     picture1_->setObjectName(QStringLiteral("Picture1"));
-    picture1_->setGeometry(twipRect(6840, 120, 1515, 4035));
+    picture1_->setGeometry(TwipsRect(6840, 120, 1515, 4035));
     picture1_->setAlignment(Qt::AlignCenter);
 
     // Controls that carry state but are never seen.
     progressBar_ = new QProgressBar(this);
     progressBar_->setObjectName(QStringLiteral("ProgressBar1"));
-    progressBar_->setGeometry(twipRect(120, 7560, 8055, 375));  // below the client area
+    progressBar_->setGeometry(TwipsRect(120, 7560, 8055, 375));  // below the client area
     progressBar_->setRange(0, 100);
     progressBar_->setValue(0);
 
@@ -707,7 +697,7 @@ void Interface::setPicture3Width(float twips)
 {
     picture3Width_ = twips;
     QRect r = picture3_->geometry();
-    r.setWidth(static_cast<int>(std::lround(twips / 15.0f)));
+    r.setWidth(TwipsToPixels(twips));
     picture3_->setGeometry(r);
 }
 

@@ -3,6 +3,7 @@
 #include "ui/pictures.h"
 #include "base/texts.h"
 #include "base/vni_to_unicode.h"
+#include "ui/twips.h"
 
 #include <QCoreApplication>
 #include <QFont>
@@ -13,40 +14,32 @@
 #include <QThread>
 #include <cstdlib>
 
-namespace {
-// Twips to pixels at 96 dots per inch.
-constexpr int px(int twips)
-{
-    return twips / 15;
-}
-} // namespace
-
 MessageWindow::MessageWindow(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("Frm_msg_error"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
                    | Qt::MSWindowsFixedSizeDialogHint);
     setModal(true);
-    setFixedSize(px(4590), px(2715));
+    setFixedSize(TwipsToPixels(4590), TwipsToPixels(2715));
     setWindowIcon(pictures::AppIcon());
     pictures::ApplyWindowBackground(this);
 
     label_ = new QLabel(this);
     label_->setObjectName(QStringLiteral("Label1"));
-    label_->setGeometry(px(120), px(120), px(4335), px(1815));
+    label_->setGeometry(TwipsRect(120, 120, 4335, 1815));
     label_->setWordWrap(true);
     label_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label_->setTextFormat(Qt::PlainText);
 
     ok_ = new QPushButton(this);
     ok_->setObjectName(QStringLiteral("button_ok"));
-    ok_->setGeometry(px(120), px(2040), px(1455), px(495));
+    ok_->setGeometry(TwipsRect(120, 2040, 1455, 495));
     ok_->setDefault(true);
     connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
 
     exit_ = new QPushButton(this);
     exit_->setObjectName(QStringLiteral("button_exit"));
-    exit_->setGeometry(px(3000), px(2040), px(1455), px(495));
+    exit_->setGeometry(TwipsRect(3000, 2040, 1455, 495));
     QFont exitFont(QStringLiteral("Arial"));
     exitFont.setPointSizeF(9.75);
     exit_->setFont(exitFont);
