@@ -7,30 +7,24 @@
 #include "ops/operation_runner.h"
 #include "ui/about_window.h"
 #include "ui/hints.h"
+#include "ui/message_boxes.h"
 #include "ui/message_window.h"
 #include "ui/pictures.h"
 #include "base/texts.h"
 #include "base/vni_to_unicode.h"
 #include "ui/twips.h"
+#include "ui/wrap_button.h"
 
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QComboBox>
-#include <QFileDialog>
 #include <QGuiApplication>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QScreen>
-#include <QStyle>
-#include <QStylePainter>
-#include <QStyleOptionButton>
 #include <QTimer>
 #include <cmath>
 #include <exception>
@@ -89,121 +83,6 @@ QString plainNumber(double value)
 }
 
 } // namespace
-
-// ---- WrapButton -------------------------------------------------------------------
-
-void WrapButton::paintEvent(QPaintEvent*)
-{
-    QStylePainter painter(this);
-    QStyleOptionButton option;
-    initStyleOption(&option);
-    option.text.clear();
-    painter.drawControl(QStyle::CE_PushButton, option);
-    const QRect area = rect().adjusted(2, 2, -2, -2);
-    style()->drawItemText(&painter, area, Qt::AlignCenter | Qt::TextWordWrap, palette(), isEnabled(), text(),
-                          QPalette::ButtonText);
-}
-
-// ---- SimpleComboBox ----------------------------------------------------------------
-
-SimpleComboBox::SimpleComboBox(QWidget* parent) : QWidget(parent)
-{
-    edit_ = new QLineEdit(this);
-    edit_->setObjectName(QStringLiteral("edit"));
-    list_ = new QListWidget(this);
-    list_->setObjectName(QStringLiteral("list"));
-    list_->setSelectionMode(QAbstractItemView::SingleSelection);
-    edit_->installEventFilter(this);
-    setFocusProxy(list_);
-    connect(list_, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (row >= 0)
-            edit_->setText(list_->item(row)->text());
-        emit currentIndexChanged(row);
-    });
-    // A click on the row already selected shows its text again in the edit field.
-    connect(list_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-        if (item && edit_->text() != item->text())
-            edit_->setText(item->text());
-    });
-    layoutParts();
-}
-
-SimpleComboBox::~SimpleComboBox()
-{
-    // The parts go one by one; no selection change may reach a part already gone.
-    list_->disconnect(this);
-    edit_->removeEventFilter(this);
-}
-
-void SimpleComboBox::clear()
-{
-    list_->clear();
-    edit_->clear();
-}
-
-void SimpleComboBox::addItems(const QStringList& items)
-{
-    list_->addItems(items);
-}
-
-int SimpleComboBox::count() const
-{
-    return list_->count();
-}
-
-QString SimpleComboBox::itemText(int row) const
-{
-    const QListWidgetItem* item = list_->item(row);
-    return item ? item->text() : QString();
-}
-
-int SimpleComboBox::currentIndex() const
-{
-    return list_->currentRow();
-}
-
-void SimpleComboBox::setCurrentIndex(int row)
-{
-    list_->setCurrentRow(row);
-}
-
-QString SimpleComboBox::text() const
-{
-    return edit_->text();
-}
-
-void SimpleComboBox::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    layoutParts();
-}
-
-void SimpleComboBox::layoutParts()
-{
-    const int editHeight = std::min(height(), edit_->sizeHint().height());
-    edit_->setGeometry(0, 0, width(), editHeight);
-    list_->setGeometry(0, editHeight, width(), std::max(0, height() - editHeight));
-}
-
-bool SimpleComboBox::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == edit_ && event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        switch (key->key()) {
-        case Qt::Key_Up:
-        case Qt::Key_Down:
-        case Qt::Key_PageUp:
-        case Qt::Key_PageDown: {
-            QKeyEvent copy(key->type(), key->key(), key->modifiers(), key->text());
-            QCoreApplication::sendEvent(list_, &copy);
-            return true;
-        }
-        default:
-            break;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
-}
 
 // ---- Interface: construction ---------------------------------------------------------
 
@@ -755,84 +634,22 @@ void Interface::showMessage(const QString& caption, const QString& text, bool ex
 
 void Interface::showPlainMessage(const QString& text)
 {
-    QMessageBox box(QMessageBox::NoIcon, windowTitle(), text, QMessageBox::Ok, dialogParent());
-    box.setWindowIcon(pictures::AppIcon());
-    box.exec();
+    ShowPlainMessage(dialogParent(), windowTitle(), text);
 }
 
 bool Interface::askStopWaiting(double silentSeconds)
 {
-    QMessageBox box(QMessageBox::Question, VniToUnicode(texts::kNoAnswerCaption),
-                    VniToUnicode(texts::kNoAnswer).arg(silentSeconds), QMessageBox::NoButton, dialogParent());
-    box.setWindowIcon(pictures::AppIcon());
-    QPushButton* stop = box.addButton(VniToUnicode(texts::kStopButton), QMessageBox::AcceptRole);
-    QPushButton* keepWaiting = box.addButton(VniToUnicode(texts::kKeepWaitingButton), QMessageBox::RejectRole);
-    box.setDefaultButton(stop);
-    box.setEscapeButton(keepWaiting);
-    box.exec();
-    return box.clickedButton() == stop;
-}
-
-QStringList Interface::QtFilters(const QString& stored)
-{
-    QStringList parts = stored.split(QLatin1Char('|'));
-    if (!parts.isEmpty() && parts.last().isEmpty())
-        parts.removeLast();
-    QStringList filters;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        const QString& label = parts[i];
-        const QString patterns = QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' '));
-        // A label that already names its patterns in brackets is used as it stands.
-        if (label.trimmed().endsWith(QLatin1Char(')')) && label.contains(QLatin1Char('(')))
-            filters.append(label);
-        else
-            filters.append(label + QStringLiteral(" (") + patterns + QLatin1Char(')'));
-    }
-    return filters;
-}
-
-std::optional<OperationHost::FileChoice> Interface::askFile(bool save)
-{
-    const QStringList filters = QtFilters(QString::fromUtf8(save ? texts::kSaveFilter : texts::kOpenFilter));
-    QFileDialog dialog(dialogParent(), QString::fromUtf8(save ? texts::kSaveTitle : texts::kOpenTitle));
-    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
-    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-    dialog.setNameFilters(filters);
-    // The dialog tidies the labels (" Intel Bin (*.bin)" loses its leading
-    // blank); its filter list shows them as stored.
-    if (auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))) {
-        for (int i = 0; i < types->count() && i < filters.size(); ++i)
-            types->setItemText(i, filters[i]);
-    }
-    if (!filters.isEmpty())
-        dialog.selectNameFilter(filters.first());
-    if (!lastFileName_.isEmpty())
-        dialog.selectFile(lastFileName_);
-    if (dialog.exec() != QDialog::Accepted)
-        return std::nullopt;
-    const QStringList files = dialog.selectedFiles();
-    if (files.isEmpty() || files.first().isEmpty())
-        return std::nullopt;
-    lastFileName_ = files.first();
-    FileChoice choice;
-    choice.path = lastFileName_;
-    const QString chosen = dialog.selectedNameFilter().simplified();
-    for (qsizetype i = 0; i < filters.size(); ++i)
-        if (filters[i].simplified() == chosen)
-            choice.filterIndex = static_cast<int>(i);
-    return choice;
+    return AskStopWaiting(dialogParent(), silentSeconds);
 }
 
 std::optional<OperationHost::FileChoice> Interface::askOpenFile()
 {
-    return askFile(false);
+    return files_.askOpen(dialogParent());
 }
 
 std::optional<OperationHost::FileChoice> Interface::askSaveFile()
 {
-    return askFile(true);
+    return files_.askSave(dialogParent());
 }
 
 QWidget* Interface::dialogParent()

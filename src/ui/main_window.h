@@ -6,6 +6,8 @@
 #include "base/session_state.h"
 #include "ops/operation_context.h"
 #include "ops/operation_host.h"
+#include "ui/file_chooser.h"
+#include "ui/simple_combo_box.h"
 
 #include <QHash>
 #include <QPushButton>
@@ -23,52 +25,6 @@ class QLineEdit;
 class QListWidget;
 class QProgressBar;
 class QTimer;
-
-// A push button whose caption wraps onto several lines when it is wider than
-// the button ("Write EEprom" on a narrow button). text() stays the caption.
-class WrapButton : public QPushButton {
-    Q_OBJECT
-public:
-    using QPushButton::QPushButton;
-protected:
-    void paintEvent(QPaintEvent* event) override;
-};
-
-// A combo box in the simple style: an edit field with its list always open
-// under it. Every change of the selected row, by mouse, arrow keys or
-// program, is reported by currentIndexChanged; the edit field then shows the
-// row's text. Arrow and page keys in the edit field move the selection.
-class SimpleComboBox : public QWidget {
-    Q_OBJECT
-public:
-    explicit SimpleComboBox(QWidget* parent = nullptr);
-    ~SimpleComboBox() override;
-
-    QLineEdit* edit() const { return edit_; }
-    QListWidget* list() const { return list_; }
-
-    void clear();
-    void addItems(const QStringList& items);
-    int count() const;
-    QString itemText(int row) const;
-    int currentIndex() const;
-    void setCurrentIndex(int row);
-    // The text shown in the edit field.
-    QString text() const;
-    // Places the edit field on top and the list under it, over the whole box.
-    void layoutParts();
-
-signals:
-    void currentIndexChanged(int row);
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    QLineEdit* edit_ = nullptr;
-    QListWidget* list_ = nullptr;
-};
 
 // The main window `Interface`: the device-group and chip lists, the operation
 // buttons, the status line, the progress display and the working fields that
@@ -141,9 +97,6 @@ public:
     void chipSelection();
     void sizeDisplay();
 
-    // Open and save dialog filters in Qt's form, from the stored "label|pattern|" form.
-    static QStringList QtFilters(const QString& stored);
-
     // ---- HandshakeHost --------------------------------------------------------------------
     void setStatus(const QString& text) override;
     void setWindowEnabled(bool enabled) override;
@@ -197,7 +150,6 @@ private:
     void showSurfaceHint();
     void setButtonEnabled(const char* objectName, bool enabled);
     void setPicture3Width(float twips);
-    std::optional<FileChoice> askFile(bool save);
     // Parent for the modal windows: none while this window is disabled (a
     // child of a disabled window could not take input) or hidden.
     QWidget* dialogParent();
@@ -233,5 +185,5 @@ private:
     float picture3Width_ = kStripTwips;
     Placement placement_ = Placement::Empty;
     bool operationRunning_ = false;
-    QString lastFileName_;       // the dialog's file name, offered again next time
+    FileChooser files_;
 };

@@ -934,12 +934,12 @@ TEST_F(MainWindowTest, PointerHintsInTheStatusLine)
 
 TEST(MainWindowFilters, StoredFiltersBecomeQtFilters)
 {
-    EXPECT_EQ(Interface::QtFilters("Intel Bin (*.hex)|*.hex| Intel Bin (*.bin)|*.bin| All file (*.*)|*.*|"),
+    EXPECT_EQ(QtFilters("Intel Bin (*.hex)|*.hex| Intel Bin (*.bin)|*.bin| All file (*.*)|*.*|"),
               (QStringList{"Intel Bin (*.hex)", " Intel Bin (*.bin)", " All file (*.*)"}));
-    EXPECT_EQ(Interface::QtFilters("Intel Bin (*.bin)|*.bin| All file (*.*)|*.*|"),
+    EXPECT_EQ(QtFilters("Intel Bin (*.bin)|*.bin| All file (*.*)|*.*|"),
               (QStringList{"Intel Bin (*.bin)", " All file (*.*)"}));
-    EXPECT_EQ(Interface::QtFilters("Text|*.txt;*.log|"), (QStringList{"Text (*.txt *.log)"}));
-    EXPECT_TRUE(Interface::QtFilters("").isEmpty());
+    EXPECT_EQ(QtFilters("Text|*.txt;*.log|"), (QStringList{"Text (*.txt *.log)"}));
+    EXPECT_TRUE(QtFilters("").isEmpty());
 }
 
 // The filter labels as the dialog's filter list shows them.
