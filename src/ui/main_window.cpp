@@ -208,9 +208,9 @@ void Interface::buildControls()
 
     picture3_ = new QLabel(this);
     picture3_->setObjectName(QStringLiteral("Picture3"));
-    picture3_->setGeometry(TwipsRect(120, 5160, 8175, 375));
+    picture3_->setGeometry(TwipsRect(120, 5160, ProgressMeter::kFullTwips, 375));
     picture3_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    picture3_->setPixmap(pictures::ProgressStrip(QSize(TwipsToPixels(8175), TwipsToPixels(375))));
+    picture3_->setPixmap(pictures::ProgressStrip(QSize(TwipsToPixels(ProgressMeter::kFullTwips), TwipsToPixels(375))));
 
     picture1_ = new QLabel(this);
     picture1_->setObjectName(QStringLiteral("Picture1"));
@@ -530,35 +530,29 @@ void Interface::onPortLost()
 
 void Interface::setProgressMax(double maximum)
 {
-    // A maximum the bar cannot take is ignored; the last one stays.
-    if (!(maximum > 0) || maximum > 2147483647.0)
-        return;
-    progressMax_ = maximum;
-    progressBar_->setMaximum(static_cast<int>(std::ceil(maximum)));
+    if (progress_.setMaximum(maximum))
+        progressBar_->setMaximum(progress_.barMaximum());
 }
 
 void Interface::showProgress(double position)
 {
-    const double m = progressMax_;
-    if (!(m > 0) || !(position >= 0) || position > m)
-        return;  // a position the bar cannot show is skipped
-    progressValue_ = position;
+    if (!progress_.show(position))
+        return;
     progressBar_->setValue(static_cast<int>(position));
-    const float step = kStripTwips / static_cast<float>(m);
-    image1Width_ = static_cast<float>(position) * step;
-    setPicture3Width(image1Width_);
+    QRect r = picture3_->geometry();
+    r.setWidth(TwipsToPixels(progress_.stripWidth()));
+    picture3_->setGeometry(r);
 }
 
 void Interface::resetProgress()
 {
-    progressValue_ = 0;
+    progress_.reset();
     progressBar_->setValue(0);
-    image1Width_ = 0;  // Picture3 keeps the width it last had
 }
 
 void Interface::setProgressValueZero()
 {
-    progressValue_ = 0;
+    progress_.valueToZero();
     progressBar_->setValue(0);
 }
 
@@ -570,14 +564,6 @@ void Interface::setProgressBarVisible(bool visible)
 bool Interface::progressBarVisible() const
 {
     return !progressBar_->isHidden();
-}
-
-void Interface::setPicture3Width(float twips)
-{
-    picture3Width_ = twips;
-    QRect r = picture3_->geometry();
-    r.setWidth(TwipsToPixels(twips));
-    picture3_->setGeometry(r);
 }
 
 // ---- Operations --------------------------------------------------------------------------------------

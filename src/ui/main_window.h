@@ -7,6 +7,7 @@
 #include "ops/operation_context.h"
 #include "ops/operation_host.h"
 #include "ui/file_chooser.h"
+#include "ui/progress_meter.h"
 #include "ui/simple_combo_box.h"
 
 #include <QHash>
@@ -82,12 +83,12 @@ public:
     static const QStringList& HintButtons();
 
     // ---- Progress display state --------------------------------------------------------
-    double progressMaximum() const { return progressMax_; }
-    double progressValue() const { return progressValue_; }
+    double progressMaximum() const { return progress_.maximum(); }
+    double progressValue() const { return progress_.value(); }
     bool progressBarVisible() const;
-    float image1WidthTwips() const { return image1Width_; }
-    float picture2WidthTwips() const { return kStripTwips; }
-    float picture3WidthTwips() const { return picture3Width_; }
+    float image1WidthTwips() const { return progress_.image1Width(); }
+    float picture2WidthTwips() const { return ProgressMeter::kFullTwips; }
+    float picture3WidthTwips() const { return progress_.stripWidth(); }
     Placement shownPlacement() const { return placement_; }
     bool operationRunning() const { return operationRunning_; }
 
@@ -130,9 +131,6 @@ public:
     void showPlainMessage(const QString& text) override;
     bool askStopWaiting(double silentSeconds) override;
 
-    // Full width of the progress strip (picture2), twips.
-    static constexpr float kStripTwips = 8175.0f;
-
 protected:
     void closeEvent(QCloseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -149,7 +147,6 @@ private:
     void openAboutWindow();
     void showSurfaceHint();
     void setButtonEnabled(const char* objectName, bool enabled);
-    void setPicture3Width(float twips);
     // Parent for the modal windows: none while this window is disabled (a
     // child of a disabled window could not take input) or hidden.
     QWidget* dialogParent();
@@ -179,10 +176,7 @@ private:
     QProgressBar* progressBar_ = nullptr;
     QTimer* timer1_ = nullptr;
 
-    double progressMax_ = 100;   // ProgressBar1.Max (its design value until a chip sets it)
-    double progressValue_ = 0;   // ProgressBar1.Value
-    float image1Width_ = kStripTwips;
-    float picture3Width_ = kStripTwips;
+    ProgressMeter progress_;
     Placement placement_ = Placement::Empty;
     bool operationRunning_ = false;
     FileChooser files_;

@@ -50,7 +50,7 @@ PortSearchWindow::PortSearchWindow(SerialPort& scanPort, Clock& clock, EventPump
     picture2_ = new QLabel(this);
     picture2_->setObjectName(QStringLiteral("Picture2"));
     picture2_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    picture2_->setPixmap(pictures::ProgressStrip(QSize(TwipsToPixels(5175), TwipsToPixels(375))));
+    picture2_->setPixmap(pictures::ProgressStrip(QSize(TwipsToPixels(kStripTwips), TwipsToPixels(375))));
     picture2_->setGeometry(TwipsToPixels(240), TwipsToPixels(960), 1, TwipsToPixels(375));  // 15 twips wide at first
 
     timer1_ = new QTimer(this);
