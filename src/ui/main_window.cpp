@@ -6,6 +6,7 @@
 #include "link/connect_handshake.h"
 #include "ops/operation_runner.h"
 #include "ui/about_window.h"
+#include "ui/button_rules.h"
 #include "ui/hints.h"
 #include "ui/message_boxes.h"
 #include "ui/message_window.h"
@@ -38,41 +39,6 @@ QFont arial(double points, bool bold = false)
     font.setBold(bold);
     return font;
 }
-
-// The buttons of the window as placed at design time.
-struct ButtonSpec {
-    const char* name;
-    int left, top, width, height;
-    std::optional<pictures::ButtonPicture> picture;
-    const char* caption;  // text buttons only
-    bool enabled;
-};
-
-using BP = pictures::ButtonPicture;
-const ButtonSpec kButtons[] = {
-    {"button_write", 4560, 120, 735, 615, BP::Write, nullptr, false},
-    {"button_read", 5280, 120, 735, 615, BP::Read, nullptr, false},
-    {"button_verify", 6000, 120, 735, 615, BP::Verify, nullptr, false},
-    {"button_Write_EEprom", 4560, 720, 735, 615, std::nullopt, texts::kWriteEepromButton, true},
-    {"button_Read_EEprom", 5280, 720, 735, 615, std::nullopt, texts::kReadEepromButton, true},
-    {"button_lock", 6000, 720, 735, 615, BP::Lock, nullptr, false},
-    {"button_signature", 4560, 1320, 735, 615, BP::Signature, nullptr, false},
-    {"button_clear", 5280, 1320, 735, 615, BP::Erase, nullptr, false},
-    {"button_config", 6000, 1320, 735, 615, std::nullopt, texts::kConfigButton, true},
-    {"button_open_file", 4560, 1920, 735, 615, BP::OpenFile, nullptr, false},
-    {"button_save_file", 5280, 1920, 735, 615, BP::SaveFile, nullptr, false},
-    {"button_buffer", 6000, 1920, 735, 615, BP::Buffer, nullptr, false},
-    {"button_test_IC", 4560, 2520, 735, 615, std::nullopt, texts::kTestIcButton, false},
-    {"Command1", 5280, 2520, 1455, 615, BP::About, nullptr, true},
-    {"button_connect", 4560, 3240, 2175, 735, BP::Connect, nullptr, true},
-};
-
-// The buttons whose Click runs an operation of the registry.
-const char* const kOperationButtons[] = {
-    "button_read",  "button_write",       "button_verify",       "button_clear",
-    "button_lock",  "button_signature",   "button_Read_EEprom",  "button_Write_EEprom",
-    "button_config", "button_open_file",  "button_save_file",
-};
 
 // A size as plain decimal digits: whole numbers without a fraction.
 QString plainNumber(double value)
@@ -109,7 +75,7 @@ Interface::~Interface()
     timer1_->stop();
     groupList_->disconnect(this);
     chipList_->disconnect(this);
-    for (QPushButton* b : std::as_const(buttons_))
+    for (QPushButton* b : buttons_)
         b->removeEventFilter(this);
 }
 
@@ -151,15 +117,15 @@ void Interface::buildControls()
             chipSelection();
     });
 
-    for (const ButtonSpec& row : kButtons) {
+    for (const MainButtonRow& row : MainButtonTable()) {
         QPushButton* button = row.picture ? new QPushButton(this) : new WrapButton(this);
-        const QString name = QString::fromLatin1(row.name);
-        button->setObjectName(name);
+        button->setObjectName(QString::fromLatin1(row.objectName));
         button->setGeometry(TwipsRect(row.left, row.top, row.width, row.height));
         button->setAutoDefault(false);
         if (row.picture) {
-            const QSize iconSize = *row.picture == BP::Connect ? QSize(button->width() - 24, button->height() - 9)
-                                                                 : QSize(32, 32);
+            const QSize iconSize = *row.picture == pictures::ButtonPicture::Connect
+                                       ? QSize(button->width() - 24, button->height() - 9)
+                                       : QSize(32, 32);
             button->setIcon(pictures::ButtonIcon(*row.picture, iconSize));
             button->setIconSize(iconSize);
         } else {
@@ -169,26 +135,16 @@ void Interface::buildControls()
             button->setFont(font);
             button->setText(QString::fromUtf8(row.caption));
         }
-        button->setEnabled(row.enabled);
-        buttons_.insert(name, button);
+        button->setEnabled(row.enabledAtStart);
+        if (row.hint) {
+            button->setMouseTracking(true);
+            button->installEventFilter(this);
+            button->setToolTip(HintForControl(button->objectName()));
+        }
+        const MainButton id = row.id;
+        connect(button, &QPushButton::clicked, this, [this, id] { onButtonClicked(id); });
+        buttons_[static_cast<int>(id)] = button;
     }
-    for (const QString& name : HintButtons()) {
-        QPushButton* button = buttons_.value(name);
-        button->setMouseTracking(true);
-        button->installEventFilter(this);
-        button->setToolTip(HintForControl(name));
-    }
-    for (const char* name : kOperationButtons) {
-        const QString objectName = QString::fromLatin1(name);
-        connect(buttons_.value(objectName), &QPushButton::clicked, this,
-                [this, objectName] { runOperationFor(objectName); });
-    }
-    connect(buttons_.value(QStringLiteral("button_connect")), &QPushButton::clicked, this,
-            &Interface::onConnectClicked);
-    connect(buttons_.value(QStringLiteral("button_buffer")), &QPushButton::clicked, this,
-            &Interface::openBufferWindow);
-    connect(buttons_.value(QStringLiteral("Command1")), &QPushButton::clicked, this,
-            &Interface::openAboutWindow);
 
     checkVerify_ = new QCheckBox(this);
     checkVerify_->setObjectName(QStringLiteral("Check_verify"));
@@ -250,50 +206,21 @@ void Interface::startUp()
     checkLock_->setText(VniToUnicode(texts::kCheckLock));
 }
 
-const QStringList& Interface::OperationButtonOrder()
+void Interface::setOperation(MainButton button, OperationHandler handler)
 {
-    static const QStringList order{
-        QStringLiteral("button_buffer"),   QStringLiteral("button_clear"),
-        QStringLiteral("button_lock"),     QStringLiteral("button_open_file"),
-        QStringLiteral("button_read"),     QStringLiteral("button_save_file"),
-        QStringLiteral("button_signature"), QStringLiteral("button_test_IC"),
-        QStringLiteral("button_verify"),   QStringLiteral("button_write"),
-        QStringLiteral("button_connect"),  QStringLiteral("button_config"),
-        QStringLiteral("button_Read_EEprom"), QStringLiteral("button_Write_EEprom"),
-    };
-    return order;
+    operations_[static_cast<int>(button)] = std::move(handler);
 }
 
-const QStringList& Interface::HintButtons()
+bool Interface::hasOperation(MainButton button) const
 {
-    static const QStringList names{
-        QStringLiteral("button_write"),     QStringLiteral("button_read"),
-        QStringLiteral("button_verify"),    QStringLiteral("button_lock"),
-        QStringLiteral("button_signature"), QStringLiteral("button_clear"),
-        QStringLiteral("button_config"),    QStringLiteral("button_open_file"),
-        QStringLiteral("button_save_file"), QStringLiteral("button_buffer"),
-        QStringLiteral("button_test_IC"),   QStringLiteral("Command1"),
-        QStringLiteral("button_connect"),
-    };
-    return names;
+    return bool(operations_[static_cast<int>(button)]);
 }
 
-QPushButton* Interface::button(const QString& objectName) const
+void Interface::connectOperations()
 {
-    return buttons_.value(objectName);
-}
-
-void Interface::setOperation(const QString& buttonObjectName, OperationHandler handler)
-{
-    if (handler)
-        operations_.insert(buttonObjectName, std::move(handler));
-    else
-        operations_.remove(buttonObjectName);
-}
-
-bool Interface::hasOperation(const QString& buttonObjectName) const
-{
-    return operations_.contains(buttonObjectName);
+    for (const MainButtonRow& row : MainButtonTable())
+        if (row.operation)
+            setOperation(row.id, row.operation);
 }
 
 void Interface::setExitAction(std::function<void()> action)
@@ -341,21 +268,12 @@ void Interface::chipSelection()
         state_.familyCode = *family;
     }
 
-    // 6: the buttons every chip has; lock and signature off, Check_Lock cleared.
-    for (const char* name : {"button_buffer", "button_verify", "button_write", "button_read", "button_clear"})
-        setButtonEnabled(name, true);
-    setButtonEnabled("button_signature", false);
-    setButtonEnabled("button_lock", false);
-    checkLock_->setEnabled(false);
+    // 6-7: the buttons every chip has; a microcontroller can be locked and
+    // identified, not erased. Check_Lock is cleared.
+    const ChipButtons chip = ChipSelectionButtons(enabledButtons(), family);
+    setEnabledButtons(chip.enabled);
     checkLock_->setChecked(false);
-
-    // 7: microcontrollers can be locked and identified, not erased.
-    if (family && !IsSerialEepromFamily(*family)) {
-        checkLock_->setEnabled(true);
-        setButtonEnabled("button_signature", true);
-        setButtonEnabled("button_lock", true);
-        setButtonEnabled("button_clear", false);
-    }
+    checkLock_->setEnabled(chip.lockBoxEnabled);
 }
 
 void Interface::applyChipSizes()
@@ -390,37 +308,39 @@ void Interface::setSizeChipCaption(const QString& caption)
 
 // ---- Buttons -------------------------------------------------------------------------------
 
-void Interface::setButtonEnabled(const char* objectName, bool enabled)
+// A button's own state: what it was last switched to, also while the whole
+// window is disabled (an operation runs).
+static bool SwitchedOn(const QPushButton* button)
 {
-    if (QPushButton* b = buttons_.value(QString::fromLatin1(objectName)))
-        b->setEnabled(enabled);
+    return !button->testAttribute(Qt::WA_ForceDisabled);
+}
+
+ButtonSet Interface::enabledButtons() const
+{
+    ButtonSet enabled;
+    for (const MainButtonRow& row : MainButtonTable())
+        enabled.set(row.id, SwitchedOn(button(row.id)));
+    return enabled;
+}
+
+void Interface::setEnabledButtons(ButtonSet enabled)
+{
+    // Buttons go on before others go off, so that a focused button switched
+    // off hands the focus on to one that is on already.
+    for (const bool on : {true, false})
+        for (const MainButtonRow& row : MainButtonTable())
+            if (enabled.contains(row.id) == on && SwitchedOn(button(row.id)) != on)
+                button(row.id)->setEnabled(on);
 }
 
 void Interface::disableOperationButtons()
 {
-    for (const QString& name : OperationButtonOrder())
-        buttons_.value(name)->setEnabled(false);
+    setEnabledButtons(OperationButtonsOff(enabledButtons()));
 }
 
 void Interface::enableButtonsForGroup()
 {
-    const QString group = selectedGroup();
-    for (const char* name : {"button_open_file", "button_read", "button_buffer", "button_clear", "button_save_file",
-                             "button_verify", "button_write", "button_connect"})
-        setButtonEnabled(name, true);
-    if (!group.contains(QLatin1String("MCU")))
-        return;
-    setButtonEnabled("button_clear", false);
-    setButtonEnabled("button_lock", true);
-    setButtonEnabled("button_signature", true);
-    if (group == QLatin1String(kGroupPhilips)) {
-        setButtonEnabled("button_config", true);
-        return;
-    }
-    if (group == QLatin1String(kGroupAvr)) {
-        setButtonEnabled("button_Read_EEprom", true);
-        setButtonEnabled("button_Write_EEprom", true);
-    }
+    setEnabledButtons(GroupButtons(enabledButtons(), selectedGroup()));
 }
 
 // ---- Selection as the operations see it -------------------------------------------------------
@@ -568,11 +488,30 @@ bool Interface::progressBarVisible() const
 
 // ---- Operations --------------------------------------------------------------------------------------
 
-void Interface::runOperationFor(const QString& buttonObjectName)
+void Interface::onButtonClicked(MainButton button)
+{
+    switch (button) {
+    case MainButton::Connect:
+        onConnectClicked();
+        break;
+    case MainButton::Buffer:
+        openBufferWindow();
+        break;
+    case MainButton::About:
+        openAboutWindow();
+        break;
+    default:
+        if (RowOf(button).operation)
+            runOperationFor(button);
+        break;
+    }
+}
+
+void Interface::runOperationFor(MainButton button)
 {
     if (operationRunning_ || HandshakeRunning())
         return;
-    const OperationHandler handler = operations_.value(buttonObjectName);
+    const OperationHandler handler = operations_[static_cast<int>(button)];
     if (!handler)
         return;
     operationRunning_ = true;

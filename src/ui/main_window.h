@@ -7,10 +7,10 @@
 #include "ops/operation_context.h"
 #include "ops/operation_host.h"
 #include "ui/file_chooser.h"
+#include "ui/main_buttons.h"
 #include "ui/progress_meter.h"
 #include "ui/simple_combo_box.h"
 
-#include <QHash>
 #include <QPushButton>
 #include <QString>
 #include <QStringList>
@@ -18,7 +18,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <vector>
+#include <array>
 
 class QCheckBox;
 class QLabel;
@@ -32,9 +32,12 @@ class QTimer;
 // every operation shares. It owns the session records, the link and the
 // operation context; the serial port, the clock and the event pump are lent.
 //
-// main.cpp creates it hidden (its start-up runs in the constructor), fills the
-// operation registry with setOperation, and lets the port search window hand
-// the port over and show it.
+// Its buttons, their places, pictures, hints, operations and enabling rules
+// come from the button table (ui/main_buttons.h).
+//
+// The application creates it hidden (its start-up runs in the constructor),
+// connects the table's operations, and lets the port search window hand the
+// port over and show it.
 class Interface : public QWidget, public OperationHost {
     Q_OBJECT
 public:
@@ -42,12 +45,13 @@ public:
     ~Interface() override;
 
     using OperationHandler = std::function<void(OperationContext&)>;
-    // The Click handler of an operation button (button_read, button_write,
-    // button_verify, button_clear, button_lock, button_signature,
-    // button_Read_EEprom, button_Write_EEprom, button_config,
-    // button_open_file, button_save_file). The click runs it inside RunOperation.
-    void setOperation(const QString& buttonObjectName, OperationHandler handler);
-    bool hasOperation(const QString& buttonObjectName) const;
+    // The Click handler of a button with an operation in the table (read,
+    // write, verify, clear, lock, signature, the EEPROM buttons, config, open
+    // and save file). The click runs it inside RunOperation.
+    void setOperation(MainButton button, OperationHandler handler);
+    bool hasOperation(MainButton button) const;
+    // Every such button gets the operation of the button table.
+    void connectOperations();
 
     // What ending the program does once the port is closed (the exit button of
     // the message window, closing this window). Default: EndProgramNow().
@@ -65,7 +69,7 @@ public:
     SerialPort& port() { return port_; }
 
     // ---- Controls ------------------------------------------------------------------------
-    QPushButton* button(const QString& objectName) const;
+    QPushButton* button(MainButton button) const { return buttons_[static_cast<int>(button)]; }
     QListWidget* groupList() const { return groupList_; }
     SimpleComboBox* chipList() const { return chipList_; }
     QLabel* nameChip() const { return nameChip_; }
@@ -77,10 +81,6 @@ public:
     QLabel* strip() const { return picture3_; }
     QLabel* placementLabel() const { return picture1_; }
     QTimer* timer1() const { return timer1_; }
-    // The fourteen buttons that DisableOperationButtons disables, in its order.
-    static const QStringList& OperationButtonOrder();
-    // The thirteen buttons with a hint in the status line.
-    static const QStringList& HintButtons();
 
     // ---- Progress display state --------------------------------------------------------
     double progressMaximum() const { return progress_.maximum(); }
@@ -142,11 +142,14 @@ private:
     void onTimer1();
     void onConnectClicked();
     void onPortLost();
-    void runOperationFor(const QString& buttonObjectName);
+    void onButtonClicked(MainButton button);
+    void runOperationFor(MainButton button);
     void openBufferWindow();
     void openAboutWindow();
     void showSurfaceHint();
-    void setButtonEnabled(const char* objectName, bool enabled);
+    // The buttons enabled now, and a new set of them put on the buttons.
+    ButtonSet enabledButtons() const;
+    void setEnabledButtons(ButtonSet enabled);
     // Parent for the modal windows: none while this window is disabled (a
     // child of a disabled window could not take input) or hidden.
     QWidget* dialogParent();
@@ -159,8 +162,8 @@ private:
     std::unique_ptr<Link> link_;
     std::unique_ptr<OperationContext> context_;
 
-    QHash<QString, QPushButton*> buttons_;
-    QHash<QString, OperationHandler> operations_;
+    std::array<QPushButton*, kMainButtonCount> buttons_{};
+    std::array<OperationHandler, kMainButtonCount> operations_{};
     std::function<void()> exitAction_;
 
     QLabel* nameChip_ = nullptr;

@@ -40,10 +40,10 @@ TEST(StartupEndToEnd, FindsTheProgrammerOnPort3BehindTwoDeadEntriesAndConnects)
         EXPECT_TRUE(corvena.mainPort().isOpen());
         EXPECT_TRUE(main.isEnabled());
         // The group rule of "MCU Atmel MCS51" after the handshake.
-        EXPECT_TRUE(main.button("button_read")->isEnabled());
-        EXPECT_TRUE(main.button("button_lock")->isEnabled());
-        EXPECT_FALSE(main.button("button_clear")->isEnabled());
-        EXPECT_FALSE(main.button("button_test_IC")->isEnabled());
+        EXPECT_TRUE(main.button(MainButton::Read)->isEnabled());
+        EXPECT_TRUE(main.button(MainButton::Lock)->isEnabled());
+        EXPECT_FALSE(main.button(MainButton::Clear)->isEnabled());
+        EXPECT_FALSE(main.button(MainButton::TestIc)->isEnabled());
         main.setExitAction([] {});
     }
     const QString rest = sim.stop();

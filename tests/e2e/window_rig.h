@@ -11,7 +11,6 @@
 #include "link/qt_serial_line.h"
 #include "ui/main_window.h"
 #include "ui/message_window.h"
-#include "ui/operation_table.h"
 #include "base/vni_to_unicode.h"
 
 #include <QApplication>
@@ -124,7 +123,7 @@ protected:
 
         port = std::make_unique<QtSerialLine>(PortMap({pty}));
         window = std::make_unique<Interface>(*port, clock, pump);
-        RegisterOperations(*window);
+        window->connectOperations();
         window->setExitAction([] {});
         window->show();
         ASSERT_TRUE(port->open(1)) << port->errorText().toStdString();

@@ -300,11 +300,11 @@ TEST_F(MainWindowTest, TheHandshakeRulesGiveTheGroupSets)
 
 TEST_F(MainWindowTest, DisableOperationButtonsLeavesOnlyCommand1)
 {
-    EXPECT_EQ(Interface::OperationButtonOrder(),
-              (QStringList{"button_buffer", "button_clear", "button_lock", "button_open_file", "button_read",
-                           "button_save_file", "button_signature", "button_test_IC", "button_verify",
-                           "button_write", "button_connect", "button_config", "button_Read_EEprom",
-                           "button_Write_EEprom"}));
+    // The fourteen buttons besides Command1 are operation buttons.
+    for (const QString& name : kAllButtons)
+        btn(name)->setEnabled(true);
+    window->disableOperationButtons();
+    EXPECT_EQ(enabledButtons(), QSet<QString>{"Command1"});
     selectGroup("MCU Atmel AVR");
     window->disableOperationButtons();
     EXPECT_EQ(enabledButtons(), QSet<QString>{"Command1"});
@@ -719,7 +719,7 @@ TEST_F(MainWindowTest, OperationButtonsRunTheirRegisteredHandler)
     const QStringList operations{"button_read", "button_write", "button_verify", "button_lock",
                                  "button_signature", "button_open_file", "button_save_file"};
     for (const QString& name : operations)
-        window->setOperation(name, [&runs, name, this](OperationContext& ctx) {
+        window->setOperation(MainButtonNamed(name).value(), [&runs, name, this](OperationContext& ctx) {
             ++runs[name];
             EXPECT_EQ(&ctx.host, static_cast<OperationHost*>(window.get()));
             EXPECT_EQ(&ctx.state, &window->state());
@@ -739,7 +739,7 @@ TEST_F(MainWindowTest, OperationButtonsRunTheirRegisteredHandler)
 TEST_F(MainWindowTest, OperationStartAndEndThroughTheHost)
 {
     window->show();
-    window->setOperation("button_read", [](OperationContext& ctx) {
+    window->setOperation(MainButton::Read, [](OperationContext& ctx) {
         ctx.host.setProgressMax(ctx.state.flashSize);
         ctx.host.restoreNormalHeight();
         ctx.host.stopTimer1();
@@ -758,7 +758,7 @@ TEST_F(MainWindowTest, OperationStartAndEndThroughTheHost)
 
 TEST_F(MainWindowTest, AStoppedOperationReconnectsThroughTimer1)
 {
-    window->setOperation("button_verify", [](OperationContext& ctx) {
+    window->setOperation(MainButton::Verify, [](OperationContext& ctx) {
         ctx.host.setWindowEnabled(false);
         throw OperationStopped();
     });
@@ -819,7 +819,7 @@ TEST_F(MainWindowTest, ALostPortDuringAnOperationIsLeftToTheOperation)
     ASSERT_TRUE(port->open(1));
     bool timerDuring = true;
     QString statusDuring;
-    window->setOperation("button_read", [&](OperationContext& ctx) {
+    window->setOperation(MainButton::Read, [&](OperationContext& ctx) {
         ctx.host.stopTimer1();
         ctx.host.setStatus("reading");
         port->loseLine("unplugged");
