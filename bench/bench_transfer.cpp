@@ -30,7 +30,7 @@ namespace {
 constexpr double kByteSeconds = 10.0 / 57600.0;
 
 // A main window that shows nothing and never stops a wait.
-class QuietHost final : public OperationHost {
+class QuietHost final : public ChipSelection, public ProgressDisplay, public UserQuestions, public SessionControl {
 public:
     QString group, chip;
     int chipIndex = 0;
@@ -198,7 +198,7 @@ std::vector<Result> RunChip(const char* chipName, bool throttled)
         DataBuffer buffer;
         ChipConfig chipConfig;
         FuseSelection fuses;
-        OperationContext ctx{link, host, state, buffer, chipConfig, fuses};
+        OperationContext ctx{link, host, host, host, host, state, buffer, chipConfig, fuses};
 
         const ChipEntry* chip = FindChip(QString::fromLatin1(chipName));
         if (!chip || !port.open(1)) {
@@ -215,12 +215,12 @@ std::vector<Result> RunChip(const char* chipName, bool throttled)
         const qint64 units = avr ? chip->flashSize / 2 : chip->flashSize;
         const QByteArray image = Image(chip->flashSize);
 
-        ConnectHandshake(link, host);
+        ConnectHandshake(link, host, host, host);
         buffer.text = image.toHex().toUpper();
         Result write = Measure(chipName, "write", WriteChip, ctx, port, clock, chip->flashSize);
         write.ok = host.messages == 0;
 
-        ConnectHandshake(link, host);
+        ConnectHandshake(link, host, host, host);
         buffer.text.clear();
         Result read = Measure(chipName, "read", ReadChip, ctx, port, clock, units);
         read.ok = host.messages == 0 && buffer.text == image.toHex().toUpper();

@@ -23,7 +23,7 @@ QStringList QtFilters(const QString& stored)
     return filters;
 }
 
-std::optional<FileChooser::FileChoice> FileChooser::ask(QWidget* parent, bool save)
+std::optional<FileChoice> FileChooser::ask(QWidget* parent, bool save)
 {
     const QStringList filters = QtFilters(QString::fromUtf8(save ? texts::kSaveFilter : texts::kOpenFilter));
     QFileDialog dialog(parent, QString::fromUtf8(save ? texts::kSaveTitle : texts::kOpenTitle));
@@ -57,12 +57,12 @@ std::optional<FileChooser::FileChoice> FileChooser::ask(QWidget* parent, bool sa
     return choice;
 }
 
-std::optional<FileChooser::FileChoice> FileChooser::askOpen(QWidget* parent)
+std::optional<FileChoice> FileChooser::askOpen(QWidget* parent)
 {
     return ask(parent, false);
 }
 
-std::optional<FileChooser::FileChoice> FileChooser::askSave(QWidget* parent)
+std::optional<FileChoice> FileChooser::askSave(QWidget* parent)
 {
     return ask(parent, true);
 }

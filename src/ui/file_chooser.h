@@ -1,5 +1,5 @@
 #pragma once
-#include "ops/operation_host.h"
+#include "base/user_questions.h"
 
 #include <QString>
 #include <QStringList>
@@ -15,8 +15,6 @@ QStringList QtFilters(const QString& stored);
 // the file chosen last offered again.
 class FileChooser {
 public:
-    using FileChoice = OperationHost::FileChoice;
-
     // The chosen path and the 0-based filter entry, or nullopt for cancel.
     std::optional<FileChoice> askOpen(QWidget* parent);
     std::optional<FileChoice> askSave(QWidget* parent);

@@ -57,7 +57,7 @@ Interface::Interface(SerialPort& port, Clock& clock, EventPump& pump, QWidget* p
 {
     link_ = std::make_unique<Link>(port_, clock, pump, state_);
     context_ = std::unique_ptr<OperationContext>(
-        new OperationContext{*link_, *this, state_, buffer_, chipConfig_, fuses_});
+        new OperationContext{*link_, *this, *this, *this, *this, state_, buffer_, chipConfig_, fuses_});
     exitAction_ = [] { EndProgramNow(); };
 
     // The silence watchdog of the operations' unbounded waits.
@@ -419,19 +419,19 @@ void Interface::onTimer1()
     // The operation that runs ends itself (Timer1 ticks again after it).
     if (operationRunning_)
         return;
-    ConnectHandshake(*link_, *this);
+    ConnectHandshake(*link_, *this, *this, *this);
 }
 
 void Interface::onConnectClicked()
 {
     if (operationRunning_)
         return;
-    ConnectHandshake(*link_, *this);
+    ConnectHandshake(*link_, *this, *this, *this);
 }
 
 void Interface::connectHandshake()
 {
-    ConnectHandshake(*link_, *this);
+    ConnectHandshake(*link_, *this, *this, *this);
 }
 
 void Interface::onPortLost()
@@ -567,12 +567,12 @@ bool Interface::askStopWaiting(double silentSeconds)
     return AskStopWaiting(dialogParent(), silentSeconds);
 }
 
-std::optional<OperationHost::FileChoice> Interface::askOpenFile()
+std::optional<FileChoice> Interface::askOpenFile()
 {
     return files_.askOpen(dialogParent());
 }
 
-std::optional<OperationHost::FileChoice> Interface::askSaveFile()
+std::optional<FileChoice> Interface::askSaveFile()
 {
     return files_.askSave(dialogParent());
 }

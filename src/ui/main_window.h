@@ -5,7 +5,6 @@
 #include "link/link.h"
 #include "base/session_state.h"
 #include "ops/operation_context.h"
-#include "ops/operation_host.h"
 #include "ui/file_chooser.h"
 #include "ui/main_buttons.h"
 #include "ui/progress_meter.h"
@@ -31,6 +30,7 @@ class QTimer;
 // buttons, the status line, the progress display and the working fields that
 // every operation shares. It owns the session records, the link and the
 // operation context; the serial port, the clock and the event pump are lent.
+// It plays every role of the front end for the operations and the handshake.
 //
 // Its buttons, their places, pictures, hints, operations and enabling rules
 // come from the button table (ui/main_buttons.h).
@@ -38,7 +38,11 @@ class QTimer;
 // The application creates it hidden (its start-up runs in the constructor),
 // connects the table's operations, and lets the port search window hand the
 // port over and show it.
-class Interface : public QWidget, public OperationHost {
+class Interface : public QWidget,
+                  public ChipSelection,
+                  public ProgressDisplay,
+                  public UserQuestions,
+                  public SessionControl {
     Q_OBJECT
 public:
     Interface(SerialPort& port, Clock& clock, EventPump& pump, QWidget* parent = nullptr);
@@ -98,18 +102,7 @@ public:
     void chipSelection();
     void sizeDisplay();
 
-    // ---- HandshakeHost --------------------------------------------------------------------
-    void setStatus(const QString& text) override;
-    void setWindowEnabled(bool enabled) override;
-    void disableOperationButtons() override;
-    void enableButtonsForGroup() override;
-    void startTimer1() override;
-    void stopTimer1() override;
-    void setProgressValueZero() override;
-    void setProgressBarVisible(bool visible) override;
-    void showMessage(const QString& caption, const QString& text, bool exitButton = false) override;
-
-    // ---- OperationHost ---------------------------------------------------------------------
+    // ---- ChipSelection ---------------------------------------------------------------------
     QString selectedGroup() const override;
     int selectedChipIndex() const override;
     QString chipName() const override;
@@ -120,16 +113,31 @@ public:
     void setSizeChipCaption(const QString& caption) override;
     bool verifyTicked() const override;
     bool lockTicked() const override;
-    void restoreNormalHeight() override;
+
+    // ---- ProgressDisplay -------------------------------------------------------------------
+    void setStatus(const QString& text) override;
     void setProgressMax(double maximum) override;
     void showProgress(double position) override;
     void resetProgress() override;
-    void connectHandshake() override;
-    void runConfigurationWindow(const ChipConfig& config, FuseSelection& selection) override;
+    void setProgressValueZero() override;
+    void setProgressBarVisible(bool visible) override;
+
+    // ---- UserQuestions ---------------------------------------------------------------------
+    void showMessage(const QString& caption, const QString& text, bool exitButton = false) override;
+    void showPlainMessage(const QString& text) override;
     std::optional<FileChoice> askOpenFile() override;
     std::optional<FileChoice> askSaveFile() override;
-    void showPlainMessage(const QString& text) override;
     bool askStopWaiting(double silentSeconds) override;
+    void runConfigurationWindow(const ChipConfig& config, FuseSelection& selection) override;
+
+    // ---- SessionControl --------------------------------------------------------------------
+    void connectHandshake() override;
+    void startTimer1() override;
+    void stopTimer1() override;
+    void setWindowEnabled(bool enabled) override;
+    void disableOperationButtons() override;
+    void enableButtonsForGroup() override;
+    void restoreNormalHeight() override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -721,7 +721,10 @@ TEST_F(MainWindowTest, OperationButtonsRunTheirRegisteredHandler)
     for (const QString& name : operations)
         window->setOperation(MainButtonNamed(name).value(), [&runs, name, this](OperationContext& ctx) {
             ++runs[name];
-            EXPECT_EQ(&ctx.host, static_cast<OperationHost*>(window.get()));
+            EXPECT_EQ(&ctx.selection, static_cast<ChipSelection*>(window.get()));
+            EXPECT_EQ(&ctx.progress, static_cast<ProgressDisplay*>(window.get()));
+            EXPECT_EQ(&ctx.questions, static_cast<UserQuestions*>(window.get()));
+            EXPECT_EQ(&ctx.session, static_cast<SessionControl*>(window.get()));
             EXPECT_EQ(&ctx.state, &window->state());
             EXPECT_EQ(&ctx.buffer, &window->buffer());
             EXPECT_TRUE(window->operationRunning());
@@ -740,12 +743,12 @@ TEST_F(MainWindowTest, OperationStartAndEndThroughTheHost)
 {
     window->show();
     window->setOperation(MainButton::Read, [](OperationContext& ctx) {
-        ctx.host.setProgressMax(ctx.state.flashSize);
-        ctx.host.restoreNormalHeight();
-        ctx.host.stopTimer1();
-        ctx.host.setStatus("reading");
-        ctx.host.setWindowEnabled(false);
-        ctx.host.showProgress(512);
+        ctx.progress.setProgressMax(ctx.state.flashSize);
+        ctx.session.restoreNormalHeight();
+        ctx.session.stopTimer1();
+        ctx.progress.setStatus("reading");
+        ctx.session.setWindowEnabled(false);
+        ctx.progress.showProgress(512);
         EndB(ctx);
     });
     QTest::mouseClick(btn("button_read"), Qt::LeftButton);
@@ -759,7 +762,7 @@ TEST_F(MainWindowTest, OperationStartAndEndThroughTheHost)
 TEST_F(MainWindowTest, AStoppedOperationReconnectsThroughTimer1)
 {
     window->setOperation(MainButton::Verify, [](OperationContext& ctx) {
-        ctx.host.setWindowEnabled(false);
+        ctx.session.setWindowEnabled(false);
         throw OperationStopped();
     });
     btn("button_verify")->click();
@@ -820,8 +823,8 @@ TEST_F(MainWindowTest, ALostPortDuringAnOperationIsLeftToTheOperation)
     bool timerDuring = true;
     QString statusDuring;
     window->setOperation(MainButton::Read, [&](OperationContext& ctx) {
-        ctx.host.stopTimer1();
-        ctx.host.setStatus("reading");
+        ctx.session.stopTimer1();
+        ctx.progress.setStatus("reading");
         port->loseLine("unplugged");
         timerDuring = window->timer1()->isActive();
         statusDuring = window->statusLine()->text();
