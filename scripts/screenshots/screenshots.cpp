@@ -26,6 +26,11 @@
 
 namespace {
 
+// Leaves the program running when the main window would end it.
+struct StayOpen final : ProgramExit {
+    void exitProgram() override {}
+};
+
 bool waitFor(const std::function<bool()>& condition, int ms)
 {
     QElapsedTimer t;
@@ -124,7 +129,8 @@ int main(int argc, char** argv)
                       w->close();
                   }});
 
-    main.setExitAction([] {});
+    static StayOpen stayOpen;
+    main.setExitAction(&stayOpen);
     sim.terminate();
     sim.waitForFinished(3000);
     return 0;

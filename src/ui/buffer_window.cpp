@@ -1,6 +1,7 @@
 #include "ui/buffer_window.h"
 
 #include "buffer/buffer_fill.h"
+#include "chips/size_display.h"
 #include "base/texts.h"
 #include "base/vni_to_unicode.h"
 #include "ui/twips.h"
@@ -22,8 +23,9 @@ constexpr double kListWidth = 8655;
 
 } // namespace
 
-BufferWindow::BufferWindow(DataBuffer& buffer, BufferWindowHooks hooks, const QPixmap& background, QWidget* parent)
-    : QDialog(parent), buffer_(buffer), hooks_(std::move(hooks)), background_(background)
+BufferWindow::BufferWindow(DataBuffer& buffer, const ChipSelection& selection, ProgressDisplay& progress,
+                           const QPixmap& background, QWidget* parent)
+    : QDialog(parent), buffer_(buffer), selection_(selection), progress_(progress), background_(background)
 {
     setObjectName(QStringLiteral("frm_Buffer"));
     setWindowTitle(QString::fromUtf8(texts::kBufferCaption));
@@ -80,9 +82,14 @@ BufferWindow::BufferWindow(DataBuffer& buffer, BufferWindowHooks hooks, const QP
         move(s->availableGeometry().center() - rect().center());
 }
 
+double BufferWindow::imageSize() const
+{
+    return LeadingNumber(selection_.sizeChipCaption());
+}
+
 qint64 BufferWindow::currentSize() const
 {
-    const double n = hooks_.imageSize ? hooks_.imageSize() : 0.0;
+    const double n = imageSize();
     if (!std::isfinite(n))
         return n > 0 ? kFillLimit + 1 : 0;
     if (n > double(kFillLimit))
@@ -92,12 +99,12 @@ qint64 BufferWindow::currentSize() const
 
 void BufferWindow::UPDATE_BUFFER()
 {
-    model_->rebuild(buffer_.text, hooks_.imageSize ? hooks_.imageSize() : 0.0);
+    model_->rebuild(buffer_.text, imageSize());
 }
 
 void BufferWindow::cutBuffer()
 {
-    const double n = hooks_.imageSize ? hooks_.imageSize() : 0.0;
+    const double n = imageSize();
     qint64 keep = 0;
     if (std::isfinite(n) && n > 0)
         keep = n * 2 >= double(buffer_.text.size()) ? buffer_.text.size() : qint64(std::floor(n * 2));
@@ -109,8 +116,7 @@ void BufferWindow::cutBuffer()
 void BufferWindow::clearBuffer()
 {
     const qint64 n = currentSize();
-    if (hooks_.setProgressMax)
-        hooks_.setProgressMax(double(n));
+    progress_.setProgressMax(double(n));
     if (auto text = ClearImageText(n)) {
         buffer_.text = std::move(*text);
         UPDATE_BUFFER();
@@ -120,17 +126,10 @@ void BufferWindow::clearBuffer()
 void BufferWindow::fillSampleData()
 {
     const qint64 n = currentSize();
-    if (hooks_.setProgressMax)
-        hooks_.setProgressMax(double(n));
-    auto progress = [this](qint64 done) {
-        if (hooks_.showPosition)
-            hooks_.showPosition(double(done));
-    };
+    progress_.setProgressMax(double(n));
+    auto progress = [this](qint64 done) { progress_.showProgress(double(done)); };
     if (auto text = SampleImageText(n, progress)) {
-        if (hooks_.positionToZero)
-            hooks_.positionToZero();
-        else if (hooks_.showPosition)
-            hooks_.showPosition(0);
+        progress_.setProgressValueZero();
         buffer_.text = std::move(*text);
         UPDATE_BUFFER();
     }
@@ -145,9 +144,10 @@ void BufferWindow::paintEvent(QPaintEvent* event)
     QDialog::paintEvent(event);
 }
 
-void OpenBufferWindow(DataBuffer& buffer, const BufferWindowHooks& hooks, const QPixmap& background, QWidget* parent)
+void OpenBufferWindow(DataBuffer& buffer, const ChipSelection& selection, ProgressDisplay& progress,
+                      const QPixmap& background, QWidget* parent)
 {
-    BufferWindow window(buffer, hooks, background, parent);
+    BufferWindow window(buffer, selection, progress, background, parent);
     window.cutBuffer();
     window.exec();
 }

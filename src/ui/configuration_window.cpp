@@ -33,11 +33,11 @@ constexpr int kBoxHeight = 255;
 } // namespace
 
 ConfigurationWindow::ConfigurationWindow(const ChipConfig& config, const QString& chipListText,
-                                         FuseSelection& selection, const QPixmap& background,
-                                         NoticeFn showNotice, QWidget* parent)
+                                         FuseSelection& selection, UserQuestions& questions,
+                                         const QPixmap& background, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
                           | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      selection_(selection), showNotice_(std::move(showNotice))
+      selection_(selection), questions_(questions)
 {
     setObjectName(QStringLiteral("Configuration_bits_AVR"));
     setWindowTitle(QString::fromUtf8(texts::kConfigWindowCaption));
@@ -113,9 +113,9 @@ ConfigurationWindow::ConfigurationWindow(const ChipConfig& config, const QString
 }
 
 void ConfigurationWindow::Run(QWidget* parent, const ChipConfig& config, const QString& chipListText,
-                              FuseSelection& selection, const QPixmap& background, NoticeFn showNotice)
+                              FuseSelection& selection, UserQuestions& questions, const QPixmap& background)
 {
-    ConfigurationWindow window(config, chipListText, selection, background, std::move(showNotice), parent);
+    ConfigurationWindow window(config, chipListText, selection, questions, background, parent);
     window.exec();
 }
 
@@ -138,8 +138,7 @@ void ConfigurationWindow::runOpeningSteps(const ChipConfig& config, const QStrin
 
     // 3. A lock byte other than all ones: the notice, and nothing more.
     if (config.byte1 != 255) {
-        if (showNotice_)
-            showNotice_(storedText(texts::kChipLockedStored));
+        questions_.showMessage(QString(), storedText(texts::kChipLockedStored));
         return;
     }
 

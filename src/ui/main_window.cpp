@@ -58,7 +58,6 @@ Interface::Interface(SerialPort& port, Clock& clock, EventPump& pump, QWidget* p
     link_ = std::make_unique<Link>(port_, clock, pump, state_);
     context_ = std::unique_ptr<OperationContext>(
         new OperationContext{*link_, *this, *this, *this, *this, state_, buffer_, chipConfig_, fuses_});
-    exitAction_ = [] { EndProgramNow(); };
 
     // The silence watchdog of the operations' unbounded waits.
     link_->setSilenceHandler([this] { return askStopWaiting(link_->silenceLimit()); }, 8.0);
@@ -223,15 +222,23 @@ void Interface::connectOperations()
             setOperation(row.id, row.operation);
 }
 
-void Interface::setExitAction(std::function<void()> action)
+void Interface::setExitAction(ProgramExit* end)
 {
-    exitAction_ = action ? std::move(action) : std::function<void()>([] { EndProgramNow(); });
+    programEnd_ = end;
 }
 
 void Interface::exitProgram()
 {
     port_.close();
-    exitAction_();
+    endProgram();
+}
+
+void Interface::endProgram()
+{
+    if (programEnd_)
+        programEnd_->exitProgram();
+    else
+        EndProgramNow();
 }
 
 // ---- Group and chip selection -----------------------------------------------------------
@@ -533,12 +540,7 @@ void Interface::openBufferWindow()
 {
     if (operationRunning_)
         return;
-    BufferWindowHooks hooks;
-    hooks.imageSize = [this] { return LeadingNumber(sizeChipCaption()); };
-    hooks.setProgressMax = [this](double m) { setProgressMax(m); };
-    hooks.showPosition = [this](double p) { showProgress(p); };
-    hooks.positionToZero = [this] { setProgressValueZero(); };
-    OpenBufferWindow(buffer_, hooks, pictures::WindowBackground(), dialogParent());
+    OpenBufferWindow(buffer_, *this, *this, pictures::WindowBackground(), dialogParent());
 }
 
 void Interface::openAboutWindow()
@@ -548,13 +550,12 @@ void Interface::openAboutWindow()
 
 void Interface::runConfigurationWindow(const ChipConfig& config, FuseSelection& selection)
 {
-    ConfigurationWindow::Run(dialogParent(), config, chipListText(), selection, pictures::WindowBackground(),
-                             [this](const QString& text) { showMessage(QString(), text, false); });
+    ConfigurationWindow::Run(dialogParent(), config, chipListText(), selection, *this, pictures::WindowBackground());
 }
 
 void Interface::showMessage(const QString& caption, const QString& text, bool exitButton)
 {
-    MessageWindow::Show(dialogParent(), caption, text, exitButton, [this] { exitProgram(); });
+    MessageWindow::Show(dialogParent(), caption, text, exitButton, this);
 }
 
 void Interface::showPlainMessage(const QString& text)
@@ -628,5 +629,5 @@ void Interface::closeEvent(QCloseEvent* event)
         if (window != this && window->isVisible())
             window->hide();
     event->accept();
-    exitAction_();
+    endProgram();
 }

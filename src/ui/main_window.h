@@ -7,6 +7,7 @@
 #include "ops/operation_context.h"
 #include "ui/file_chooser.h"
 #include "ui/main_buttons.h"
+#include "ui/program_exit.h"
 #include "ui/progress_meter.h"
 #include "ui/simple_combo_box.h"
 
@@ -42,7 +43,8 @@ class Interface : public QWidget,
                   public ChipSelection,
                   public ProgressDisplay,
                   public UserQuestions,
-                  public SessionControl {
+                  public SessionControl,
+                  public ProgramExit {
     Q_OBJECT
 public:
     Interface(SerialPort& port, Clock& clock, EventPump& pump, QWidget* parent = nullptr);
@@ -57,11 +59,11 @@ public:
     // Every such button gets the operation of the button table.
     void connectOperations();
 
-    // What ending the program does once the port is closed (the exit button of
-    // the message window, closing this window). Default: EndProgramNow().
-    void setExitAction(std::function<void()> action);
-    // Closes the port and ends the program through the exit action.
-    void exitProgram();
+    // Who ends the program once the port is closed (the exit button of the
+    // message window, closing this window). None (the default): EndProgramNow().
+    void setExitAction(ProgramExit* end);
+    // Closes the port and ends the program.
+    void exitProgram() override;
 
     // ---- Records and link ---------------------------------------------------------------
     SessionState& state() { return state_; }
@@ -154,6 +156,8 @@ private:
     void runOperationFor(MainButton button);
     void openBufferWindow();
     void openAboutWindow();
+    // The program's end itself, once the port is closed.
+    void endProgram();
     void showSurfaceHint();
     // The buttons enabled now, and a new set of them put on the buttons.
     ButtonSet enabledButtons() const;
@@ -172,7 +176,7 @@ private:
 
     std::array<QPushButton*, kMainButtonCount> buttons_{};
     std::array<OperationHandler, kMainButtonCount> operations_{};
-    std::function<void()> exitAction_;
+    ProgramExit* programEnd_ = nullptr;
 
     QLabel* nameChip_ = nullptr;
     QListWidget* groupList_ = nullptr;

@@ -89,9 +89,9 @@ void MessageWindow::setText(const QString& text)
     label_->setText(shown);
 }
 
-void MessageWindow::setExitAction(std::function<void()> action)
+void MessageWindow::setExitAction(ProgramExit* exit)
 {
-    exitAction_ = std::move(action);
+    programExit_ = exit;
 }
 
 void MessageWindow::done(int result)
@@ -104,8 +104,8 @@ void MessageWindow::done(int result)
 void MessageWindow::exitNow()
 {
     // Nothing of this window's own closing runs: the program ends here.
-    if (exitAction_)
-        exitAction_();
+    if (programExit_)
+        programExit_->exitProgram();
     else
         EndProgramNow();
     // An exit action that returns (a test observing it) leaves the window closed.
@@ -114,14 +114,13 @@ void MessageWindow::exitNow()
 }
 
 void MessageWindow::Show(QWidget* parent, const QString& caption, const QString& text, bool exitButton,
-                         const std::function<void()>& exitAction)
+                         ProgramExit* exit)
 {
     MessageWindow window(parent);
     window.setCaption(caption);
     window.setExitVisible(exitButton);
     window.setText(text);
-    if (exitAction)
-        window.setExitAction(exitAction);
+    window.setExitAction(exit);
     window.exec();
 }
 

@@ -28,11 +28,6 @@ PortSearchWindow::PortSearchWindow(SerialPort& scanPort, Clock& clock, EventPump
                                    QWidget* parent)
     : QWidget(parent), scanPort_(scanPort), main_(mainWindow), scan_(scanPort, clock, pump, *this)
 {
-    exitAction_ = [this] {
-        scanPort_.close();
-        main_.exitProgram();
-    };
-
     setObjectName(QStringLiteral("auto_comport"));
     setWindowTitle(Caption());
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
@@ -78,10 +73,10 @@ QString PortSearchWindow::Caption()
     return Caption(CORVENA_VERSION_MAJOR, CORVENA_VERSION_MINOR, CORVENA_VERSION_PATCH);
 }
 
-void PortSearchWindow::setExitAction(std::function<void()> action)
+void PortSearchWindow::exitProgram()
 {
-    if (action)
-        exitAction_ = std::move(action);
+    scanPort_.close();
+    main_.exitProgram();
 }
 
 void PortSearchWindow::runSearch()
@@ -128,7 +123,7 @@ void PortSearchWindow::setWindowEnabled(bool enabled)
 void PortSearchWindow::showNoProgrammerMessage()
 {
     // Not parented to this window: it is disabled while the search runs.
-    MessageWindow::Show(nullptr, QString(), VniToUnicode(texts::kNoConnection), true, exitAction_);
+    MessageWindow::Show(nullptr, QString(), VniToUnicode(texts::kNoConnection), true, this);
 }
 
 void PortSearchWindow::closeEvent(QCloseEvent* event)
@@ -139,5 +134,5 @@ void PortSearchWindow::closeEvent(QCloseEvent* event)
     // The user closed the search: nothing else is shown, so the program ends.
     timer1_->stop();
     scan_.stop();
-    exitAction_();
+    exitProgram();
 }

@@ -2,6 +2,7 @@
 // real QSerialPorts, and the hand-over to the main window, with corvena-sim
 // on a pseudo-terminal as the programmer.
 
+#include "support/counting_exit.h"
 #include "support/sim_process.h"
 #include "ui/application.h"
 #include "ui/main_window.h"
@@ -22,6 +23,7 @@ TEST(StartupEndToEnd, FindsTheProgrammerOnPort3BehindTwoDeadEntriesAndConnects)
     SimProcess sim;
     ASSERT_TRUE(sim.ok());
     qputenv("CORVENA_PORTS", QByteArray("/dev/corvena-no-such-port::") + sim.pty().toLocal8Bit());
+    CountingExit programEnd;
     {
         Application corvena;
         qunsetenv("CORVENA_PORTS");
@@ -44,7 +46,7 @@ TEST(StartupEndToEnd, FindsTheProgrammerOnPort3BehindTwoDeadEntriesAndConnects)
         EXPECT_TRUE(main.button(MainButton::Lock)->isEnabled());
         EXPECT_FALSE(main.button(MainButton::Clear)->isEnabled());
         EXPECT_FALSE(main.button(MainButton::TestIc)->isEnabled());
-        main.setExitAction([] {});
+        main.setExitAction(&programEnd);
     }
     const QString rest = sim.stop();
     EXPECT_FALSE(rest.contains(QStringLiteral("error"), Qt::CaseInsensitive)) << rest.toStdString();

@@ -11,6 +11,7 @@
 #include "link/qt_serial_line.h"
 #include "ui/main_window.h"
 #include "ui/message_window.h"
+#include "support/counting_exit.h"
 #include "base/vni_to_unicode.h"
 
 #include <QApplication>
@@ -124,7 +125,7 @@ protected:
         port = std::make_unique<QtSerialLine>(PortMap({pty}));
         window = std::make_unique<Interface>(*port, clock, pump);
         window->connectOperations();
-        window->setExitAction([] {});
+        window->setExitAction(&programEnd);
         window->show();
         ASSERT_TRUE(port->open(1)) << port->errorText().toStdString();
     }
@@ -158,6 +159,7 @@ protected:
         return QByteArray::fromHex(f.readAll().replace("\n", ""));
     }
 
+    CountingExit programEnd;
     QTemporaryDir dir;
     QString logPath;
     QProcess sim;

@@ -3,6 +3,7 @@
 #include "link/connect_handshake.h"
 #include "ops/operation_runner.h"
 #include "sim/emulator_port.h"
+#include "support/counting_exit.h"
 #include "support/recording_port.h"
 #include "ui/main_window.h"
 #include "ui/message_window.h"
@@ -70,7 +71,7 @@ protected:
         window.reset();
         port = std::make_unique<RecordingPort>();
         window = std::make_unique<Interface>(*port, clock, pump);
-        window->setExitAction([this] { ++exits; });
+        window->setExitAction(&programEnd);
     }
 
     QPushButton* btn(const QString& name) const
@@ -104,11 +105,11 @@ protected:
         list->setCurrentItem(items.first());
     }
 
+    CountingExit programEnd;
     FakeClock clock;
     FakeEventPump pump;
     std::unique_ptr<RecordingPort> port;
     std::unique_ptr<Interface> window;
-    int exits = 0;
 };
 
 // ---- Start-up ---------------------------------------------------------------------------
@@ -776,7 +777,7 @@ TEST_F(MainWindowTest, ConnectButtonRunsTheHandshake)
     emulator.setExistingPorts({1});
     emulator.setProgrammerPorts({1});
     Interface main(emulator, clock, pump);
-    main.setExitAction([] {});
+    main.setExitAction(&programEnd);
     ASSERT_TRUE(emulator.open(1));
     main.show();
     main.findChild<QPushButton*>("button_connect")->click();
@@ -797,7 +798,7 @@ TEST_F(MainWindowTest, Timer1TickRunsTheHandshake)
     emulator.setExistingPorts({2});
     emulator.setProgrammerPorts({2});
     Interface main(emulator, clock, pump);
-    main.setExitAction([] {});
+    main.setExitAction(&programEnd);
     ASSERT_TRUE(emulator.open(2));
     main.show();
     main.startTimer1();
@@ -877,7 +878,7 @@ TEST_F(MainWindowTest, ExitButtonClosesThePortAndEndsTheProgram)
     ASSERT_TRUE(port->open(1));
     WhenMessageShown([](MessageWindow* w) { w->exitButton()->click(); });
     window->showMessage(QString(), "no programmer", true);
-    EXPECT_EQ(exits, 1);
+    EXPECT_EQ(programEnd.count, 1);
     EXPECT_FALSE(port->isOpen());
 }
 
@@ -889,7 +890,7 @@ TEST_F(MainWindowTest, ClosingTheWindowClosesThePortAndEndsTheProgram)
     window->close();
     EXPECT_FALSE(port->isOpen());
     EXPECT_FALSE(window->timer1()->isActive());
-    EXPECT_EQ(exits, 1);
+    EXPECT_EQ(programEnd.count, 1);
 }
 
 // ---- Hints -------------------------------------------------------------------------------------------
