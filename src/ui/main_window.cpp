@@ -1,21 +1,20 @@
 #include "ui/main_window.h"
 
-#include "ui/buffer_window.h"
+#include "base/texts.h"
+#include "base/vni_to_unicode.h"
 #include "chips/size_display.h"
-#include "ui/configuration_window.h"
 #include "link/connect_handshake.h"
 #include "ops/operation_runner.h"
 #include "ui/about_window.h"
+#include "ui/buffer_window.h"
 #include "ui/button_rules.h"
+#include "ui/configuration_window.h"
 #include "ui/hints.h"
 #include "ui/message_boxes.h"
 #include "ui/message_window.h"
 #include "ui/pictures.h"
-#include "base/texts.h"
-#include "base/vni_to_unicode.h"
 #include "ui/twips.h"
 #include "ui/wrap_button.h"
-
 
 #include <QApplication>
 #include <QCheckBox>
@@ -46,6 +45,13 @@ QString plainNumber(double value)
     if (std::isfinite(value) && value == std::floor(value) && std::fabs(value) < 1e15)
         return QString::number(static_cast<qint64>(value));
     return QString::number(value, 'g', 15);
+}
+
+// A button's own state: what it was last switched to, also while the whole
+// window is disabled (an operation runs).
+bool SwitchedOn(const QPushButton* button)
+{
+    return !button->testAttribute(Qt::WA_ForceDisabled);
 }
 
 } // namespace
@@ -314,13 +320,6 @@ void Interface::setSizeChipCaption(const QString& caption)
 }
 
 // ---- Buttons -------------------------------------------------------------------------------
-
-// A button's own state: what it was last switched to, also while the whole
-// window is disabled (an operation runs).
-static bool SwitchedOn(const QPushButton* button)
-{
-    return !button->testAttribute(Qt::WA_ForceDisabled);
-}
 
 ButtonSet Interface::enabledButtons() const
 {

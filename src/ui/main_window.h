@@ -1,9 +1,13 @@
 #pragma once
-#include "base/data_buffer.h"
-#include "chips/catalogue.h"
 #include "base/chip_config.h"
-#include "link/link.h"
+#include "base/chip_selection.h"
+#include "base/data_buffer.h"
+#include "base/progress_display.h"
+#include "base/session_control.h"
 #include "base/session_state.h"
+#include "base/user_questions.h"
+#include "chips/catalogue.h"
+#include "link/link.h"
 #include "ops/operation_context.h"
 #include "ui/file_chooser.h"
 #include "ui/main_buttons.h"
@@ -13,16 +17,14 @@
 
 #include <QPushButton>
 #include <QString>
-#include <QStringList>
 #include <QWidget>
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <array>
 
 class QCheckBox;
 class QLabel;
-class QLineEdit;
 class QListWidget;
 class QProgressBar;
 class QTimer;
