@@ -5,6 +5,7 @@
 #include "ui/buffer_window.h"
 #include "buffer/image_load.h"
 #include "buffer/intel_hex.h"
+#include "quiet_host.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -132,22 +133,22 @@ int main(int argc, char** argv)
 
     // The window as the user opens it: build, show, paint the visible rows.
     DataBuffer buffer{image.text};
-    BufferWindowHooks hooks;
-    hooks.imageSize = [] { return double(kImageBytes); };
+    QuietHost main;
+    main.sizeChip = QString::number(kImageBytes);
     int visibleRows = 0;
     Print("buffer window: build (load + UPDATE_BUFFER)", Time([&] {
-              BufferWindow window(buffer, hooks);
+              BufferWindow window(buffer, main, main);
               visibleRows = window.model()->rowCount();
           }));
     Print("buffer window: build + show + first paint", Time([&] {
-              BufferWindow window(buffer, hooks);
+              BufferWindow window(buffer, main, main);
               window.show();
               window.listView()->viewport()->grab();
               window.hide();
           }));
 
     {
-        BufferWindow window(buffer, hooks);
+        BufferWindow window(buffer, main, main);
         window.show();
         QApplication::processEvents();
         QTreeView* view = window.listView();

@@ -16,6 +16,7 @@
 #include "ops/operation_context.h"
 #include "ops/operation_runner.h"
 #include "ops/operations.h"
+#include "quiet_host.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -28,50 +29,6 @@
 namespace {
 
 constexpr double kByteSeconds = 10.0 / 57600.0;
-
-// A main window that shows nothing and never stops a wait.
-class QuietHost final : public OperationHost {
-public:
-    QString group, chip;
-    int chipIndex = 0;
-    QString sizeChip;
-    int messages = 0;
-    QString lastMessage;
-
-    void setStatus(const QString&) override {}
-    void setWindowEnabled(bool) override {}
-    void disableOperationButtons() override {}
-    void enableButtonsForGroup() override {}
-    void startTimer1() override {}
-    void stopTimer1() override {}
-    void setProgressValueZero() override {}
-    void setProgressBarVisible(bool) override {}
-    void showMessage(const QString& caption, const QString& text, bool) override
-    {
-        ++messages;
-        lastMessage = caption + QStringLiteral(": ") + text;
-    }
-    QString selectedGroup() const override { return group; }
-    int selectedChipIndex() const override { return chipIndex; }
-    QString chipName() const override { return chip; }
-    QString chipListText() const override { return chip; }
-    void selectChipPosition(int) override {}
-    void applyChipSizes() override {}
-    QString sizeChipCaption() const override { return sizeChip; }
-    void setSizeChipCaption(const QString& caption) override { sizeChip = caption; }
-    bool verifyTicked() const override { return false; }
-    bool lockTicked() const override { return false; }
-    void restoreNormalHeight() override {}
-    void setProgressMax(double) override {}
-    void showProgress(double) override {}
-    void resetProgress() override {}
-    void connectHandshake() override {}  // the bench runs it itself, outside the timing
-    void runConfigurationWindow(const ChipConfig&, FuseSelection&) override {}
-    std::optional<FileChoice> askOpenFile() override { return std::nullopt; }
-    std::optional<FileChoice> askSaveFile() override { return std::nullopt; }
-    void showPlainMessage(const QString&) override {}
-    bool askStopWaiting(double) override { return false; }
-};
 
 // Forwards to the real line and notes when each byte went out or came in.
 class CountingPort final : public SerialPort {
@@ -198,7 +155,7 @@ std::vector<Result> RunChip(const char* chipName, bool throttled)
         DataBuffer buffer;
         ChipConfig chipConfig;
         FuseSelection fuses;
-        OperationContext ctx{link, host, state, buffer, chipConfig, fuses};
+        OperationContext ctx{link, host, host, host, host, state, buffer, chipConfig, fuses};
 
         const ChipEntry* chip = FindChip(QString::fromLatin1(chipName));
         if (!chip || !port.open(1)) {
@@ -215,12 +172,12 @@ std::vector<Result> RunChip(const char* chipName, bool throttled)
         const qint64 units = avr ? chip->flashSize / 2 : chip->flashSize;
         const QByteArray image = Image(chip->flashSize);
 
-        ConnectHandshake(link, host);
+        ConnectHandshake(link, host, host, host);
         buffer.text = image.toHex().toUpper();
         Result write = Measure(chipName, "write", WriteChip, ctx, port, clock, chip->flashSize);
         write.ok = host.messages == 0;
 
-        ConnectHandshake(link, host);
+        ConnectHandshake(link, host, host, host);
         buffer.text.clear();
         Result read = Measure(chipName, "read", ReadChip, ctx, port, clock, units);
         read.ok = host.messages == 0 && buffer.text == image.toHex().toUpper();

@@ -26,6 +26,11 @@
 
 namespace {
 
+// Leaves the program running when the main window would end it.
+struct StayOpen final : ProgramExit {
+    void exitProgram() override {}
+};
+
 bool waitFor(const std::function<bool()>& condition, int ms)
 {
     QElapsedTimer t;
@@ -98,7 +103,7 @@ int main(int argc, char** argv)
     waitFor(ready, 2000);
     save(&main, out.filePath(QStringLiteral("main-window.png")));
 
-    clickThrough([&] { main.button(QStringLiteral("button_signature"))->click(); },
+    clickThrough([&] { main.button(MainButton::Signature)->click(); },
                  {[&](QWidget* w) {
                       save(w, out.filePath(QStringLiteral("signature.png")));
                       if (auto* m = qobject_cast<MessageWindow*>(w))
@@ -107,7 +112,7 @@ int main(int argc, char** argv)
     waitFor(ready, 5000);
 
     // The configuration window of the lock, then cancel.
-    clickThrough([&] { main.button(QStringLiteral("button_lock"))->click(); },
+    clickThrough([&] { main.button(MainButton::Lock)->click(); },
                  {[&](QWidget* w) {
                       save(w, out.filePath(QStringLiteral("configuration-window.png")));
                       if (auto* c = qobject_cast<QDialog*>(w))
@@ -116,15 +121,16 @@ int main(int argc, char** argv)
     waitFor(ready, 5000);
 
     // Read the chip, then look at the image in the buffer window.
-    main.button(QStringLiteral("button_read"))->click();
+    main.button(MainButton::Read)->click();
     waitFor(ready, 20000);
-    clickThrough([&] { main.button(QStringLiteral("button_buffer"))->click(); },
+    clickThrough([&] { main.button(MainButton::Buffer)->click(); },
                  {[&](QWidget* w) {
                       save(w, out.filePath(QStringLiteral("buffer-window.png")));
                       w->close();
                   }});
 
-    main.setExitAction([] {});
+    static StayOpen stayOpen;
+    main.setExitAction(&stayOpen);
     sim.terminate();
     sim.waitForFinished(3000);
     return 0;

@@ -17,7 +17,7 @@ bool HandshakeRunning()
     return g_running;
 }
 
-bool ConnectHandshake(Link& link, HandshakeHost& host)
+bool ConnectHandshake(Link& link, ProgressDisplay& progress, UserQuestions& questions, SessionControl& session)
 {
     if (g_running)
         return false;
@@ -34,7 +34,7 @@ bool ConnectHandshake(Link& link, HandshakeHost& host)
 
     link.setRts(false);
     link.setDtr(false);
-    host.disableOperationButtons();
+    session.disableOperationButtons();
     state.retryCount = 0;
 
     bool reportedPortFailure = false;
@@ -43,15 +43,15 @@ bool ConnectHandshake(Link& link, HandshakeHost& host)
         state.retryCount += 1;
         if (state.retryCount == 10) {
             state.retryCount = 0;
-            host.showMessage(QString(), VniToUnicode(texts::kNoConnection), true);
+            questions.showMessage(QString(), VniToUnicode(texts::kNoConnection), true);
         }
-        host.setWindowEnabled(false);
+        session.setWindowEnabled(false);
 
         if (!port.isOpen()) {
             if (!port.open(port.portNumber())) {
                 if (!reportedPortFailure) {
-                    host.setStatus(VniToUnicode(texts::kPortOpenFailed) + QStringLiteral(" %1 : %2")
-                                       .arg(port.portNumber()).arg(port.errorText()));
+                    progress.setStatus(VniToUnicode(texts::kPortOpenFailed) + QStringLiteral(" %1 : %2")
+                                           .arg(port.portNumber()).arg(port.errorText()));
                     reportedPortFailure = true;
                 }
                 state.replyText.clear();
@@ -60,14 +60,14 @@ bool ConnectHandshake(Link& link, HandshakeHost& host)
             reportedPortFailure = false;
         }
         if (!reportedPortFailure)
-            host.setStatus(VniToUnicode(texts::kIdentifyingProgrammer));
+            progress.setStatus(VniToUnicode(texts::kIdentifyingProgrammer));
 
         state.replyText.clear();
         if (!port.send(QByteArrayLiteral("T"))) {
             // The device vanished under us: close it and try to reopen it on
             // the next attempt.
-            host.setStatus(VniToUnicode(texts::kPortLost) + QStringLiteral(" %1 : %2")
-                               .arg(port.portNumber()).arg(port.errorText()));
+            progress.setStatus(VniToUnicode(texts::kPortLost) + QStringLiteral(" %1 : %2")
+                                   .arg(port.portNumber()).arg(port.errorText()));
             reportedPortFailure = true;
             port.close();
             continue;
@@ -77,12 +77,12 @@ bool ConnectHandshake(Link& link, HandshakeHost& host)
             break;
     }
 
-    host.setProgressValueZero();
+    progress.setProgressValueZero();
     port.send(QByteArrayLiteral("Y"));
-    host.stopTimer1();
-    host.setStatus(VniToUnicode(texts::kConnected));
-    host.setWindowEnabled(true);
-    host.enableButtonsForGroup();
-    host.setProgressBarVisible(false);
+    session.stopTimer1();
+    progress.setStatus(VniToUnicode(texts::kConnected));
+    session.setWindowEnabled(true);
+    session.enableButtonsForGroup();
+    progress.setProgressBarVisible(false);
     return true;
 }

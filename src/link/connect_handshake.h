@@ -1,5 +1,7 @@
 #pragma once
-#include "link/handshake_host.h"
+#include "base/progress_display.h"
+#include "base/session_control.h"
+#include "base/user_questions.h"
 #include "link/link.h"
 
 // Proves the programmer is there: "T" every 0.1 s until a read takes exactly
@@ -10,7 +12,11 @@
 //
 // Returns false without doing anything when a handshake is already running
 // (a Timer1 tick inside a running handshake's waits).
-bool ConnectHandshake(Link& link, HandshakeHost& host);
+//
+// It shows its status and progress through `progress`, the every-tenth-attempt
+// message through `questions`, and switches the window, its buttons and
+// Timer1 through `session`.
+bool ConnectHandshake(Link& link, ProgressDisplay& progress, UserQuestions& questions, SessionControl& session);
 
 // True while a handshake runs.
 bool HandshakeRunning();

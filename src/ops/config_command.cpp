@@ -11,16 +11,15 @@ void ConfigCommand(OperationContext& ctx)
 {
     Link& link = ctx.link;
     SessionState& state = ctx.state;
-    OperationHost& host = ctx.host;
     if (RefuseUnsendable(ctx, state.flashSize, double(WholeBytes(state.flashSize))))
         return;
 
-    host.restoreNormalHeight();
-    host.stopTimer1();
+    ctx.session.restoreNormalHeight();
+    ctx.session.stopTimer1();
     // Disabled before the line is settled, so no user command runs in its waits.
-    host.setWindowEnabled(false);
+    ctx.session.setWindowEnabled(false);
     SettleLine(link);
-    if (!SendCommand(link, 'F', host.selectedChipIndex())) {
+    if (!SendCommand(link, 'F', ctx.selection.selectedChipIndex())) {
         ShowUnsendable(ctx, double(WholeBytes(state.flashSize)));
         EndB(ctx);
         return;
@@ -30,6 +29,6 @@ void ConfigCommand(OperationContext& ctx)
         link.readReplyBusy();
     } while (state.replyText != "N");
 
-    host.showMessage(QString::fromUtf8(texts::kConfigCaption), VniToUnicode(texts::kConfigDone) + host.chipName());
+    ctx.questions.showMessage(QString::fromUtf8(texts::kConfigCaption), VniToUnicode(texts::kConfigDone) + ctx.selection.chipName());
     EndB(ctx);
 }

@@ -14,23 +14,22 @@ void ReadEeprom(OperationContext& ctx)
 {
     Link& link = ctx.link;
     SessionState& state = ctx.state;
-    OperationHost& host = ctx.host;
     const int size = state.eepromSize;
 
-    host.setProgressMax(size);
-    host.setSizeChipCaption(QString::number(size));
+    ctx.progress.setProgressMax(size);
+    ctx.selection.setSizeChipCaption(QString::number(size));
     if (RefuseUnsendable(ctx, size, size))
         return;
 
-    host.restoreNormalHeight();
+    ctx.session.restoreNormalHeight();
     // Timer1 is normally stopped by the handshake already; a tick inside this
     // read's waits would put a handshake in the middle of the exchange.
-    host.stopTimer1();
-    host.setStatus(VniToUnicode(texts::kReadingEeprom));
-    host.setWindowEnabled(false);
+    ctx.session.stopTimer1();
+    ctx.progress.setStatus(VniToUnicode(texts::kReadingEeprom));
+    ctx.session.setWindowEnabled(false);
 
     SettleLine(link);
-    if (!SendCommand(link, 'G', host.selectedChipIndex())) {
+    if (!SendCommand(link, 'G', ctx.selection.selectedChipIndex())) {
         ShowUnsendable(ctx, size);
         EndB(ctx);
         return;
@@ -51,8 +50,8 @@ void ReadEeprom(OperationContext& ctx)
                 readText.append(state.replyText.left(bound - readText.size()));
         }
         link.send(QByteArrayLiteral("N"));
-        host.showProgress(i);
-        ShowPercentStatus(host, texts::kReadingEeprom, std::abs(i - 10), size);
+        ctx.progress.showProgress(i);
+        ShowPercentStatus(ctx.progress, texts::kReadingEeprom, std::abs(i - 10), size);
         link.processEvents();
     }
     ctx.buffer.text = readText.left(qsizetype(2) * size);

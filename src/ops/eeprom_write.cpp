@@ -13,27 +13,26 @@ void WriteEeprom(OperationContext& ctx)
 {
     Link& link = ctx.link;
     SessionState& state = ctx.state;
-    OperationHost& host = ctx.host;
     const int size = state.eepromSize;
 
-    host.setProgressMax(size);
-    host.setSizeChipCaption(QString::number(size));
+    ctx.progress.setProgressMax(size);
+    ctx.selection.setSizeChipCaption(QString::number(size));
     if (ctx.buffer.isEmpty()) {
-        host.showMessage(QString(), VniToUnicode(texts::kBufferEmptyEeprom));
+        ctx.questions.showMessage(QString(), VniToUnicode(texts::kBufferEmptyEeprom));
         EndB(ctx);
         return;
     }
     if (RefuseUnsendable(ctx, size, size))
         return;
 
-    host.stopTimer1();
+    ctx.session.stopTimer1();
     state.replyText.clear();
-    host.setWindowEnabled(false);
-    host.resetProgress();
-    host.setStatus(VniToUnicode(texts::kWritingEeprom));
+    ctx.session.setWindowEnabled(false);
+    ctx.progress.resetProgress();
+    ctx.progress.setStatus(VniToUnicode(texts::kWritingEeprom));
 
     SettleLine(link);
-    if (!SendCommand(link, 'H', host.selectedChipIndex())) {
+    if (!SendCommand(link, 'H', ctx.selection.selectedChipIndex())) {
         ShowUnsendable(ctx, size);
         EndB(ctx);
         return;
@@ -41,26 +40,26 @@ void WriteEeprom(OperationContext& ctx)
     link.halfSecondPause();
 
     const QByteArray image = ctx.buffer.trimmed();
-    const QString name = host.chipName();
-    const double sizeS = ImageSizeS(host);
+    const QString name = ctx.selection.chipName();
+    const double sizeS = ImageSizeS(ctx.selection);
     for (int i = 0; i <= size - 2; ++i) {
-        ShowPercentStatus(host, texts::kWritingEeprom, i, sizeS);
+        ShowPercentStatus(ctx.progress, texts::kWritingEeprom, i, sizeS);
         state.replyText.clear();
         link.sendByte(ImageByte(image, i));
         do {
             link.readReply();
         } while (state.replyText != "N" && state.replyText != "E");
         if (state.replyText == "E") {
-            host.showMessage(QString(), ChipAddressMessage(name, texts::kCannotWriteAt, i));
+            ctx.questions.showMessage(QString(), ChipAddressMessage(name, texts::kCannotWriteAt, i));
             EndB(ctx);
             return;
         }
-        host.showProgress(i);
+        ctx.progress.showProgress(i);
     }
     if (size >= 1)
         link.sendByte(ImageByte(image, size - 1));
 
-    host.setWindowEnabled(true);
-    host.setStatus(VniToUnicode(texts::kWriteDone));
+    ctx.session.setWindowEnabled(true);
+    ctx.progress.setStatus(VniToUnicode(texts::kWriteDone));
     EndA(ctx);
 }

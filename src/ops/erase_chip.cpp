@@ -19,37 +19,36 @@ void EraseChip(OperationContext& ctx)
 {
     Link& link = ctx.link;
     SessionState& state = ctx.state;
-    OperationHost& host = ctx.host;
     if (RefuseUnsendable(ctx, state.flashSize, double(WholeBytes(state.flashSize))))
         return;
 
-    host.restoreNormalHeight();
-    host.stopTimer1();
-    host.setStatus(storedText(texts::kErasingStored));
-    host.setWindowEnabled(false);
-    host.resetProgress();
+    ctx.session.restoreNormalHeight();
+    ctx.session.stopTimer1();
+    ctx.progress.setStatus(storedText(texts::kErasingStored));
+    ctx.session.setWindowEnabled(false);
+    ctx.progress.resetProgress();
 
     SettleLine(link);
-    if (!SendCommand(link, 'B', host.selectedChipIndex())) {
+    if (!SendCommand(link, 'B', ctx.selection.selectedChipIndex())) {
         ShowUnsendable(ctx, double(WholeBytes(state.flashSize)));
         EndB(ctx);
         return;
     }
 
-    const QString name = host.chipName();
-    const double sizeS = ImageSizeS(host);
+    const QString name = ctx.selection.chipName();
+    const double sizeS = ImageSizeS(ctx.selection);
     const double lastByte = std::floor(state.transferSize - 1);
     if (state.retryCount >= kReadsPerByte || state.retryCount < 0)
         state.retryCount = 0;
     for (qint64 i = 0; double(i) <= lastByte; ++i) {
-        ShowPercentStatus(host, texts::kErasingChip, double(i), sizeS);
+        ShowPercentStatus(ctx.progress, texts::kErasingChip, double(i), sizeS);
         link.sendByte(255);
         for (;;) {
             link.readReply();
             if (state.replyText == "N" || state.replyText == "OKN")
                 break;
             if (state.replyText == "E") {
-                host.showMessage(QString(), ChipAddressMessage(name, texts::kCannotWriteAtErase, i));
+                ctx.questions.showMessage(QString(), ChipAddressMessage(name, texts::kCannotWriteAtErase, i));
                 EndB(ctx);
                 return;
             }
@@ -57,17 +56,17 @@ void EraseChip(OperationContext& ctx)
             state.retryCount += 1;
             if (state.retryCount == kReadsPerByte) {
                 state.retryCount = 0;
-                host.showMessage(QString(), ChipMessage(name, texts::kEraseFailed));
+                ctx.questions.showMessage(QString(), ChipMessage(name, texts::kEraseFailed));
                 EndB(ctx);
                 return;
             }
         }
         state.retryCount = 0;
-        host.showProgress(double(i));
+        ctx.progress.showProgress(double(i));
     }
 
-    host.resetProgress();
-    host.setWindowEnabled(true);
-    host.setStatus(storedText(texts::kEraseDoneStored));
+    ctx.progress.resetProgress();
+    ctx.session.setWindowEnabled(true);
+    ctx.progress.setStatus(storedText(texts::kEraseDoneStored));
     EndB(ctx);
 }

@@ -100,12 +100,12 @@ QString QuotedLine(const QByteArray& text)
 // Puts the window back in the user's hands if anything unexpected escapes
 // the load.
 struct EnableOnUnwind {
-    OperationHost& host;
+    SessionControl& session;
     bool armed = true;
     ~EnableOnUnwind()
     {
         if (armed)
-            host.setWindowEnabled(true);
+            session.setWindowEnabled(true);
     }
 };
 
@@ -113,27 +113,25 @@ struct EnableOnUnwind {
 
 void LoadProgramFile(OperationContext& ctx)
 {
-    OperationHost& host = ctx.host;
-
     // The sizes come back from the catalogue first, even if the user cancels.
-    host.applyChipSizes();
-    const std::optional<OperationHost::FileChoice> choice = host.askOpenFile();
+    ctx.selection.applyChipSizes();
+    const std::optional<FileChoice> choice = ctx.questions.askOpenFile();
     if (!choice)
         return;
 
-    host.setWindowEnabled(false);
-    EnableOnUnwind guard{host};
+    ctx.session.setWindowEnabled(false);
+    EnableOnUnwind guard{ctx.session};
 
-    const qint64 chipSize = WholeImageSize(LeadingNumber(host.sizeChipCaption()));
+    const qint64 chipSize = WholeImageSize(LeadingNumber(ctx.selection.sizeChipCaption()));
     const bool asHex = choice->filterIndex == kHexFilterEntry;
     const FileImage file = ReadImageFile(ctx, choice->path, asHex, chipSize);
     const QString shownPath = QDir::toNativeSeparators(choice->path);
 
     if (!file.failure.isEmpty()) {
         guard.armed = false;
-        host.resetProgress();
-        host.setWindowEnabled(true);
-        host.showMessage(QString(), VniToUnicode(texts::kFileOpenFailed) + shownPath + QLatin1Char('\n') + file.failure);
+        ctx.progress.resetProgress();
+        ctx.session.setWindowEnabled(true);
+        ctx.questions.showMessage(QString(), VniToUnicode(texts::kFileOpenFailed) + shownPath + QLatin1Char('\n') + file.failure);
         return;
     }
 
@@ -141,15 +139,15 @@ void LoadProgramFile(OperationContext& ctx)
     if (size == 0) {
         // Nothing to load: the image and the sizes stay as they are.
         guard.armed = false;
-        host.resetProgress();
-        host.setWindowEnabled(true);
-        host.showMessage(QString(), VniToUnicode(texts::kFileEmpty) + QLatin1Char('\n') + shownPath);
+        ctx.progress.resetProgress();
+        ctx.session.setWindowEnabled(true);
+        ctx.questions.showMessage(QString(), VniToUnicode(texts::kFileEmpty) + QLatin1Char('\n') + shownPath);
         return;
     }
 
-    host.setSizeChipCaption(QString::number(size));
+    ctx.selection.setSizeChipCaption(QString::number(size));
     ctx.state.flashSize = double(size);
-    host.setProgressMax(double(size));
+    ctx.progress.setProgressMax(double(size));
 
     QByteArray text;
     text.reserve(size * 2);
@@ -158,17 +156,17 @@ void LoadProgramFile(OperationContext& ctx)
         const qint64 step = std::min(kProgressStep, size - done);
         text += ImageHexText(bytes.sliced(done, step));
         done += step;
-        host.showProgress(double(done));
+        ctx.progress.showProgress(double(done));
     }
     ctx.buffer.text = std::move(text);
 
-    host.setStatus(VniToUnicode(texts::kFileOpened));
-    host.resetProgress();
+    ctx.progress.setStatus(VniToUnicode(texts::kFileOpened));
+    ctx.progress.resetProgress();
     guard.armed = false;
-    host.setWindowEnabled(true);
+    ctx.session.setWindowEnabled(true);
 
     if (asHex && file.hex.badLines > 0)
-        host.showMessage(QString(), VniToUnicode(texts::kHexBadLines)
-                                        .arg(QString::number(file.hex.badLines), QString::number(file.hex.firstBadLine),
-                                             QuotedLine(file.hex.firstBadText)));
+        ctx.questions.showMessage(QString(), VniToUnicode(texts::kHexBadLines)
+                                                 .arg(QString::number(file.hex.badLines), QString::number(file.hex.firstBadLine),
+                                                      QuotedLine(file.hex.firstBadText)));
 }

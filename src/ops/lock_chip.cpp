@@ -39,14 +39,14 @@ bool SendLock(OperationContext& ctx, bool avr)
 void WaitForLock(OperationContext& ctx)
 {
     const QString status = VniToUnicode(texts::kLocking);
-    ctx.host.setStatus(status);
+    ctx.progress.setStatus(status);
     for (;;) {
         ctx.link.readReplyBusy();
         const QByteArray& reply = ctx.state.replyText;
         if (LockDone(reply))
             return;
         if (!ctx.state.replyText.isEmpty())
-            ctx.host.setStatus(status);
+            ctx.progress.setStatus(status);
     }
 }
 
@@ -55,41 +55,40 @@ void WaitForLock(OperationContext& ctx)
 void LockChip(OperationContext& ctx)
 {
     Link& link = ctx.link;
-    OperationHost& host = ctx.host;
-    const bool avr = IsAvrGroup(host.selectedGroup());
+    const bool avr = IsAvrGroup(ctx.selection.selectedGroup());
 
-    host.restoreNormalHeight();
-    host.stopTimer1();
-    host.setWindowEnabled(false);
+    ctx.session.restoreNormalHeight();
+    ctx.session.stopTimer1();
+    ctx.session.setWindowEnabled(false);
     ctx.fuses.accepted = false;
 
     if (const std::optional<QString> refusal = SignatureLockRefusal(ctx)) {
         // Nothing is sent and the window is usable again at once.
-        host.showMessage(QString(), *refusal);
-        host.setWindowEnabled(true);
+        ctx.questions.showMessage(QString(), *refusal);
+        ctx.session.setWindowEnabled(true);
         return;
     }
     link.setDtr(true);
 
     if (avr) {
-        host.runConfigurationWindow(ctx.chipConfig, ctx.fuses);
+        ctx.questions.runConfigurationWindow(ctx.chipConfig, ctx.fuses);
         if (!ctx.fuses.accepted) {
             // Cancelled: nothing sent; the next handshake lowers DTR.
-            host.setWindowEnabled(true);
+            ctx.session.setWindowEnabled(true);
             return;
         }
     }
 
     if (!SendLock(ctx, avr)) {
-        host.showMessage(QString(), VniToUnicode(texts::kNoChipSelected));
-        host.setWindowEnabled(true);
+        ctx.questions.showMessage(QString(), VniToUnicode(texts::kNoChipSelected));
+        ctx.session.setWindowEnabled(true);
         return;
     }
     WaitForLock(ctx);
 
-    host.showMessage(storedText(texts::kLockCaption),
-                     VniToUnicode(texts::kLockedHead) + host.chipName() + VniToUnicode(texts::kLockedTail));
-    host.setWindowEnabled(false);
+    ctx.questions.showMessage(storedText(texts::kLockCaption),
+                              VniToUnicode(texts::kLockedHead) + ctx.selection.chipName() + VniToUnicode(texts::kLockedTail));
+    ctx.session.setWindowEnabled(false);
     EndB(ctx);
 
     if (avr) {

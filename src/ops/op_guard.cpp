@@ -10,18 +10,18 @@
 void ShowUnsendable(OperationContext& ctx, double bytes)
 {
     QString text;
-    if (ctx.host.selectedChipIndex() < 0) {
+    if (ctx.selection.selectedChipIndex() < 0) {
         text = VniToUnicode(texts::kNoChipSelected);
     } else {
         text = VniToUnicode(texts::kChipTooLarge)
-                   .arg(ctx.host.chipName(), QString::number(bytes, 'f', 0));
+                   .arg(ctx.selection.chipName(), QString::number(bytes, 'f', 0));
     }
-    ctx.host.showMessage(QString(), text);
+    ctx.questions.showMessage(QString(), text);
 }
 
 bool RefuseUnsendable(OperationContext& ctx, double frameSize, double bytes)
 {
-    if (ctx.host.selectedChipIndex() >= 0 && FrameCanCarry(frameSize))
+    if (ctx.selection.selectedChipIndex() >= 0 && FrameCanCarry(frameSize))
         return false;
     ShowUnsendable(ctx, bytes);
     EndB(ctx);

@@ -1,15 +1,16 @@
 #include "ops/op_texts.h"
 
+#include "base/chip_selection.h"
+#include "base/progress_display.h"
 #include "chips/size_display.h"
-#include "ops/operation_host.h"
 #include "base/texts.h"
 #include "base/vni_to_unicode.h"
 
 #include <cmath>
 
-double ImageSizeS(const OperationHost& host)
+double ImageSizeS(const ChipSelection& selection)
 {
-    return LeadingNumber(host.sizeChipCaption());
+    return LeadingNumber(selection.sizeChipCaption());
 }
 
 std::optional<QString> PercentText(double done, double size)
@@ -24,10 +25,10 @@ std::optional<QString> PercentText(double done, double size)
     return QStringLiteral(" ") + QString::number(percent, 'f', 0);
 }
 
-void ShowPercentStatus(OperationHost& host, const char* stored, double done, double size)
+void ShowPercentStatus(ProgressDisplay& progress, const char* stored, double done, double size)
 {
     if (const auto percent = PercentText(done, size))
-        host.setStatus(VniToUnicode(stored) + *percent + QString::fromLatin1(texts::kPercentSign));
+        progress.setStatus(VniToUnicode(stored) + *percent + QString::fromLatin1(texts::kPercentSign));
 }
 
 QString HexAddress(qint64 address)

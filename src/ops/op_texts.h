@@ -2,7 +2,8 @@
 #include <QString>
 #include <optional>
 
-class OperationHost;
+class ChipSelection;
+class ProgressDisplay;
 
 // The pieces the operations compose their status lines and messages from.
 //
@@ -12,7 +13,7 @@ class OperationHost;
 // "ATMegă", address A1 would become "Á").
 
 // Size S of the percentages: the number at the start of the SizeChip caption.
-double ImageSizeS(const OperationHost& host);
+double ImageSizeS(const ChipSelection& selection);
 
 // " 37": the integer part of 100 × done ÷ size, preceded by one space.
 // Nullopt when size is 0 (the status line then keeps its text).
@@ -20,7 +21,7 @@ std::optional<QString> PercentText(double done, double size);
 
 // Converted `stored` & percentage & "%", shown in the status line; nothing is
 // shown when size is 0.
-void ShowPercentStatus(OperationHost& host, const char* stored, double done, double size);
+void ShowPercentStatus(ProgressDisplay& progress, const char* stored, double done, double size);
 
 // An address in upper-case hexadecimal digits without leading zeros.
 QString HexAddress(qint64 address);

@@ -1,15 +1,22 @@
 #pragma once
-#include "base/data_buffer.h"
 #include "base/chip_config.h"
-#include "link/link.h"
+#include "base/chip_selection.h"
+#include "base/data_buffer.h"
+#include "base/progress_display.h"
+#include "base/session_control.h"
 #include "base/session_state.h"
-#include "ops/operation_host.h"
+#include "base/user_questions.h"
+#include "link/link.h"
 
-// What every operation works with: the link to the programmer, the main
-// window, and the process-wide records.
+// What every operation works with: the link to the programmer, the roles the
+// front end plays, and the process-wide records. The main window plays every
+// role; a front end may give each role to an object of its own.
 struct OperationContext {
     Link& link;
-    OperationHost& host;
+    ChipSelection& selection;    // group, chip, sizes, check boxes
+    ProgressDisplay& progress;   // status line and progress
+    UserQuestions& questions;    // messages, files, the stop-waiting question, fuse bits
+    SessionControl& session;     // handshake, Timer1, window and buttons
     SessionState& state;
     DataBuffer& buffer;
     ChipConfig& chipConfig;

@@ -5,12 +5,12 @@
 
 void EndA(OperationContext& ctx)
 {
-    ctx.host.connectHandshake();
+    ctx.session.connectHandshake();
 }
 
 void EndB(OperationContext& ctx)
 {
-    ctx.host.startTimer1();
+    ctx.session.startTimer1();
 }
 
 void RunOperation(OperationContext& ctx, const std::function<void(OperationContext&)>& handler)
@@ -22,15 +22,15 @@ void RunOperation(OperationContext& ctx, const std::function<void(OperationConte
         return;
     } catch (const OperationStopped&) {
         ctx.state.flashSize = flashBefore;
-        ctx.host.resetProgress();
-        ctx.host.setStatus(VniToUnicode(texts::kOperationStopped));
+        ctx.progress.resetProgress();
+        ctx.progress.setStatus(VniToUnicode(texts::kOperationStopped));
     } catch (const PortLost& lost) {
         ctx.state.flashSize = flashBefore;
-        ctx.host.resetProgress();
+        ctx.progress.resetProgress();
         const int n = ctx.link.port().portNumber();
         ctx.link.port().close();
-        ctx.host.showMessage(QString(), VniToUnicode(texts::kPortLost) + QStringLiteral(" %1 : %2")
-                                            .arg(n).arg(QString::fromStdString(lost.what())));
+        ctx.questions.showMessage(QString(), VniToUnicode(texts::kPortLost) + QStringLiteral(" %1 : %2")
+                                                     .arg(n).arg(QString::fromStdString(lost.what())));
     }
     EndB(ctx);
 }

@@ -9,18 +9,17 @@
 // button_read: the chip's main memory into DataBuffer, as the programmer sent it.
 void ReadChip(OperationContext& ctx)
 {
-    OperationHost& host = ctx.host;
-    const bool avr = IsAvrGroup(host.selectedGroup());
+    const bool avr = IsAvrGroup(ctx.selection.selectedGroup());
     const qint64 bytes = WholeBytes(ctx.state.flashSize);
     if (RefuseUnsendable(ctx, double(FlashFrameUnits(avr, bytes)), double(bytes)))
         return;
 
-    host.setProgressMax(ctx.state.flashSize);
-    host.setProgressBarVisible(true);
-    host.restoreNormalHeight();
-    host.stopTimer1();
-    host.setStatus(VniToUnicode(texts::kReadingChip));
-    host.setWindowEnabled(false);
+    ctx.progress.setProgressMax(ctx.state.flashSize);
+    ctx.progress.setProgressBarVisible(true);
+    ctx.session.restoreNormalHeight();
+    ctx.session.stopTimer1();
+    ctx.progress.setStatus(VniToUnicode(texts::kReadingChip));
+    ctx.session.setWindowEnabled(false);
 
     const std::optional<QByteArray> readText = RunReadExchange(ctx, ReadExchangeKind::Read);
     if (!readText) {

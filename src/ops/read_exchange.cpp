@@ -17,9 +17,8 @@ std::optional<QByteArray> RunReadExchange(OperationContext& ctx, ReadExchangeKin
 {
     Link& link = ctx.link;
     SessionState& state = ctx.state;
-    OperationHost& host = ctx.host;
 
-    const bool avr = IsAvrGroup(host.selectedGroup());
+    const bool avr = IsAvrGroup(ctx.selection.selectedGroup());
     const bool eventsAroundN = kind == ReadExchangeKind::Read;
     const int unitChars = avr ? 4 : 2;
 
@@ -32,13 +31,13 @@ std::optional<QByteArray> RunReadExchange(OperationContext& ctx, ReadExchangeKin
 
     SettleLine(link);
     link.setRts(true);
-    if (!SendCommand(link, 'A', host.selectedChipIndex()))
+    if (!SendCommand(link, 'A', ctx.selection.selectedChipIndex()))
         return std::nullopt;
 
     QByteArray readText;
     readText.reserve(bound);
     state.replyText.clear();
-    const double sizeS = ImageSizeS(host);
+    const double sizeS = ImageSizeS(ctx.selection);
 
     for (qint64 i = 0; i <= units + 1; ++i) {
         if (i >= 1) {
@@ -62,8 +61,8 @@ std::optional<QByteArray> RunReadExchange(OperationContext& ctx, ReadExchangeKin
         if (eventsAroundN)
             link.processEvents();
         link.send(QByteArrayLiteral("N"));
-        host.showProgress(avr ? 2.0 * double(i) : double(i));
-        ShowPercentStatus(host, texts::kReadingChip, double(std::llabs(i - 10)), sizeS);
+        ctx.progress.showProgress(avr ? 2.0 * double(i) : double(i));
+        ShowPercentStatus(ctx.progress, texts::kReadingChip, double(std::llabs(i - 10)), sizeS);
         if (eventsAroundN)
             link.processEvents();
     }

@@ -13,13 +13,12 @@
 
 void SaveProgramFile(OperationContext& ctx)
 {
-    OperationHost& host = ctx.host;
-    const std::optional<OperationHost::FileChoice> choice = host.askSaveFile();
+    const std::optional<FileChoice> choice = ctx.questions.askSaveFile();
     if (!choice)
         return;
 
     // Both filter entries write the same raw bytes; the name is used as typed.
-    const qint64 size = WholeImageSize(LeadingNumber(host.sizeChipCaption()));
+    const qint64 size = WholeImageSize(LeadingNumber(ctx.selection.sizeChipCaption()));
     const QByteArray bytes = ImageFileBytes(ctx.buffer, size);
 
     // Written beside the target and renamed over it once complete: the file
@@ -40,9 +39,9 @@ void SaveProgramFile(OperationContext& ctx)
         }
     }
     if (!failure.isEmpty()) {
-        host.showMessage(QString(), VniToUnicode(texts::kFileSaveFailed) + QDir::toNativeSeparators(choice->path) +
-                                        QLatin1Char('\n') + failure);
+        ctx.questions.showMessage(QString(), VniToUnicode(texts::kFileSaveFailed) + QDir::toNativeSeparators(choice->path) +
+                                                 QLatin1Char('\n') + failure);
         return;
     }
-    host.showPlainMessage(storedText(texts::kFileSaved));
+    ctx.questions.showPlainMessage(storedText(texts::kFileSaved));
 }

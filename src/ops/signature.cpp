@@ -17,19 +17,18 @@ constexpr int kSignaturePolls = 50;
 // port held 256 bytes, so no take ever showed more).
 constexpr qsizetype kMaxReplyShown = 256;
 
-void ShowTimeout(OperationHost& host)
+void ShowTimeout(OperationContext& ctx)
 {
-    host.showMessage(storedText(texts::kSignatureErrorCaption), VniToUnicode(texts::kSignatureTimeout));
-    host.setWindowEnabled(true);
+    ctx.questions.showMessage(storedText(texts::kSignatureErrorCaption), VniToUnicode(texts::kSignatureTimeout));
+    ctx.session.setWindowEnabled(true);
 }
 
 // Shows what the reply means and selects the chip it names.
 void ApplyReply(OperationContext& ctx, const QByteArray& reply)
 {
-    OperationHost& host = ctx.host;
-    const QString group = host.selectedGroup();
+    const QString group = ctx.selection.selectedGroup();
     const SignatureResult result =
-        DecodeSignature(reply, group, host.chipListText(), host.chipName(), ctx.chipConfig);
+        DecodeSignature(reply, group, ctx.selection.chipListText(), ctx.selection.chipName(), ctx.chipConfig);
     ctx.chipConfig = result.config;
 
     // The message lines are composed; the selection runs before the message
@@ -39,11 +38,11 @@ void ApplyReply(OperationContext& ctx, const QByteArray& reply)
     if (result.selectPosition) {
         const int position = *result.selectPosition;
         if (position >= 0 && position < int(ChipsOfGroup(group).size()))
-            host.selectChipPosition(position);
+            ctx.selection.selectChipPosition(position);
     }
-    host.showMessage(result.caption, result.messageText);
+    ctx.questions.showMessage(result.caption, result.messageText);
     // The handshake of the next Timer1 tick enables the window again.
-    host.startTimer1();
+    ctx.session.startTimer1();
 }
 
 } // namespace
@@ -51,13 +50,12 @@ void ApplyReply(OperationContext& ctx, const QByteArray& reply)
 void IdentifySignature(OperationContext& ctx)
 {
     Link& link = ctx.link;
-    OperationHost& host = ctx.host;
     SessionState& state = ctx.state;
 
     // Nothing is sent for a chip the frame cannot name; the window stays usable.
-    const auto refuse = [&host](const QString& why) {
-        host.showMessage(storedText(texts::kSignatureErrorCaption), why);
-        host.setWindowEnabled(true);
+    const auto refuse = [&ctx](const QString& why) {
+        ctx.questions.showMessage(storedText(texts::kSignatureErrorCaption), why);
+        ctx.session.setWindowEnabled(true);
     };
     if (const std::optional<QString> refusal = SignatureLockRefusal(ctx)) {
         refuse(*refusal);
@@ -66,8 +64,8 @@ void IdentifySignature(OperationContext& ctx)
 
     ctx.chipConfig.byte1 = 0;
     ctx.chipConfig.byte2 = 0;
-    host.restoreNormalHeight();
-    host.stopTimer1();
+    ctx.session.restoreNormalHeight();
+    ctx.session.stopTimer1();
     link.setRts(true);
 
     // The 50 polls are this wait's own limit: the user is not asked about
@@ -85,7 +83,7 @@ void IdentifySignature(OperationContext& ctx)
         refuse(VniToUnicode(texts::kNoChipSelected));
         return;
     }
-    host.setWindowEnabled(false);
+    ctx.session.setWindowEnabled(false);
 
     for (int failed = 0;;) {
         link.readReplyBusy();
@@ -98,7 +96,7 @@ void IdentifySignature(OperationContext& ctx)
         // A shorter piece is discarded with its poll.
         link.wait(0.1);
         if (++failed == kSignaturePolls) {
-            ShowTimeout(host);
+            ShowTimeout(ctx);
             return;
         }
     }

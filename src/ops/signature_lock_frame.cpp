@@ -36,10 +36,10 @@ double SignatureLockFrameSize(double flashSize)
 
 std::optional<QString> SignatureLockRefusal(const OperationContext& ctx)
 {
-    if (ctx.host.selectedChipIndex() < 0)
+    if (ctx.selection.selectedChipIndex() < 0)
         return VniToUnicode(texts::kNoChipSelected);
     if (!FrameCanCarry(SignatureLockFrameSize(ctx.state.flashSize)))
-        return VniToUnicode(texts::kChipTooLarge).arg(ctx.host.chipName()).arg(ctx.state.flashSize);
+        return VniToUnicode(texts::kChipTooLarge).arg(ctx.selection.chipName()).arg(ctx.state.flashSize);
     return std::nullopt;
 }
 
@@ -48,7 +48,7 @@ bool SendSignatureLockCommand(OperationContext& ctx, char letter)
     if (SignatureLockRefusal(ctx))
         return false;
     FlashSizeFor size(ctx.state, SignatureLockFrameSize(ctx.state.flashSize));
-    return SendCommand(ctx.link, letter, ctx.host.selectedChipIndex());
+    return SendCommand(ctx.link, letter, ctx.selection.selectedChipIndex());
 }
 
 void DiscardReceived(Link& link)

@@ -11,23 +11,22 @@
 // and tells the user whether it holds exactly the image in DataBuffer.
 void VerifyChip(OperationContext& ctx)
 {
-    OperationHost& host = ctx.host;
-    host.setProgressMax(ctx.state.flashSize);
-    host.setProgressBarVisible(true);
+    ctx.progress.setProgressMax(ctx.state.flashSize);
+    ctx.progress.setProgressBarVisible(true);
     if (ctx.buffer.isEmpty()) {
-        host.showMessage(QString(), VniToUnicode(texts::kBufferEmpty));
+        ctx.questions.showMessage(QString(), VniToUnicode(texts::kBufferEmpty));
         EndB(ctx);
         return;
     }
-    const bool avr = IsAvrGroup(host.selectedGroup());
+    const bool avr = IsAvrGroup(ctx.selection.selectedGroup());
     const qint64 bytes = WholeBytes(ctx.state.flashSize);
     if (RefuseUnsendable(ctx, double(FlashFrameUnits(avr, bytes)), double(bytes)))
         return;
 
-    host.restoreNormalHeight();
-    host.stopTimer1();
-    host.setStatus(VniToUnicode(texts::kReadingChip));
-    host.setWindowEnabled(false);
+    ctx.session.restoreNormalHeight();
+    ctx.session.stopTimer1();
+    ctx.progress.setStatus(VniToUnicode(texts::kReadingChip));
+    ctx.session.setWindowEnabled(false);
 
     const std::optional<QByteArray> readText = RunReadExchange(ctx, ReadExchangeKind::Verify);
     if (!readText) {
@@ -43,19 +42,19 @@ void VerifyChip(OperationContext& ctx)
     const QByteArray bufferText = ctx.buffer.trimmed().left(chars);
     ctx.buffer.text = bufferText;
 
-    const QString name = host.chipName();
+    const QString name = ctx.selection.chipName();
     const QString contentOfChip =
         VniToUnicode(QString::fromUtf8(texts::kVerifyContentOf) + QString::fromUtf8(texts::kVerifyChipWord));
     if (chipText == bufferText) {
-        if (!host.lockTicked()) {
-            host.setStatus(contentOfChip + name + VniToUnicode(texts::kVerifyOkStatusTail));
-            host.showMessage(QString::fromUtf8(texts::kVerifyOkCaption),
-                             contentOfChip + name + VniToUnicode(texts::kVerifyOkTail));
+        if (!ctx.selection.lockTicked()) {
+            ctx.progress.setStatus(contentOfChip + name + VniToUnicode(texts::kVerifyOkStatusTail));
+            ctx.questions.showMessage(QString::fromUtf8(texts::kVerifyOkCaption),
+                                      contentOfChip + name + VniToUnicode(texts::kVerifyOkTail));
         }
     } else {
-        host.showMessage(QString::fromUtf8(texts::kVerifyWrongCaption),
-                         contentOfChip + name + VniToUnicode(texts::kVerifyWrongTail));
+        ctx.questions.showMessage(QString::fromUtf8(texts::kVerifyWrongCaption),
+                                  contentOfChip + name + VniToUnicode(texts::kVerifyWrongTail));
     }
-    host.resetProgress();
+    ctx.progress.resetProgress();
     EndA(ctx);
 }

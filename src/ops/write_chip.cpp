@@ -19,8 +19,7 @@ bool TransferImage(OperationContext& ctx, bool avr, bool mcu)
 {
     Link& link = ctx.link;
     SessionState& state = ctx.state;
-    OperationHost& host = ctx.host;
-    const QString name = host.chipName();
+    const QString name = ctx.selection.chipName();
 
     FlashSizeRestore restore(state);
     const qint64 imageBytes = WholeBytes(state.flashSize);
@@ -36,14 +35,14 @@ bool TransferImage(OperationContext& ctx, bool avr, bool mcu)
 
     if (avr)
         state.flashSize = double(lineBytes / 2);
-    if (!SendCommand(link, 'B', host.selectedChipIndex())) {
+    if (!SendCommand(link, 'B', ctx.selection.selectedChipIndex())) {
         ShowUnsendable(ctx, double(imageBytes));
         EndB(ctx);
         return false;
     }
 
     if (mcu) {
-        host.setStatus(VniToUnicode(texts::kErasingChipNamed) + name);
+        ctx.progress.setStatus(VniToUnicode(texts::kErasingChipNamed) + name);
         // A count the handshake left at 5 or more would never meet the bound.
         if (state.retryCount >= kEraseReads || state.retryCount < 0)
             state.retryCount = 0;
@@ -65,29 +64,29 @@ bool TransferImage(OperationContext& ctx, bool avr, bool mcu)
             }
         }
         if (!erased) {
-            host.showMessage(QString(), ChipMessage(name, texts::kEraseFailedWrite));
+            ctx.questions.showMessage(QString(), ChipMessage(name, texts::kEraseFailedWrite));
             EndB(ctx);
             return false;
         }
     }
 
     const qint64 last = avr ? lineBytes - 3 : lineBytes - 2;
-    const double sizeS = ImageSizeS(host);
+    const double sizeS = ImageSizeS(ctx.selection);
     const double bytesPerPass = progressMax > 0 ? kStripWidthTwips / progressMax : 0;
     int sinceEvents = 0;
     for (qint64 i = 0; i <= last; ++i) {
-        ShowPercentStatus(host, texts::kWritingChip, double(i), sizeS);
+        ShowPercentStatus(ctx.progress, texts::kWritingChip, double(i), sizeS);
         state.replyText.clear();
         link.sendByte(lineByte(i));
         do {
             link.readReplyBusy();
         } while (state.replyText != "N" && state.replyText != "E");
         if (state.replyText == "E") {
-            host.showMessage(QString(), ChipAddressMessage(name, texts::kCannotWriteAt, i));
+            ctx.questions.showMessage(QString(), ChipAddressMessage(name, texts::kCannotWriteAt, i));
             EndB(ctx);
             return false;
         }
-        host.showProgress(double(i));
+        ctx.progress.showProgress(double(i));
         if (++sinceEvents > bytesPerPass) {
             sinceEvents = 0;
             link.processEvents();
@@ -117,50 +116,49 @@ void WriteChip(OperationContext& ctx)
 {
     Link& link = ctx.link;
     SessionState& state = ctx.state;
-    OperationHost& host = ctx.host;
 
-    host.setProgressMax(state.flashSize);
-    host.setProgressBarVisible(true);
+    ctx.progress.setProgressMax(state.flashSize);
+    ctx.progress.setProgressBarVisible(true);
     if (ctx.buffer.isEmpty()) {
-        host.showMessage(QString(), VniToUnicode(texts::kBufferEmpty));
+        ctx.questions.showMessage(QString(), VniToUnicode(texts::kBufferEmpty));
         EndB(ctx);
         return;
     }
-    const QString group = host.selectedGroup();
+    const QString group = ctx.selection.selectedGroup();
     const bool avr = IsAvrGroup(group);
     const bool mcu = IsMcuGroup(group);
     const qint64 imageBytes = WholeBytes(state.flashSize);
     if (RefuseUnsendable(ctx, double(FlashFrameUnits(avr, imageBytes)), double(imageBytes)))
         return;
 
-    host.restoreNormalHeight();
-    host.stopTimer1();
+    ctx.session.restoreNormalHeight();
+    ctx.session.stopTimer1();
     state.replyText.clear();
-    host.setWindowEnabled(false);
-    host.resetProgress();
-    host.setStatus(VniToUnicode(texts::kWritingChip));
+    ctx.session.setWindowEnabled(false);
+    ctx.progress.resetProgress();
+    ctx.progress.setStatus(VniToUnicode(texts::kWritingChip));
     SettleLine(link);
     link.setDtr(true);
 
     if (!TransferImage(ctx, avr, mcu))
         return;
 
-    host.setWindowEnabled(true);
-    host.setStatus(VniToUnicode(texts::kWriteDone));
-    host.resetProgress();
+    ctx.session.setWindowEnabled(true);
+    ctx.progress.setStatus(VniToUnicode(texts::kWriteDone));
+    ctx.progress.resetProgress();
     link.halfSecondPause();
 
-    if (host.verifyTicked()) {
-        host.connectHandshake();
+    if (ctx.selection.verifyTicked()) {
+        ctx.session.connectHandshake();
         VerifyChip(ctx);
-        if (host.lockTicked()) {
+        if (ctx.selection.lockTicked()) {
             if (avr) {
                 link.halfSecondPause();
                 state.replyText.clear();
                 IdentifySignature(ctx);
             }
             link.halfSecondPause();
-            host.connectHandshake();
+            ctx.session.connectHandshake();
             link.halfSecondPause();
             LockChip(ctx);
         }

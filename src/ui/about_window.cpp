@@ -2,6 +2,7 @@
 
 #include "base/texts.h"
 #include "base/vni_to_unicode.h"
+#include "ui/twips.h"
 
 #include <QLabel>
 #include <QLinearGradient>
@@ -14,17 +15,6 @@
 #include <cmath>
 
 namespace {
-
-// Places are kept in twips, 15 to a pixel.
-int Px(double twips)
-{
-    return int(std::lround(twips / 15.0));
-}
-
-QRect TwipRect(double left, double top, double width, double height)
-{
-    return QRect(Px(left), Px(top), Px(width), Px(height));
-}
 
 // The supported chips, exactly as the window has always listed them.
 constexpr const char* kChipLines[] = {
@@ -178,27 +168,27 @@ AboutWindow::AboutWindow(QWidget* parent) : QDialog(parent)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
     setModal(true);
-    setFixedSize(Px(4755), Px(5805));
+    setFixedSize(TwipsToPixels(4755), TwipsToPixels(5805));
 
     image2_ = new QLabel(this);
     image2_->setObjectName(QStringLiteral("Image2"));
-    image2_->setGeometry(TwipRect(120, 120, 1740, 1620));
+    image2_->setGeometry(TwipsRect(120, 120, 1740, 1620));
     image2_->setScaledContents(true);
     image2_->setPixmap(AboutChipPicture(image2_->size()));
 
     image1_ = new QLabel(this);
     image1_->setObjectName(QStringLiteral("Image1"));
-    image1_->setGeometry(TwipRect(1920, 120, 2565, 1680));
+    image1_->setGeometry(TwipsRect(1920, 120, 2565, 1680));
     image1_->setScaledContents(true);
     image1_->setPixmap(AboutNamePicture(image1_->size()));
 
     label1_ = new QLabel(this);
     label1_->setObjectName(QStringLiteral("Label1"));
-    label1_->setGeometry(TwipRect(1560, 1800, 2115, 375));
+    label1_->setGeometry(TwipsRect(1560, 1800, 2115, 375));
 
     text1_ = new QPlainTextEdit(this);
     text1_->setObjectName(QStringLiteral("Text1"));
-    text1_->setGeometry(TwipRect(120, 2160, 4455, 2415));
+    text1_->setGeometry(TwipsRect(120, 2160, 4455, 2415));
     text1_->setReadOnly(true);
     text1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     QPalette listPalette = text1_->palette();
@@ -209,11 +199,11 @@ AboutWindow::AboutWindow(QWidget* parent) : QDialog(parent)
 
     label3_ = new QLabel(this);
     label3_->setObjectName(QStringLiteral("Label3"));
-    label3_->setGeometry(TwipRect(120, 4680, 4455, 375));
+    label3_->setGeometry(TwipsRect(120, 4680, 4455, 375));
 
     ok_ = new QPushButton(this);
     ok_->setObjectName(QStringLiteral("button_ok"));
-    ok_->setGeometry(TwipRect(1680, 5160, 1335, 495));
+    ok_->setGeometry(TwipsRect(1680, 5160, 1335, 495));
     connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
 
     // Start-up: caption, OK button, title, contact line.

@@ -1,7 +1,6 @@
 #include "ui/application.h"
 
 #include "ui/main_window.h"
-#include "ui/operation_table.h"
 #include "ui/port_search_window.h"
 
 Application::Application()
@@ -10,7 +9,7 @@ Application::Application()
     mainPort_ = std::make_unique<QtSerialLine>(map);
     searchPort_ = std::make_unique<QtSerialLine>(map);
     main_ = std::make_unique<Interface>(*mainPort_, clock_, pump_);
-    RegisterOperations(*main_);
+    main_->connectOperations();
     search_ = std::make_unique<PortSearchWindow>(*searchPort_, clock_, pump_, *main_);
 }
 

@@ -1,8 +1,10 @@
 #include "ui/buffer_window.h"
 
 #include "buffer/buffer_fill.h"
+#include "chips/size_display.h"
 #include "base/texts.h"
 #include "base/vni_to_unicode.h"
+#include "ui/twips.h"
 
 #include <QHeaderView>
 #include <QPainter>
@@ -15,50 +17,40 @@
 
 namespace {
 
-// Places are kept in twips, 15 to a pixel.
-int Px(double twips)
-{
-    return int(std::lround(twips / 15.0));
-}
-
-QRect TwipRect(double left, double top, double width, double height)
-{
-    return QRect(Px(left), Px(top), Px(width), Px(height));
-}
-
 constexpr double kClientWidth = 8925;
 constexpr double kClientHeight = 6525;
 constexpr double kListWidth = 8655;
 
 } // namespace
 
-BufferWindow::BufferWindow(DataBuffer& buffer, BufferWindowHooks hooks, const QPixmap& background, QWidget* parent)
-    : QDialog(parent), buffer_(buffer), hooks_(std::move(hooks)), background_(background)
+BufferWindow::BufferWindow(DataBuffer& buffer, const ChipSelection& selection, ProgressDisplay& progress,
+                           const QPixmap& background, QWidget* parent)
+    : QDialog(parent), buffer_(buffer), selection_(selection), progress_(progress), background_(background)
 {
     setObjectName(QStringLiteral("frm_Buffer"));
     setWindowTitle(QString::fromUtf8(texts::kBufferCaption));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
     setModal(true);
-    setFixedSize(Px(kClientWidth), Px(kClientHeight));
+    setFixedSize(TwipsToPixels(kClientWidth), TwipsToPixels(kClientHeight));
     QFont windowFont(QStringLiteral("Arial"));
     windowFont.setPointSizeF(9.75);
     setFont(windowFont);
 
     sampleButton_ = new QPushButton(this);
     sampleButton_->setObjectName(QStringLiteral("test_inc_data"));
-    sampleButton_->setGeometry(TwipRect(120, 120, 1575, 495));
+    sampleButton_->setGeometry(TwipsRect(120, 120, 1575, 495));
     sampleButton_->setAutoDefault(false);
 
     clearButton_ = new QPushButton(this);
     clearButton_->setObjectName(QStringLiteral("Clear_buffer"));
-    clearButton_->setGeometry(TwipRect(1680, 120, 1575, 495));
+    clearButton_->setGeometry(TwipsRect(1680, 120, 1575, 495));
     clearButton_->setAutoDefault(false);
 
     model_ = new BufferGridModel(this);
     list_ = new QTreeView(this);
     list_->setObjectName(QStringLiteral("ListView1"));
-    list_->setGeometry(TwipRect(120, 720, kListWidth, 5655));
+    list_->setGeometry(TwipsRect(120, 720, kListWidth, 5655));
     list_->setRootIsDecorated(false);
     list_->setItemsExpandable(false);
     list_->setUniformRowHeights(true);
@@ -81,18 +73,23 @@ BufferWindow::BufferWindow(DataBuffer& buffer, BufferWindowHooks hooks, const QP
     // fonts of the system cut "$000000" short.
     const int addressText = list_->fontMetrics().horizontalAdvance(QStringLiteral("$000000")) +
                             2 * list_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list_) + 8;
-    list_->header()->resizeSection(0, std::max(Px(w / 10), addressText));
+    list_->header()->resizeSection(0, std::max(TwipsToPixels(w / 10), addressText));
     for (int c = 1; c < BufferGridModel::kColumns; ++c)
-        list_->header()->resizeSection(c, Px((w - w / 10) / 16.8));
+        list_->header()->resizeSection(c, TwipsToPixels((w - w / 10) / 16.8));
     UPDATE_BUFFER();
 
     if (QScreen* s = screen())
         move(s->availableGeometry().center() - rect().center());
 }
 
+double BufferWindow::imageSize() const
+{
+    return LeadingNumber(selection_.sizeChipCaption());
+}
+
 qint64 BufferWindow::currentSize() const
 {
-    const double n = hooks_.imageSize ? hooks_.imageSize() : 0.0;
+    const double n = imageSize();
     if (!std::isfinite(n))
         return n > 0 ? kFillLimit + 1 : 0;
     if (n > double(kFillLimit))
@@ -102,12 +99,12 @@ qint64 BufferWindow::currentSize() const
 
 void BufferWindow::UPDATE_BUFFER()
 {
-    model_->rebuild(buffer_.text, hooks_.imageSize ? hooks_.imageSize() : 0.0);
+    model_->rebuild(buffer_.text, imageSize());
 }
 
 void BufferWindow::cutBuffer()
 {
-    const double n = hooks_.imageSize ? hooks_.imageSize() : 0.0;
+    const double n = imageSize();
     qint64 keep = 0;
     if (std::isfinite(n) && n > 0)
         keep = n * 2 >= double(buffer_.text.size()) ? buffer_.text.size() : qint64(std::floor(n * 2));
@@ -119,8 +116,7 @@ void BufferWindow::cutBuffer()
 void BufferWindow::clearBuffer()
 {
     const qint64 n = currentSize();
-    if (hooks_.setProgressMax)
-        hooks_.setProgressMax(double(n));
+    progress_.setProgressMax(double(n));
     if (auto text = ClearImageText(n)) {
         buffer_.text = std::move(*text);
         UPDATE_BUFFER();
@@ -130,17 +126,10 @@ void BufferWindow::clearBuffer()
 void BufferWindow::fillSampleData()
 {
     const qint64 n = currentSize();
-    if (hooks_.setProgressMax)
-        hooks_.setProgressMax(double(n));
-    auto progress = [this](qint64 done) {
-        if (hooks_.showPosition)
-            hooks_.showPosition(double(done));
-    };
+    progress_.setProgressMax(double(n));
+    auto progress = [this](qint64 done) { progress_.showProgress(double(done)); };
     if (auto text = SampleImageText(n, progress)) {
-        if (hooks_.positionToZero)
-            hooks_.positionToZero();
-        else if (hooks_.showPosition)
-            hooks_.showPosition(0);
+        progress_.setProgressValueZero();
         buffer_.text = std::move(*text);
         UPDATE_BUFFER();
     }
@@ -155,9 +144,10 @@ void BufferWindow::paintEvent(QPaintEvent* event)
     QDialog::paintEvent(event);
 }
 
-void OpenBufferWindow(DataBuffer& buffer, const BufferWindowHooks& hooks, const QPixmap& background, QWidget* parent)
+void OpenBufferWindow(DataBuffer& buffer, const ChipSelection& selection, ProgressDisplay& progress,
+                      const QPixmap& background, QWidget* parent)
 {
-    BufferWindow window(buffer, hooks, background, parent);
+    BufferWindow window(buffer, selection, progress, background, parent);
     window.cutBuffer();
     window.exec();
 }

@@ -3,6 +3,7 @@
 #include "fuses/clock_presets.h"
 #include "base/texts.h"
 #include "base/vni_to_unicode.h"
+#include "ui/twips.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,14 +14,6 @@
 #include <QSignalBlocker>
 
 namespace {
-
-// Places are kept in twips, 15 to a pixel.
-constexpr int Px(int twips) { return twips / 15; }
-
-QRect TwipRect(int x, int y, int width, int height)
-{
-    return QRect(Px(x), Px(y), Px(width), Px(height));
-}
 
 constexpr int kClientWidth = 7800;
 constexpr int kClientHeight = 4110;
@@ -40,15 +33,15 @@ constexpr int kBoxHeight = 255;
 } // namespace
 
 ConfigurationWindow::ConfigurationWindow(const ChipConfig& config, const QString& chipListText,
-                                         FuseSelection& selection, const QPixmap& background,
-                                         NoticeFn showNotice, QWidget* parent)
+                                         FuseSelection& selection, UserQuestions& questions,
+                                         const QPixmap& background, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
                           | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      selection_(selection), showNotice_(std::move(showNotice))
+      selection_(selection), questions_(questions)
 {
     setObjectName(QStringLiteral("Configuration_bits_AVR"));
     setWindowTitle(QString::fromUtf8(texts::kConfigWindowCaption));
-    setFixedSize(Px(kClientWidth), Px(kClientHeight));
+    setFixedSize(TwipsToPixels(kClientWidth), TwipsToPixels(kClientHeight));
 
     if (!background.isNull()) {
         QPalette pal = palette();
@@ -60,36 +53,36 @@ ConfigurationWindow::ConfigurationWindow(const ChipConfig& config, const QString
     for (int f = 0; f < 4; ++f) {
         auto* frame = new QGroupBox(QStringLiteral("Byte %1").arg(f + 1), this);
         frame->setObjectName(QStringLiteral("Frame1(%1)").arg(f));
-        frame->setGeometry(TwipRect(kFrameLeft[f], kFrameTop, kFrameWidth, kFrameHeight));
+        frame->setGeometry(TwipsRect(kFrameLeft[f], kFrameTop, kFrameWidth, kFrameHeight));
         frames_[std::size_t(f)] = frame;
         for (int j = 0; j < 8; ++j) {
             const int index = FuseBoxIndex(f + 1, j);
             auto* box = new QCheckBox(frame);
             box->setObjectName(QStringLiteral("Check1(%1)").arg(index));
-            box->setGeometry(TwipRect(BoxLeft(f), BoxTop(j), kBoxWidth, kBoxHeight));
+            box->setGeometry(TwipsRect(BoxLeft(f), BoxTop(j), kBoxWidth, kBoxHeight));
             boxes_[std::size_t(index)] = box;
         }
     }
 
     cancelButton_ = new QPushButton(this);
     cancelButton_->setObjectName(QStringLiteral("button_cancel"));
-    cancelButton_->setGeometry(TwipRect(120, 3480, 1335, 495));
+    cancelButton_->setGeometry(TwipsRect(120, 3480, 1335, 495));
 
     okButton_ = new QPushButton(this);
     okButton_->setObjectName(QStringLiteral("button_ok"));
-    okButton_->setGeometry(TwipRect(1440, 3480, 1335, 495));
+    okButton_->setGeometry(TwipsRect(1440, 3480, 1335, 495));
     okButton_->setEnabled(true);
 
     hint_ = new QLabel(this);
     hint_->setObjectName(QStringLiteral("Label1"));
-    hint_->setGeometry(TwipRect(2880, 3480, 4695, 495));
+    hint_->setGeometry(TwipsRect(2880, 3480, 4695, 495));
     hint_->setWordWrap(true);
 
     // Below the visible client area; reached through the keyboard focus.
     clockList_ = new QComboBox(this);
     clockList_->setObjectName(QStringLiteral("easy_Clock"));
     clockList_->setEditable(false);
-    clockList_->setGeometry(TwipRect(120, 5760, 7455, 375));
+    clockList_->setGeometry(TwipsRect(120, 5760, 7455, 375));
 
     // Focus order: the boxes, then button_cancel, button_ok and easy_Clock.
     QWidget* previous = boxes_[0];
@@ -120,9 +113,9 @@ ConfigurationWindow::ConfigurationWindow(const ChipConfig& config, const QString
 }
 
 void ConfigurationWindow::Run(QWidget* parent, const ChipConfig& config, const QString& chipListText,
-                              FuseSelection& selection, const QPixmap& background, NoticeFn showNotice)
+                              FuseSelection& selection, UserQuestions& questions, const QPixmap& background)
 {
-    ConfigurationWindow window(config, chipListText, selection, background, std::move(showNotice), parent);
+    ConfigurationWindow window(config, chipListText, selection, questions, background, parent);
     window.exec();
 }
 
@@ -145,8 +138,7 @@ void ConfigurationWindow::runOpeningSteps(const ChipConfig& config, const QStrin
 
     // 3. A lock byte other than all ones: the notice, and nothing more.
     if (config.byte1 != 255) {
-        if (showNotice_)
-            showNotice_(storedText(texts::kChipLockedStored));
+        questions_.showMessage(QString(), storedText(texts::kChipLockedStored));
         return;
     }
 

@@ -1,12 +1,12 @@
 #pragma once
 #include "base/chip_config.h"
+#include "base/user_questions.h"
 #include "fuses/fuse_encoding.h"
 
 #include <QDialog>
 #include <QPixmap>
 #include <QString>
 #include <array>
-#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -17,22 +17,18 @@ class QPushButton;
 // Configuration_bits_AVR: the lock byte and up to three fuse bytes of an AVR
 // chip as 32 check boxes (a tick is bit value 0). It reads ChipConfig and the
 // chip list's text when it opens; only its OK button writes FuseSelection.
+// Its notice goes to the user through the main window's messages.
 class ConfigurationWindow : public QDialog {
     Q_OBJECT
 public:
-    // Shows a text in the message window and returns when the user closed it.
-    using NoticeFn = std::function<void(const QString&)>;
-
     // Runs the opening steps at once: a chip whose lock byte is not 255 gets
-    // the locked-chip notice (through showNotice) before the window shows.
+    // the locked-chip notice (questions.showMessage) before the window shows.
     ConfigurationWindow(const ChipConfig& config, const QString& chipListText, FuseSelection& selection,
-                        const QPixmap& background = {}, NoticeFn showNotice = {},
-                        QWidget* parent = nullptr);
+                        UserQuestions& questions, const QPixmap& background = {}, QWidget* parent = nullptr);
 
     // Opens the window modally over parent and returns when it has closed.
     static void Run(QWidget* parent, const ChipConfig& config, const QString& chipListText,
-                    FuseSelection& selection, const QPixmap& background = {},
-                    NoticeFn showNotice = {});
+                    FuseSelection& selection, UserQuestions& questions, const QPixmap& background = {});
 
     QCheckBox* box(int index) const { return boxes_.at(std::size_t(index)); }
     QGroupBox* frame(int index) const { return frames_.at(std::size_t(index)); }
@@ -51,7 +47,7 @@ private:
     void confirm();
 
     FuseSelection& selection_;
-    NoticeFn showNotice_;
+    UserQuestions& questions_;
     std::array<QGroupBox*, 4> frames_{};
     std::array<QCheckBox*, kFuseBoxCount> boxes_{};
     QPushButton* cancelButton_ = nullptr;

@@ -1,51 +1,35 @@
 #include "ui/main_window.h"
 
-#include "ui/buffer_window.h"
+#include "base/texts.h"
+#include "base/vni_to_unicode.h"
 #include "chips/size_display.h"
-#include "ui/configuration_window.h"
 #include "link/connect_handshake.h"
 #include "ops/operation_runner.h"
 #include "ui/about_window.h"
+#include "ui/buffer_window.h"
+#include "ui/button_rules.h"
+#include "ui/configuration_window.h"
 #include "ui/hints.h"
+#include "ui/message_boxes.h"
 #include "ui/message_window.h"
 #include "ui/pictures.h"
-#include "base/texts.h"
-#include "base/vni_to_unicode.h"
-
+#include "ui/twips.h"
+#include "ui/wrap_button.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QComboBox>
-#include <QFileDialog>
 #include <QGuiApplication>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QScreen>
-#include <QStyle>
-#include <QStylePainter>
-#include <QStyleOptionButton>
 #include <QTimer>
 #include <cmath>
 #include <exception>
 
 namespace {
-
-// Twips to pixels at 96 dots per inch (15 twips to a pixel).
-constexpr int px(int twips)
-{
-    return twips / 15;
-}
-
-QRect twipRect(int left, int top, int width, int height)
-{
-    return QRect(px(left), px(top), px(width), px(height));
-}
 
 QFont arial(double points, bool bold = false)
 {
@@ -55,41 +39,6 @@ QFont arial(double points, bool bold = false)
     return font;
 }
 
-// The buttons of the window as placed at design time.
-struct ButtonSpec {
-    const char* name;
-    int left, top, width, height;
-    std::optional<pictures::ButtonPicture> picture;
-    const char* caption;  // text buttons only
-    bool enabled;
-};
-
-using BP = pictures::ButtonPicture;
-const ButtonSpec kButtons[] = {
-    {"button_write", 4560, 120, 735, 615, BP::Write, nullptr, false},
-    {"button_read", 5280, 120, 735, 615, BP::Read, nullptr, false},
-    {"button_verify", 6000, 120, 735, 615, BP::Verify, nullptr, false},
-    {"button_Write_EEprom", 4560, 720, 735, 615, std::nullopt, texts::kWriteEepromButton, true},
-    {"button_Read_EEprom", 5280, 720, 735, 615, std::nullopt, texts::kReadEepromButton, true},
-    {"button_lock", 6000, 720, 735, 615, BP::Lock, nullptr, false},
-    {"button_signature", 4560, 1320, 735, 615, BP::Signature, nullptr, false},
-    {"button_clear", 5280, 1320, 735, 615, BP::Erase, nullptr, false},
-    {"button_config", 6000, 1320, 735, 615, std::nullopt, texts::kConfigButton, true},
-    {"button_open_file", 4560, 1920, 735, 615, BP::OpenFile, nullptr, false},
-    {"button_save_file", 5280, 1920, 735, 615, BP::SaveFile, nullptr, false},
-    {"button_buffer", 6000, 1920, 735, 615, BP::Buffer, nullptr, false},
-    {"button_test_IC", 4560, 2520, 735, 615, std::nullopt, texts::kTestIcButton, false},
-    {"Command1", 5280, 2520, 1455, 615, BP::About, nullptr, true},
-    {"button_connect", 4560, 3240, 2175, 735, BP::Connect, nullptr, true},
-};
-
-// The buttons whose Click runs an operation of the registry.
-const char* const kOperationButtons[] = {
-    "button_read",  "button_write",       "button_verify",       "button_clear",
-    "button_lock",  "button_signature",   "button_Read_EEprom",  "button_Write_EEprom",
-    "button_config", "button_open_file",  "button_save_file",
-};
-
 // A size as plain decimal digits: whole numbers without a fraction.
 QString plainNumber(double value)
 {
@@ -98,122 +47,14 @@ QString plainNumber(double value)
     return QString::number(value, 'g', 15);
 }
 
+// A button's own state: what it was last switched to, also while the whole
+// window is disabled (an operation runs).
+bool SwitchedOn(const QPushButton* button)
+{
+    return !button->testAttribute(Qt::WA_ForceDisabled);
+}
+
 } // namespace
-
-// ---- WrapButton -------------------------------------------------------------------
-
-void WrapButton::paintEvent(QPaintEvent*)
-{
-    QStylePainter painter(this);
-    QStyleOptionButton option;
-    initStyleOption(&option);
-    option.text.clear();
-    painter.drawControl(QStyle::CE_PushButton, option);
-    const QRect area = rect().adjusted(2, 2, -2, -2);
-    style()->drawItemText(&painter, area, Qt::AlignCenter | Qt::TextWordWrap, palette(), isEnabled(), text(),
-                          QPalette::ButtonText);
-}
-
-// ---- SimpleComboBox ----------------------------------------------------------------
-
-SimpleComboBox::SimpleComboBox(QWidget* parent) : QWidget(parent)
-{
-    edit_ = new QLineEdit(this);
-    edit_->setObjectName(QStringLiteral("edit"));
-    list_ = new QListWidget(this);
-    list_->setObjectName(QStringLiteral("list"));
-    list_->setSelectionMode(QAbstractItemView::SingleSelection);
-    edit_->installEventFilter(this);
-    setFocusProxy(list_);
-    connect(list_, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (row >= 0)
-            edit_->setText(list_->item(row)->text());
-        emit currentIndexChanged(row);
-    });
-    // A click on the row already selected shows its text again in the edit field.
-    connect(list_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-        if (item && edit_->text() != item->text())
-            edit_->setText(item->text());
-    });
-    layoutParts();
-}
-
-SimpleComboBox::~SimpleComboBox()
-{
-    // The parts go one by one; no selection change may reach a part already gone.
-    list_->disconnect(this);
-    edit_->removeEventFilter(this);
-}
-
-void SimpleComboBox::clear()
-{
-    list_->clear();
-    edit_->clear();
-}
-
-void SimpleComboBox::addItems(const QStringList& items)
-{
-    list_->addItems(items);
-}
-
-int SimpleComboBox::count() const
-{
-    return list_->count();
-}
-
-QString SimpleComboBox::itemText(int row) const
-{
-    const QListWidgetItem* item = list_->item(row);
-    return item ? item->text() : QString();
-}
-
-int SimpleComboBox::currentIndex() const
-{
-    return list_->currentRow();
-}
-
-void SimpleComboBox::setCurrentIndex(int row)
-{
-    list_->setCurrentRow(row);
-}
-
-QString SimpleComboBox::text() const
-{
-    return edit_->text();
-}
-
-void SimpleComboBox::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    layoutParts();
-}
-
-void SimpleComboBox::layoutParts()
-{
-    const int editHeight = std::min(height(), edit_->sizeHint().height());
-    edit_->setGeometry(0, 0, width(), editHeight);
-    list_->setGeometry(0, editHeight, width(), std::max(0, height() - editHeight));
-}
-
-bool SimpleComboBox::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == edit_ && event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        switch (key->key()) {
-        case Qt::Key_Up:
-        case Qt::Key_Down:
-        case Qt::Key_PageUp:
-        case Qt::Key_PageDown: {
-            QKeyEvent copy(key->type(), key->key(), key->modifiers(), key->text());
-            QCoreApplication::sendEvent(list_, &copy);
-            return true;
-        }
-        default:
-            break;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
-}
 
 // ---- Interface: construction ---------------------------------------------------------
 
@@ -222,8 +63,7 @@ Interface::Interface(SerialPort& port, Clock& clock, EventPump& pump, QWidget* p
 {
     link_ = std::make_unique<Link>(port_, clock, pump, state_);
     context_ = std::unique_ptr<OperationContext>(
-        new OperationContext{*link_, *this, state_, buffer_, chipConfig_, fuses_});
-    exitAction_ = [] { EndProgramNow(); };
+        new OperationContext{*link_, *this, *this, *this, *this, state_, buffer_, chipConfig_, fuses_});
 
     // The silence watchdog of the operations' unbounded waits.
     link_->setSilenceHandler([this] { return askStopWaiting(link_->silenceLimit()); }, 8.0);
@@ -240,7 +80,7 @@ Interface::~Interface()
     timer1_->stop();
     groupList_->disconnect(this);
     chipList_->disconnect(this);
-    for (QPushButton* b : std::as_const(buttons_))
+    for (QPushButton* b : buttons_)
         b->removeEventFilter(this);
 }
 
@@ -250,14 +90,14 @@ void Interface::buildControls()
     setWindowTitle(QString::fromUtf8(texts::kProductName));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                    | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(px(8535), px(5670));
+    setFixedSize(TwipsToPixels(8535), TwipsToPixels(5670));
     setWindowIcon(pictures::AppIcon());
     pictures::ApplyWindowBackground(this);
     setMouseTracking(true);
 
     nameChip_ = new QLabel(this);
     nameChip_->setObjectName(QStringLiteral("name_chip"));
-    nameChip_->setGeometry(twipRect(120, 120, 4335, 495));
+    nameChip_->setGeometry(TwipsRect(120, 120, 4335, 495));
     nameChip_->setFrameShape(QFrame::Box);
     nameChip_->setFrameShadow(QFrame::Plain);
     nameChip_->setAlignment(Qt::AlignCenter);
@@ -266,7 +106,7 @@ void Interface::buildControls()
 
     groupList_ = new QListWidget(this);
     groupList_->setObjectName(QStringLiteral("ListManufacture"));
-    groupList_->setGeometry(twipRect(120, 720, 2175, 3855));
+    groupList_->setGeometry(TwipsRect(120, 720, 2175, 3855));
     connect(groupList_, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row >= 0)
             groupSelection();
@@ -275,22 +115,22 @@ void Interface::buildControls()
     chipList_ = new SimpleComboBox(this);
     chipList_->setObjectName(QStringLiteral("List_Support_chips"));
     chipList_->setFont(arial(9.75));
-    chipList_->setGeometry(twipRect(2400, 720, 2055, 3780));
+    chipList_->setGeometry(TwipsRect(2400, 720, 2055, 3780));
     chipList_->layoutParts();
     connect(chipList_, &SimpleComboBox::currentIndexChanged, this, [this](int row) {
         if (row >= 0)
             chipSelection();
     });
 
-    for (const ButtonSpec& row : kButtons) {
+    for (const MainButtonRow& row : MainButtonTable()) {
         QPushButton* button = row.picture ? new QPushButton(this) : new WrapButton(this);
-        const QString name = QString::fromLatin1(row.name);
-        button->setObjectName(name);
-        button->setGeometry(twipRect(row.left, row.top, row.width, row.height));
+        button->setObjectName(QString::fromLatin1(row.objectName));
+        button->setGeometry(TwipsRect(row.left, row.top, row.width, row.height));
         button->setAutoDefault(false);
         if (row.picture) {
-            const QSize iconSize = *row.picture == BP::Connect ? QSize(button->width() - 24, button->height() - 9)
-                                                                 : QSize(32, 32);
+            const QSize iconSize = *row.picture == pictures::ButtonPicture::Connect
+                                       ? QSize(button->width() - 24, button->height() - 9)
+                                       : QSize(32, 32);
             button->setIcon(pictures::ButtonIcon(*row.picture, iconSize));
             button->setIconSize(iconSize);
         } else {
@@ -300,58 +140,48 @@ void Interface::buildControls()
             button->setFont(font);
             button->setText(QString::fromUtf8(row.caption));
         }
-        button->setEnabled(row.enabled);
-        buttons_.insert(name, button);
+        button->setEnabled(row.enabledAtStart);
+        if (row.hint) {
+            button->setMouseTracking(true);
+            button->installEventFilter(this);
+            button->setToolTip(HintForControl(button->objectName()));
+        }
+        const MainButton id = row.id;
+        connect(button, &QPushButton::clicked, this, [this, id] { onButtonClicked(id); });
+        buttons_[static_cast<int>(id)] = button;
     }
-    for (const QString& name : HintButtons()) {
-        QPushButton* button = buttons_.value(name);
-        button->setMouseTracking(true);
-        button->installEventFilter(this);
-        button->setToolTip(HintForControl(name));
-    }
-    for (const char* name : kOperationButtons) {
-        const QString objectName = QString::fromLatin1(name);
-        connect(buttons_.value(objectName), &QPushButton::clicked, this,
-                [this, objectName] { runOperationFor(objectName); });
-    }
-    connect(buttons_.value(QStringLiteral("button_connect")), &QPushButton::clicked, this,
-            &Interface::onConnectClicked);
-    connect(buttons_.value(QStringLiteral("button_buffer")), &QPushButton::clicked, this,
-            &Interface::openBufferWindow);
-    connect(buttons_.value(QStringLiteral("Command1")), &QPushButton::clicked, this,
-            &Interface::openAboutWindow);
 
     checkVerify_ = new QCheckBox(this);
     checkVerify_->setObjectName(QStringLiteral("Check_verify"));
-    checkVerify_->setGeometry(twipRect(4560, 3960, 2175, 375));
+    checkVerify_->setGeometry(TwipsRect(4560, 3960, 2175, 375));
     checkLock_ = new QCheckBox(this);
     checkLock_->setObjectName(QStringLiteral("Check_Lock"));
-    checkLock_->setGeometry(twipRect(4560, 4320, 2175, 375));
+    checkLock_->setGeometry(TwipsRect(4560, 4320, 2175, 375));
 
     sizeChip2_ = new QLabel(this);
     sizeChip2_->setObjectName(QStringLiteral("size_chip2"));
-    sizeChip2_->setGeometry(twipRect(120, 4680, 2175, 375));
+    sizeChip2_->setGeometry(TwipsRect(120, 4680, 2175, 375));
 
     status_ = new QLabel(QString::fromUtf8(texts::kStatusDesignText), this);
     status_->setObjectName(QStringLiteral("Label1"));
-    status_->setGeometry(twipRect(2400, 4680, 5895, 375));
+    status_->setGeometry(TwipsRect(2400, 4680, 5895, 375));
     status_->setTextFormat(Qt::PlainText);
 
     picture3_ = new QLabel(this);
     picture3_->setObjectName(QStringLiteral("Picture3"));
-    picture3_->setGeometry(twipRect(120, 5160, 8175, 375));
+    picture3_->setGeometry(TwipsRect(120, 5160, ProgressMeter::kFullTwips, 375));
     picture3_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    picture3_->setPixmap(pictures::ProgressStrip(QSize(px(8175), px(375))));
+    picture3_->setPixmap(pictures::ProgressStrip(QSize(TwipsToPixels(ProgressMeter::kFullTwips), TwipsToPixels(375))));
 
     picture1_ = new QLabel(this);
     picture1_->setObjectName(QStringLiteral("Picture1"));
-    picture1_->setGeometry(twipRect(6840, 120, 1515, 4035));
+    picture1_->setGeometry(TwipsRect(6840, 120, 1515, 4035));
     picture1_->setAlignment(Qt::AlignCenter);
 
     // Controls that carry state but are never seen.
     progressBar_ = new QProgressBar(this);
     progressBar_->setObjectName(QStringLiteral("ProgressBar1"));
-    progressBar_->setGeometry(twipRect(120, 7560, 8055, 375));  // below the client area
+    progressBar_->setGeometry(TwipsRect(120, 7560, 8055, 375));  // below the client area
     progressBar_->setRange(0, 100);
     progressBar_->setValue(0);
 
@@ -381,61 +211,40 @@ void Interface::startUp()
     checkLock_->setText(VniToUnicode(texts::kCheckLock));
 }
 
-const QStringList& Interface::OperationButtonOrder()
+void Interface::setOperation(MainButton button, OperationHandler handler)
 {
-    static const QStringList order{
-        QStringLiteral("button_buffer"),   QStringLiteral("button_clear"),
-        QStringLiteral("button_lock"),     QStringLiteral("button_open_file"),
-        QStringLiteral("button_read"),     QStringLiteral("button_save_file"),
-        QStringLiteral("button_signature"), QStringLiteral("button_test_IC"),
-        QStringLiteral("button_verify"),   QStringLiteral("button_write"),
-        QStringLiteral("button_connect"),  QStringLiteral("button_config"),
-        QStringLiteral("button_Read_EEprom"), QStringLiteral("button_Write_EEprom"),
-    };
-    return order;
+    operations_[static_cast<int>(button)] = std::move(handler);
 }
 
-const QStringList& Interface::HintButtons()
+bool Interface::hasOperation(MainButton button) const
 {
-    static const QStringList names{
-        QStringLiteral("button_write"),     QStringLiteral("button_read"),
-        QStringLiteral("button_verify"),    QStringLiteral("button_lock"),
-        QStringLiteral("button_signature"), QStringLiteral("button_clear"),
-        QStringLiteral("button_config"),    QStringLiteral("button_open_file"),
-        QStringLiteral("button_save_file"), QStringLiteral("button_buffer"),
-        QStringLiteral("button_test_IC"),   QStringLiteral("Command1"),
-        QStringLiteral("button_connect"),
-    };
-    return names;
+    return bool(operations_[static_cast<int>(button)]);
 }
 
-QPushButton* Interface::button(const QString& objectName) const
+void Interface::connectOperations()
 {
-    return buttons_.value(objectName);
+    for (const MainButtonRow& row : MainButtonTable())
+        if (row.operation)
+            setOperation(row.id, row.operation);
 }
 
-void Interface::setOperation(const QString& buttonObjectName, OperationHandler handler)
+void Interface::setExitAction(ProgramExit* end)
 {
-    if (handler)
-        operations_.insert(buttonObjectName, std::move(handler));
-    else
-        operations_.remove(buttonObjectName);
-}
-
-bool Interface::hasOperation(const QString& buttonObjectName) const
-{
-    return operations_.contains(buttonObjectName);
-}
-
-void Interface::setExitAction(std::function<void()> action)
-{
-    exitAction_ = action ? std::move(action) : std::function<void()>([] { EndProgramNow(); });
+    programEnd_ = end;
 }
 
 void Interface::exitProgram()
 {
     port_.close();
-    exitAction_();
+    endProgram();
+}
+
+void Interface::endProgram()
+{
+    if (programEnd_)
+        programEnd_->exitProgram();
+    else
+        EndProgramNow();
 }
 
 // ---- Group and chip selection -----------------------------------------------------------
@@ -472,21 +281,12 @@ void Interface::chipSelection()
         state_.familyCode = *family;
     }
 
-    // 6: the buttons every chip has; lock and signature off, Check_Lock cleared.
-    for (const char* name : {"button_buffer", "button_verify", "button_write", "button_read", "button_clear"})
-        setButtonEnabled(name, true);
-    setButtonEnabled("button_signature", false);
-    setButtonEnabled("button_lock", false);
-    checkLock_->setEnabled(false);
+    // 6-7: the buttons every chip has; a microcontroller can be locked and
+    // identified, not erased. Check_Lock is cleared.
+    const ChipButtons chip = ChipSelectionButtons(enabledButtons(), family);
+    setEnabledButtons(chip.enabled);
     checkLock_->setChecked(false);
-
-    // 7: microcontrollers can be locked and identified, not erased.
-    if (family && !IsSerialEepromFamily(*family)) {
-        checkLock_->setEnabled(true);
-        setButtonEnabled("button_signature", true);
-        setButtonEnabled("button_lock", true);
-        setButtonEnabled("button_clear", false);
-    }
+    checkLock_->setEnabled(chip.lockBoxEnabled);
 }
 
 void Interface::applyChipSizes()
@@ -521,37 +321,32 @@ void Interface::setSizeChipCaption(const QString& caption)
 
 // ---- Buttons -------------------------------------------------------------------------------
 
-void Interface::setButtonEnabled(const char* objectName, bool enabled)
+ButtonSet Interface::enabledButtons() const
 {
-    if (QPushButton* b = buttons_.value(QString::fromLatin1(objectName)))
-        b->setEnabled(enabled);
+    ButtonSet enabled;
+    for (const MainButtonRow& row : MainButtonTable())
+        enabled.set(row.id, SwitchedOn(button(row.id)));
+    return enabled;
+}
+
+void Interface::setEnabledButtons(ButtonSet enabled)
+{
+    // Buttons go on before others go off, so that a focused button switched
+    // off hands the focus on to one that is on already.
+    for (const bool on : {true, false})
+        for (const MainButtonRow& row : MainButtonTable())
+            if (enabled.contains(row.id) == on && SwitchedOn(button(row.id)) != on)
+                button(row.id)->setEnabled(on);
 }
 
 void Interface::disableOperationButtons()
 {
-    for (const QString& name : OperationButtonOrder())
-        buttons_.value(name)->setEnabled(false);
+    setEnabledButtons(OperationButtonsOff(enabledButtons()));
 }
 
 void Interface::enableButtonsForGroup()
 {
-    const QString group = selectedGroup();
-    for (const char* name : {"button_open_file", "button_read", "button_buffer", "button_clear", "button_save_file",
-                             "button_verify", "button_write", "button_connect"})
-        setButtonEnabled(name, true);
-    if (!group.contains(QLatin1String("MCU")))
-        return;
-    setButtonEnabled("button_clear", false);
-    setButtonEnabled("button_lock", true);
-    setButtonEnabled("button_signature", true);
-    if (group == QLatin1String(kGroupPhilips)) {
-        setButtonEnabled("button_config", true);
-        return;
-    }
-    if (group == QLatin1String(kGroupAvr)) {
-        setButtonEnabled("button_Read_EEprom", true);
-        setButtonEnabled("button_Write_EEprom", true);
-    }
+    setEnabledButtons(GroupButtons(enabledButtons(), selectedGroup()));
 }
 
 // ---- Selection as the operations see it -------------------------------------------------------
@@ -630,19 +425,19 @@ void Interface::onTimer1()
     // The operation that runs ends itself (Timer1 ticks again after it).
     if (operationRunning_)
         return;
-    ConnectHandshake(*link_, *this);
+    ConnectHandshake(*link_, *this, *this, *this);
 }
 
 void Interface::onConnectClicked()
 {
     if (operationRunning_)
         return;
-    ConnectHandshake(*link_, *this);
+    ConnectHandshake(*link_, *this, *this, *this);
 }
 
 void Interface::connectHandshake()
 {
-    ConnectHandshake(*link_, *this);
+    ConnectHandshake(*link_, *this, *this, *this);
 }
 
 void Interface::onPortLost()
@@ -661,35 +456,29 @@ void Interface::onPortLost()
 
 void Interface::setProgressMax(double maximum)
 {
-    // A maximum the bar cannot take is ignored; the last one stays.
-    if (!(maximum > 0) || maximum > 2147483647.0)
-        return;
-    progressMax_ = maximum;
-    progressBar_->setMaximum(static_cast<int>(std::ceil(maximum)));
+    if (progress_.setMaximum(maximum))
+        progressBar_->setMaximum(progress_.barMaximum());
 }
 
 void Interface::showProgress(double position)
 {
-    const double m = progressMax_;
-    if (!(m > 0) || !(position >= 0) || position > m)
-        return;  // a position the bar cannot show is skipped
-    progressValue_ = position;
+    if (!progress_.show(position))
+        return;
     progressBar_->setValue(static_cast<int>(position));
-    const float step = kStripTwips / static_cast<float>(m);
-    image1Width_ = static_cast<float>(position) * step;
-    setPicture3Width(image1Width_);
+    QRect r = picture3_->geometry();
+    r.setWidth(TwipsToPixels(progress_.stripWidth()));
+    picture3_->setGeometry(r);
 }
 
 void Interface::resetProgress()
 {
-    progressValue_ = 0;
+    progress_.reset();
     progressBar_->setValue(0);
-    image1Width_ = 0;  // Picture3 keeps the width it last had
 }
 
 void Interface::setProgressValueZero()
 {
-    progressValue_ = 0;
+    progress_.valueToZero();
     progressBar_->setValue(0);
 }
 
@@ -703,21 +492,32 @@ bool Interface::progressBarVisible() const
     return !progressBar_->isHidden();
 }
 
-void Interface::setPicture3Width(float twips)
-{
-    picture3Width_ = twips;
-    QRect r = picture3_->geometry();
-    r.setWidth(static_cast<int>(std::lround(twips / 15.0f)));
-    picture3_->setGeometry(r);
-}
-
 // ---- Operations --------------------------------------------------------------------------------------
 
-void Interface::runOperationFor(const QString& buttonObjectName)
+void Interface::onButtonClicked(MainButton button)
+{
+    switch (button) {
+    case MainButton::Connect:
+        onConnectClicked();
+        break;
+    case MainButton::Buffer:
+        openBufferWindow();
+        break;
+    case MainButton::About:
+        openAboutWindow();
+        break;
+    default:
+        if (RowOf(button).operation)
+            runOperationFor(button);
+        break;
+    }
+}
+
+void Interface::runOperationFor(MainButton button)
 {
     if (operationRunning_ || HandshakeRunning())
         return;
-    const OperationHandler handler = operations_.value(buttonObjectName);
+    const OperationHandler handler = operations_[static_cast<int>(button)];
     if (!handler)
         return;
     operationRunning_ = true;
@@ -739,12 +539,7 @@ void Interface::openBufferWindow()
 {
     if (operationRunning_)
         return;
-    BufferWindowHooks hooks;
-    hooks.imageSize = [this] { return LeadingNumber(sizeChipCaption()); };
-    hooks.setProgressMax = [this](double m) { setProgressMax(m); };
-    hooks.showPosition = [this](double p) { showProgress(p); };
-    hooks.positionToZero = [this] { setProgressValueZero(); };
-    OpenBufferWindow(buffer_, hooks, pictures::WindowBackground(), dialogParent());
+    OpenBufferWindow(buffer_, *this, *this, pictures::WindowBackground(), dialogParent());
 }
 
 void Interface::openAboutWindow()
@@ -754,95 +549,32 @@ void Interface::openAboutWindow()
 
 void Interface::runConfigurationWindow(const ChipConfig& config, FuseSelection& selection)
 {
-    ConfigurationWindow::Run(dialogParent(), config, chipListText(), selection, pictures::WindowBackground(),
-                             [this](const QString& text) { showMessage(QString(), text, false); });
+    ConfigurationWindow::Run(dialogParent(), config, chipListText(), selection, *this, pictures::WindowBackground());
 }
 
 void Interface::showMessage(const QString& caption, const QString& text, bool exitButton)
 {
-    MessageWindow::Show(dialogParent(), caption, text, exitButton, [this] { exitProgram(); });
+    MessageWindow::Show(dialogParent(), caption, text, exitButton, this);
 }
 
 void Interface::showPlainMessage(const QString& text)
 {
-    QMessageBox box(QMessageBox::NoIcon, windowTitle(), text, QMessageBox::Ok, dialogParent());
-    box.setWindowIcon(pictures::AppIcon());
-    box.exec();
+    ShowPlainMessage(dialogParent(), windowTitle(), text);
 }
 
 bool Interface::askStopWaiting(double silentSeconds)
 {
-    QMessageBox box(QMessageBox::Question, VniToUnicode(texts::kNoAnswerCaption),
-                    VniToUnicode(texts::kNoAnswer).arg(silentSeconds), QMessageBox::NoButton, dialogParent());
-    box.setWindowIcon(pictures::AppIcon());
-    QPushButton* stop = box.addButton(VniToUnicode(texts::kStopButton), QMessageBox::AcceptRole);
-    QPushButton* keepWaiting = box.addButton(VniToUnicode(texts::kKeepWaitingButton), QMessageBox::RejectRole);
-    box.setDefaultButton(stop);
-    box.setEscapeButton(keepWaiting);
-    box.exec();
-    return box.clickedButton() == stop;
+    return AskStopWaiting(dialogParent(), silentSeconds);
 }
 
-QStringList Interface::QtFilters(const QString& stored)
+std::optional<FileChoice> Interface::askOpenFile()
 {
-    QStringList parts = stored.split(QLatin1Char('|'));
-    if (!parts.isEmpty() && parts.last().isEmpty())
-        parts.removeLast();
-    QStringList filters;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        const QString& label = parts[i];
-        const QString patterns = QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' '));
-        // A label that already names its patterns in brackets is used as it stands.
-        if (label.trimmed().endsWith(QLatin1Char(')')) && label.contains(QLatin1Char('(')))
-            filters.append(label);
-        else
-            filters.append(label + QStringLiteral(" (") + patterns + QLatin1Char(')'));
-    }
-    return filters;
+    return files_.askOpen(dialogParent());
 }
 
-std::optional<OperationHost::FileChoice> Interface::askFile(bool save)
+std::optional<FileChoice> Interface::askSaveFile()
 {
-    const QStringList filters = QtFilters(QString::fromUtf8(save ? texts::kSaveFilter : texts::kOpenFilter));
-    QFileDialog dialog(dialogParent(), QString::fromUtf8(save ? texts::kSaveTitle : texts::kOpenTitle));
-    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
-    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-    dialog.setNameFilters(filters);
-    // The dialog tidies the labels (" Intel Bin (*.bin)" loses its leading
-    // blank); its filter list shows them as stored.
-    if (auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))) {
-        for (int i = 0; i < types->count() && i < filters.size(); ++i)
-            types->setItemText(i, filters[i]);
-    }
-    if (!filters.isEmpty())
-        dialog.selectNameFilter(filters.first());
-    if (!lastFileName_.isEmpty())
-        dialog.selectFile(lastFileName_);
-    if (dialog.exec() != QDialog::Accepted)
-        return std::nullopt;
-    const QStringList files = dialog.selectedFiles();
-    if (files.isEmpty() || files.first().isEmpty())
-        return std::nullopt;
-    lastFileName_ = files.first();
-    FileChoice choice;
-    choice.path = lastFileName_;
-    const QString chosen = dialog.selectedNameFilter().simplified();
-    for (qsizetype i = 0; i < filters.size(); ++i)
-        if (filters[i].simplified() == chosen)
-            choice.filterIndex = static_cast<int>(i);
-    return choice;
-}
-
-std::optional<OperationHost::FileChoice> Interface::askOpenFile()
-{
-    return askFile(false);
-}
-
-std::optional<OperationHost::FileChoice> Interface::askSaveFile()
-{
-    return askFile(true);
+    return files_.askSave(dialogParent());
 }
 
 QWidget* Interface::dialogParent()
@@ -896,5 +628,5 @@ void Interface::closeEvent(QCloseEvent* event)
         if (window != this && window->isVisible())
             window->hide();
     event->accept();
-    exitAction_();
+    endProgram();
 }

@@ -1,102 +1,71 @@
 #pragma once
-#include "base/data_buffer.h"
-#include "chips/catalogue.h"
 #include "base/chip_config.h"
-#include "link/link.h"
+#include "base/chip_selection.h"
+#include "base/data_buffer.h"
+#include "base/progress_display.h"
+#include "base/session_control.h"
 #include "base/session_state.h"
+#include "base/user_questions.h"
+#include "chips/catalogue.h"
+#include "link/link.h"
 #include "ops/operation_context.h"
-#include "ops/operation_host.h"
+#include "ui/file_chooser.h"
+#include "ui/main_buttons.h"
+#include "ui/program_exit.h"
+#include "ui/progress_meter.h"
+#include "ui/simple_combo_box.h"
 
-#include <QHash>
 #include <QPushButton>
 #include <QString>
-#include <QStringList>
 #include <QWidget>
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <vector>
 
 class QCheckBox;
 class QLabel;
-class QLineEdit;
 class QListWidget;
 class QProgressBar;
 class QTimer;
-
-// A push button whose caption wraps onto several lines when it is wider than
-// the button ("Write EEprom" on a narrow button). text() stays the caption.
-class WrapButton : public QPushButton {
-    Q_OBJECT
-public:
-    using QPushButton::QPushButton;
-protected:
-    void paintEvent(QPaintEvent* event) override;
-};
-
-// A combo box in the simple style: an edit field with its list always open
-// under it. Every change of the selected row, by mouse, arrow keys or
-// program, is reported by currentIndexChanged; the edit field then shows the
-// row's text. Arrow and page keys in the edit field move the selection.
-class SimpleComboBox : public QWidget {
-    Q_OBJECT
-public:
-    explicit SimpleComboBox(QWidget* parent = nullptr);
-    ~SimpleComboBox() override;
-
-    QLineEdit* edit() const { return edit_; }
-    QListWidget* list() const { return list_; }
-
-    void clear();
-    void addItems(const QStringList& items);
-    int count() const;
-    QString itemText(int row) const;
-    int currentIndex() const;
-    void setCurrentIndex(int row);
-    // The text shown in the edit field.
-    QString text() const;
-    // Places the edit field on top and the list under it, over the whole box.
-    void layoutParts();
-
-signals:
-    void currentIndexChanged(int row);
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    QLineEdit* edit_ = nullptr;
-    QListWidget* list_ = nullptr;
-};
 
 // The main window `Interface`: the device-group and chip lists, the operation
 // buttons, the status line, the progress display and the working fields that
 // every operation shares. It owns the session records, the link and the
 // operation context; the serial port, the clock and the event pump are lent.
+// It plays every role of the front end for the operations and the handshake.
 //
-// main.cpp creates it hidden (its start-up runs in the constructor), fills the
-// operation registry with setOperation, and lets the port search window hand
-// the port over and show it.
-class Interface : public QWidget, public OperationHost {
+// Its buttons, their places, pictures, hints, operations and enabling rules
+// come from the button table (ui/main_buttons.h).
+//
+// The application creates it hidden (its start-up runs in the constructor),
+// connects the table's operations, and lets the port search window hand the
+// port over and show it.
+class Interface : public QWidget,
+                  public ChipSelection,
+                  public ProgressDisplay,
+                  public UserQuestions,
+                  public SessionControl,
+                  public ProgramExit {
     Q_OBJECT
 public:
     Interface(SerialPort& port, Clock& clock, EventPump& pump, QWidget* parent = nullptr);
     ~Interface() override;
 
     using OperationHandler = std::function<void(OperationContext&)>;
-    // The Click handler of an operation button (button_read, button_write,
-    // button_verify, button_clear, button_lock, button_signature,
-    // button_Read_EEprom, button_Write_EEprom, button_config,
-    // button_open_file, button_save_file). The click runs it inside RunOperation.
-    void setOperation(const QString& buttonObjectName, OperationHandler handler);
-    bool hasOperation(const QString& buttonObjectName) const;
+    // The Click handler of a button with an operation in the table (read,
+    // write, verify, clear, lock, signature, the EEPROM buttons, config, open
+    // and save file). The click runs it inside RunOperation.
+    void setOperation(MainButton button, OperationHandler handler);
+    bool hasOperation(MainButton button) const;
+    // Every such button gets the operation of the button table.
+    void connectOperations();
 
-    // What ending the program does once the port is closed (the exit button of
-    // the message window, closing this window). Default: EndProgramNow().
-    void setExitAction(std::function<void()> action);
-    // Closes the port and ends the program through the exit action.
-    void exitProgram();
+    // Who ends the program once the port is closed (the exit button of the
+    // message window, closing this window). None (the default): EndProgramNow().
+    void setExitAction(ProgramExit* end);
+    // Closes the port and ends the program.
+    void exitProgram() override;
 
     // ---- Records and link ---------------------------------------------------------------
     SessionState& state() { return state_; }
@@ -108,7 +77,7 @@ public:
     SerialPort& port() { return port_; }
 
     // ---- Controls ------------------------------------------------------------------------
-    QPushButton* button(const QString& objectName) const;
+    QPushButton* button(MainButton button) const { return buttons_[static_cast<int>(button)]; }
     QListWidget* groupList() const { return groupList_; }
     SimpleComboBox* chipList() const { return chipList_; }
     QLabel* nameChip() const { return nameChip_; }
@@ -120,18 +89,14 @@ public:
     QLabel* strip() const { return picture3_; }
     QLabel* placementLabel() const { return picture1_; }
     QTimer* timer1() const { return timer1_; }
-    // The fourteen buttons that DisableOperationButtons disables, in its order.
-    static const QStringList& OperationButtonOrder();
-    // The thirteen buttons with a hint in the status line.
-    static const QStringList& HintButtons();
 
     // ---- Progress display state --------------------------------------------------------
-    double progressMaximum() const { return progressMax_; }
-    double progressValue() const { return progressValue_; }
+    double progressMaximum() const { return progress_.maximum(); }
+    double progressValue() const { return progress_.value(); }
     bool progressBarVisible() const;
-    float image1WidthTwips() const { return image1Width_; }
-    float picture2WidthTwips() const { return kStripTwips; }
-    float picture3WidthTwips() const { return picture3Width_; }
+    float image1WidthTwips() const { return progress_.image1Width(); }
+    float picture2WidthTwips() const { return ProgressMeter::kFullTwips; }
+    float picture3WidthTwips() const { return progress_.stripWidth(); }
     Placement shownPlacement() const { return placement_; }
     bool operationRunning() const { return operationRunning_; }
 
@@ -141,21 +106,7 @@ public:
     void chipSelection();
     void sizeDisplay();
 
-    // Open and save dialog filters in Qt's form, from the stored "label|pattern|" form.
-    static QStringList QtFilters(const QString& stored);
-
-    // ---- HandshakeHost --------------------------------------------------------------------
-    void setStatus(const QString& text) override;
-    void setWindowEnabled(bool enabled) override;
-    void disableOperationButtons() override;
-    void enableButtonsForGroup() override;
-    void startTimer1() override;
-    void stopTimer1() override;
-    void setProgressValueZero() override;
-    void setProgressBarVisible(bool visible) override;
-    void showMessage(const QString& caption, const QString& text, bool exitButton = false) override;
-
-    // ---- OperationHost ---------------------------------------------------------------------
+    // ---- ChipSelection ---------------------------------------------------------------------
     QString selectedGroup() const override;
     int selectedChipIndex() const override;
     QString chipName() const override;
@@ -166,19 +117,31 @@ public:
     void setSizeChipCaption(const QString& caption) override;
     bool verifyTicked() const override;
     bool lockTicked() const override;
-    void restoreNormalHeight() override;
+
+    // ---- ProgressDisplay -------------------------------------------------------------------
+    void setStatus(const QString& text) override;
     void setProgressMax(double maximum) override;
     void showProgress(double position) override;
     void resetProgress() override;
-    void connectHandshake() override;
-    void runConfigurationWindow(const ChipConfig& config, FuseSelection& selection) override;
+    void setProgressValueZero() override;
+    void setProgressBarVisible(bool visible) override;
+
+    // ---- UserQuestions ---------------------------------------------------------------------
+    void showMessage(const QString& caption, const QString& text, bool exitButton = false) override;
+    void showPlainMessage(const QString& text) override;
     std::optional<FileChoice> askOpenFile() override;
     std::optional<FileChoice> askSaveFile() override;
-    void showPlainMessage(const QString& text) override;
     bool askStopWaiting(double silentSeconds) override;
+    void runConfigurationWindow(const ChipConfig& config, FuseSelection& selection) override;
 
-    // Full width of the progress strip (picture2), twips.
-    static constexpr float kStripTwips = 8175.0f;
+    // ---- SessionControl --------------------------------------------------------------------
+    void connectHandshake() override;
+    void startTimer1() override;
+    void stopTimer1() override;
+    void setWindowEnabled(bool enabled) override;
+    void disableOperationButtons() override;
+    void enableButtonsForGroup() override;
+    void restoreNormalHeight() override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -191,13 +154,16 @@ private:
     void onTimer1();
     void onConnectClicked();
     void onPortLost();
-    void runOperationFor(const QString& buttonObjectName);
+    void onButtonClicked(MainButton button);
+    void runOperationFor(MainButton button);
     void openBufferWindow();
     void openAboutWindow();
+    // The program's end itself, once the port is closed.
+    void endProgram();
     void showSurfaceHint();
-    void setButtonEnabled(const char* objectName, bool enabled);
-    void setPicture3Width(float twips);
-    std::optional<FileChoice> askFile(bool save);
+    // The buttons enabled now, and a new set of them put on the buttons.
+    ButtonSet enabledButtons() const;
+    void setEnabledButtons(ButtonSet enabled);
     // Parent for the modal windows: none while this window is disabled (a
     // child of a disabled window could not take input) or hidden.
     QWidget* dialogParent();
@@ -210,9 +176,9 @@ private:
     std::unique_ptr<Link> link_;
     std::unique_ptr<OperationContext> context_;
 
-    QHash<QString, QPushButton*> buttons_;
-    QHash<QString, OperationHandler> operations_;
-    std::function<void()> exitAction_;
+    std::array<QPushButton*, kMainButtonCount> buttons_{};
+    std::array<OperationHandler, kMainButtonCount> operations_{};
+    ProgramExit* programEnd_ = nullptr;
 
     QLabel* nameChip_ = nullptr;
     QListWidget* groupList_ = nullptr;
@@ -227,11 +193,8 @@ private:
     QProgressBar* progressBar_ = nullptr;
     QTimer* timer1_ = nullptr;
 
-    double progressMax_ = 100;   // ProgressBar1.Max (its design value until a chip sets it)
-    double progressValue_ = 0;   // ProgressBar1.Value
-    float image1Width_ = kStripTwips;
-    float picture3Width_ = kStripTwips;
+    ProgressMeter progress_;
     Placement placement_ = Placement::Empty;
     bool operationRunning_ = false;
-    QString lastFileName_;       // the dialog's file name, offered again next time
+    FileChooser files_;
 };

@@ -3,6 +3,7 @@
 #include "ui/pictures.h"
 #include "base/texts.h"
 #include "base/vni_to_unicode.h"
+#include "ui/twips.h"
 
 #include <QCoreApplication>
 #include <QFont>
@@ -13,40 +14,32 @@
 #include <QThread>
 #include <cstdlib>
 
-namespace {
-// Twips to pixels at 96 dots per inch.
-constexpr int px(int twips)
-{
-    return twips / 15;
-}
-} // namespace
-
 MessageWindow::MessageWindow(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("Frm_msg_error"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
                    | Qt::MSWindowsFixedSizeDialogHint);
     setModal(true);
-    setFixedSize(px(4590), px(2715));
+    setFixedSize(TwipsToPixels(4590), TwipsToPixels(2715));
     setWindowIcon(pictures::AppIcon());
     pictures::ApplyWindowBackground(this);
 
     label_ = new QLabel(this);
     label_->setObjectName(QStringLiteral("Label1"));
-    label_->setGeometry(px(120), px(120), px(4335), px(1815));
+    label_->setGeometry(TwipsRect(120, 120, 4335, 1815));
     label_->setWordWrap(true);
     label_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label_->setTextFormat(Qt::PlainText);
 
     ok_ = new QPushButton(this);
     ok_->setObjectName(QStringLiteral("button_ok"));
-    ok_->setGeometry(px(120), px(2040), px(1455), px(495));
+    ok_->setGeometry(TwipsRect(120, 2040, 1455, 495));
     ok_->setDefault(true);
     connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
 
     exit_ = new QPushButton(this);
     exit_->setObjectName(QStringLiteral("button_exit"));
-    exit_->setGeometry(px(3000), px(2040), px(1455), px(495));
+    exit_->setGeometry(TwipsRect(3000, 2040, 1455, 495));
     QFont exitFont(QStringLiteral("Arial"));
     exitFont.setPointSizeF(9.75);
     exit_->setFont(exitFont);
@@ -96,9 +89,9 @@ void MessageWindow::setText(const QString& text)
     label_->setText(shown);
 }
 
-void MessageWindow::setExitAction(std::function<void()> action)
+void MessageWindow::setExitAction(ProgramExit* exit)
 {
-    exitAction_ = std::move(action);
+    programExit_ = exit;
 }
 
 void MessageWindow::done(int result)
@@ -111,8 +104,8 @@ void MessageWindow::done(int result)
 void MessageWindow::exitNow()
 {
     // Nothing of this window's own closing runs: the program ends here.
-    if (exitAction_)
-        exitAction_();
+    if (programExit_)
+        programExit_->exitProgram();
     else
         EndProgramNow();
     // An exit action that returns (a test observing it) leaves the window closed.
@@ -121,14 +114,13 @@ void MessageWindow::exitNow()
 }
 
 void MessageWindow::Show(QWidget* parent, const QString& caption, const QString& text, bool exitButton,
-                         const std::function<void()>& exitAction)
+                         ProgramExit* exit)
 {
     MessageWindow window(parent);
     window.setCaption(caption);
     window.setExitVisible(exitButton);
     window.setText(text);
-    if (exitAction)
-        window.setExitAction(exitAction);
+    window.setExitAction(exit);
     window.exec();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
+#include "ui/program_exit.h"
+
 #include <QDialog>
 #include <QString>
-#include <functional>
 
 class QLabel;
 class QPushButton;
@@ -20,8 +21,9 @@ public:
     void setCaption(const QString& caption);  // empty keeps "Error"
     void setExitVisible(bool visible);
     void setText(const QString& text);
-    // What button_exit does. The default ends the program at once (EndProgramNow).
-    void setExitAction(std::function<void()> action);
+    // Who ends the program when button_exit is pressed. None (the default):
+    // the program ends at once (EndProgramNow).
+    void setExitAction(ProgramExit* exit);
 
     // The message as the caller gave it (lines separated by carriage returns).
     const QString& text() const { return text_; }
@@ -33,7 +35,7 @@ public:
     // Shows a message modally over `parent` and returns when the user closed it.
     // `caption` empty keeps "Error".
     static void Show(QWidget* parent, const QString& caption, const QString& text, bool exitButton,
-                     const std::function<void()>& exitAction = {});
+                     ProgramExit* exit = nullptr);
 
 protected:
     void done(int result) override;
@@ -46,7 +48,7 @@ private:
     QLabel* label_ = nullptr;
     QPushButton* ok_ = nullptr;
     QPushButton* exit_ = nullptr;
-    std::function<void()> exitAction_;
+    ProgramExit* programExit_ = nullptr;
 };
 
 // Ends the program at once, without the close handling of any window: a plain

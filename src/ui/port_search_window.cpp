@@ -5,6 +5,7 @@
 #include "ui/pictures.h"
 #include "base/texts.h"
 #include "base/vni_to_unicode.h"
+#include "ui/twips.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -23,41 +24,29 @@
 #define CORVENA_VERSION_PATCH 0
 #endif
 
-namespace {
-constexpr int px(int twips)
-{
-    return twips / 15;
-}
-} // namespace
-
 PortSearchWindow::PortSearchWindow(SerialPort& scanPort, Clock& clock, EventPump& pump, Interface& mainWindow,
                                    QWidget* parent)
     : QWidget(parent), scanPort_(scanPort), main_(mainWindow), scan_(scanPort, clock, pump, *this)
 {
-    exitAction_ = [this] {
-        scanPort_.close();
-        main_.exitProgram();
-    };
-
     setObjectName(QStringLiteral("auto_comport"));
     setWindowTitle(Caption());
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
                    | Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(px(5610), px(1455));
+    setFixedSize(TwipsToPixels(5610), TwipsToPixels(1455));
     setWindowIcon(pictures::AppIcon());
     pictures::ApplyWindowBackground(this);
 
     label1_ = new QLabel(this);
     label1_->setObjectName(QStringLiteral("Label1"));
-    label1_->setGeometry(px(120), px(120), px(5415), px(735));
+    label1_->setGeometry(TwipsRect(120, 120, 5415, 735));
     label1_->setWordWrap(true);
     label1_->setText(VniToUnicode(texts::kPortSearchLabel));
 
     picture2_ = new QLabel(this);
     picture2_->setObjectName(QStringLiteral("Picture2"));
     picture2_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    picture2_->setPixmap(pictures::ProgressStrip(QSize(px(5175), px(375))));
-    picture2_->setGeometry(px(240), px(960), 1, px(375));  // 15 twips wide at first
+    picture2_->setPixmap(pictures::ProgressStrip(QSize(TwipsToPixels(kStripTwips), TwipsToPixels(375))));
+    picture2_->setGeometry(TwipsToPixels(240), TwipsToPixels(960), 1, TwipsToPixels(375));  // 15 twips wide at first
 
     timer1_ = new QTimer(this);
     timer1_->setObjectName(QStringLiteral("Timer1"));
@@ -84,10 +73,10 @@ QString PortSearchWindow::Caption()
     return Caption(CORVENA_VERSION_MAJOR, CORVENA_VERSION_MINOR, CORVENA_VERSION_PATCH);
 }
 
-void PortSearchWindow::setExitAction(std::function<void()> action)
+void PortSearchWindow::exitProgram()
 {
-    if (action)
-        exitAction_ = std::move(action);
+    scanPort_.close();
+    main_.exitProgram();
 }
 
 void PortSearchWindow::runSearch()
@@ -122,7 +111,7 @@ void PortSearchWindow::setStripTwentieths(int twentieths)
 {
     stripWidth_ = static_cast<float>(twentieths) * (kStripTwips / 20.0f);
     QRect r = picture2_->geometry();
-    r.setWidth(std::max(0, static_cast<int>(std::lround(stripWidth_ / 15.0f))));
+    r.setWidth(std::max(0, TwipsToPixels(stripWidth_)));
     picture2_->setGeometry(r);
 }
 
@@ -134,7 +123,7 @@ void PortSearchWindow::setWindowEnabled(bool enabled)
 void PortSearchWindow::showNoProgrammerMessage()
 {
     // Not parented to this window: it is disabled while the search runs.
-    MessageWindow::Show(nullptr, QString(), VniToUnicode(texts::kNoConnection), true, exitAction_);
+    MessageWindow::Show(nullptr, QString(), VniToUnicode(texts::kNoConnection), true, this);
 }
 
 void PortSearchWindow::closeEvent(QCloseEvent* event)
@@ -145,5 +134,5 @@ void PortSearchWindow::closeEvent(QCloseEvent* event)
     // The user closed the search: nothing else is shown, so the program ends.
     timer1_->stop();
     scan_.stop();
-    exitAction_();
+    exitProgram();
 }

@@ -1,9 +1,9 @@
 #pragma once
 #include "link/port_scan.h"
+#include "ui/program_exit.h"
 
 #include <QString>
 #include <QWidget>
-#include <functional>
 
 class Interface;
 class QLabel;
@@ -16,7 +16,7 @@ class QTimer;
 //
 // main.cpp creates the main window (hidden) first and this window over it,
 // then shows this window; its Timer1 (1000 ms) runs from construction.
-class PortSearchWindow : public QWidget, public PortScanHost {
+class PortSearchWindow : public QWidget, public PortScanHost, public ProgramExit {
     Q_OBJECT
 public:
     PortSearchWindow(SerialPort& scanPort, Clock& clock, EventPump& pump, Interface& mainWindow,
@@ -34,9 +34,10 @@ public:
     // The hand-over to the main window for port `portNumber`.
     void handOver(int portNumber);
 
-    // What the exit button of the no-programmer message does. Default: the
-    // search's port closed, then the main window's exitProgram().
-    void setExitAction(std::function<void()> action);
+    // The exit button of the no-programmer message, and closing this window
+    // before the hand-over: the search's port closed, then the main window's
+    // exitProgram().
+    void exitProgram() override;
 
     QTimer* timer1() const { return timer1_; }
     QLabel* label1() const { return label1_; }
@@ -60,7 +61,6 @@ private:
     SerialPort& scanPort_;
     Interface& main_;
     PortScan scan_;
-    std::function<void()> exitAction_;
     QLabel* label1_ = nullptr;
     QLabel* picture2_ = nullptr;
     QTimer* timer1_ = nullptr;

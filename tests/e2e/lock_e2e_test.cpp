@@ -24,7 +24,7 @@ TEST_F(LockEndToEnd, IdentifyConfigureLockAndIdentifyAgain)
     ModalDriver driver;
     std::vector<Shown> messages;
     driver.expect(TakeMessage(messages));
-    window->button(QStringLiteral("button_signature"))->click();
+    window->button(MainButton::Signature)->click();
     ASSERT_TRUE(waitConnected());
     ASSERT_TRUE(driver.done());
     ASSERT_EQ(messages.size(), 1u);
@@ -48,7 +48,7 @@ TEST_F(LockEndToEnd, IdentifyConfigureLockAndIdentifyAgain)
     });
     driver.expect(TakeMessage(messages));  // the lock's result
     driver.expect(TakeMessage(messages));  // the identification after it
-    window->button(QStringLiteral("button_lock"))->click();
+    window->button(MainButton::Lock)->click();
     ASSERT_TRUE(waitConnected());
     ASSERT_TRUE(driver.done());
     EXPECT_TRUE(driver.unexpected.isEmpty()) << driver.unexpected.join(" | ").toStdString();
@@ -96,7 +96,7 @@ TEST_F(LockEndToEnd, CancelSendsNothingAndLeavesTheWindowUsable)
         config->cancelButton()->click();
     });
     const qsizetype before = received().size();
-    window->button(QStringLiteral("button_lock"))->click();
+    window->button(MainButton::Lock)->click();
     ASSERT_TRUE(driver.done());
     // Usable at once: enabled, no Timer1, nothing sent.
     EXPECT_TRUE(window->isEnabled());

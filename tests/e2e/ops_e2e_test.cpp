@@ -83,7 +83,7 @@ struct Session {
     {
         opened = line.open(1);
         host.state = &state;
-        host.onConnectHandshake = [this] { ConnectHandshake(link, host); };
+        host.onConnectHandshake = [this] { ConnectHandshake(link, host, host, host); };
         link.setSilenceHandler([this] { return host.askStopWaiting(link.silenceLimit()); }, silenceLimit);
     }
 
@@ -102,7 +102,7 @@ struct Session {
             state.eepromSize = chip->eepromSize;
     }
 
-    bool connect() { return ConnectHandshake(link, host); }
+    bool connect() { return ConnectHandshake(link, host, host, host); }
 
     bool opened = false;
     QtSerialLine line;
@@ -114,7 +114,7 @@ struct Session {
     DataBuffer buffer;
     ChipConfig chipConfig;
     FuseSelection fuses;
-    OperationContext ctx{link, host, state, buffer, chipConfig, fuses};
+    OperationContext ctx{link, host, host, host, host, state, buffer, chipConfig, fuses};
 };
 
 class OpsEndToEnd : public ::testing::TestWithParam<const char*> {};

@@ -2,6 +2,7 @@
 // real QSerialPorts, and the hand-over to the main window, with corvena-sim
 // on a pseudo-terminal as the programmer.
 
+#include "support/counting_exit.h"
 #include "support/sim_process.h"
 #include "ui/application.h"
 #include "ui/main_window.h"
@@ -22,6 +23,7 @@ TEST(StartupEndToEnd, FindsTheProgrammerOnPort3BehindTwoDeadEntriesAndConnects)
     SimProcess sim;
     ASSERT_TRUE(sim.ok());
     qputenv("CORVENA_PORTS", QByteArray("/dev/corvena-no-such-port::") + sim.pty().toLocal8Bit());
+    CountingExit programEnd;
     {
         Application corvena;
         qunsetenv("CORVENA_PORTS");
@@ -40,11 +42,11 @@ TEST(StartupEndToEnd, FindsTheProgrammerOnPort3BehindTwoDeadEntriesAndConnects)
         EXPECT_TRUE(corvena.mainPort().isOpen());
         EXPECT_TRUE(main.isEnabled());
         // The group rule of "MCU Atmel MCS51" after the handshake.
-        EXPECT_TRUE(main.button("button_read")->isEnabled());
-        EXPECT_TRUE(main.button("button_lock")->isEnabled());
-        EXPECT_FALSE(main.button("button_clear")->isEnabled());
-        EXPECT_FALSE(main.button("button_test_IC")->isEnabled());
-        main.setExitAction([] {});
+        EXPECT_TRUE(main.button(MainButton::Read)->isEnabled());
+        EXPECT_TRUE(main.button(MainButton::Lock)->isEnabled());
+        EXPECT_FALSE(main.button(MainButton::Clear)->isEnabled());
+        EXPECT_FALSE(main.button(MainButton::TestIc)->isEnabled());
+        main.setExitAction(&programEnd);
     }
     const QString rest = sim.stop();
     EXPECT_FALSE(rest.contains(QStringLiteral("error"), Qt::CaseInsensitive)) << rest.toStdString();

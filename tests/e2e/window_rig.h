@@ -11,7 +11,7 @@
 #include "link/qt_serial_line.h"
 #include "ui/main_window.h"
 #include "ui/message_window.h"
-#include "ui/operation_table.h"
+#include "support/counting_exit.h"
 #include "base/vni_to_unicode.h"
 
 #include <QApplication>
@@ -124,8 +124,8 @@ protected:
 
         port = std::make_unique<QtSerialLine>(PortMap({pty}));
         window = std::make_unique<Interface>(*port, clock, pump);
-        RegisterOperations(*window);
-        window->setExitAction([] {});
+        window->connectOperations();
+        window->setExitAction(&programEnd);
         window->show();
         ASSERT_TRUE(port->open(1)) << port->errorText().toStdString();
     }
@@ -159,6 +159,7 @@ protected:
         return QByteArray::fromHex(f.readAll().replace("\n", ""));
     }
 
+    CountingExit programEnd;
     QTemporaryDir dir;
     QString logPath;
     QProcess sim;

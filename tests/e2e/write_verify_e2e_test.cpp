@@ -29,7 +29,7 @@ protected:
             button->click();
             buffer->close();
         });
-        window->button(QStringLiteral("button_buffer"))->click();
+        window->button(MainButton::Buffer)->click();
         ASSERT_TRUE(QTest::qWaitFor([&] { return driver.done() && !QApplication::activeModalWidget(); }, 10000));
     }
 };
@@ -57,7 +57,7 @@ TEST_F(WriteVerifyEndToEnd, SampleImageWrittenIntoAnAtmega8VerifiesAndReadsBack)
     std::vector<Shown> messages;
     driver.expect(TakeMessage(messages));
     window->checkVerify()->setChecked(true);
-    window->button(QStringLiteral("button_write"))->click();
+    window->button(MainButton::Write)->click();
     ASSERT_TRUE(waitConnected());
     ASSERT_TRUE(QTest::qWaitFor([&] { return driver.done(); }, 5000));
     EXPECT_TRUE(driver.unexpected.isEmpty()) << driver.unexpected.join(" | ").toStdString();
@@ -69,7 +69,7 @@ TEST_F(WriteVerifyEndToEnd, SampleImageWrittenIntoAnAtmega8VerifiesAndReadsBack)
     // Another image in the buffer, then the chip read back over it.
     fillBufferWith("Clear_buffer", driver);
     ASSERT_NE(window->buffer().text, sample);
-    window->button(QStringLiteral("button_read"))->click();
+    window->button(MainButton::Read)->click();
     ASSERT_TRUE(waitConnected());
     EXPECT_EQ(window->buffer().text, sample);
     EXPECT_EQ(window->state().flashSize, 8192);
@@ -88,11 +88,11 @@ TEST_F(WriteVerifyEndToEnd, Serial24C02ErasedThenReadBackAsAllFF)
     ASSERT_TRUE(waitConnected());
     selectChip(kGroupSerial, 1);
     ASSERT_EQ(window->chipName(), QStringLiteral("24C02"));
-    ASSERT_TRUE(window->button(QStringLiteral("button_clear"))->isEnabled());
+    ASSERT_TRUE(window->button(MainButton::Clear)->isEnabled());
 
-    window->button(QStringLiteral("button_clear"))->click();
+    window->button(MainButton::Clear)->click();
     ASSERT_TRUE(waitConnected());
-    window->button(QStringLiteral("button_read"))->click();
+    window->button(MainButton::Read)->click();
     ASSERT_TRUE(waitConnected());
     EXPECT_EQ(window->buffer().text, QByteArray(512, 'F'));
 
@@ -152,7 +152,7 @@ TEST_F(WriteVerifyEndToEnd, HexFileLoadedWrittenIntoAnAt89c51VerifiedAndSavedAsB
 
     ModalDriver driver;
     driver.expect(ChooseFile(hexPath));
-    window->button(QStringLiteral("button_open_file"))->click();
+    window->button(MainButton::OpenFile)->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return driver.done() && window->isEnabled(); }, 10000));
     ASSERT_EQ(window->buffer().text, image.toHex().toUpper());
     EXPECT_EQ(window->statusLine()->text(), VniToUnicode("Hoa1n tha61t vie65c mo73 file"));
@@ -160,7 +160,7 @@ TEST_F(WriteVerifyEndToEnd, HexFileLoadedWrittenIntoAnAt89c51VerifiedAndSavedAsB
     std::vector<Shown> messages;
     driver.expect(TakeMessage(messages));
     window->checkVerify()->setChecked(true);
-    window->button(QStringLiteral("button_write"))->click();
+    window->button(MainButton::Write)->click();
     ASSERT_TRUE(waitConnected());
     ASSERT_TRUE(QTest::qWaitFor([&] { return driver.done(); }, 5000));
     ASSERT_EQ(messages.size(), 1u);
@@ -168,12 +168,12 @@ TEST_F(WriteVerifyEndToEnd, HexFileLoadedWrittenIntoAnAt89c51VerifiedAndSavedAsB
 
     // Read back from the chip, then save it: the file holds the HEX image.
     window->buffer().text.clear();
-    window->button(QStringLiteral("button_read"))->click();
+    window->button(MainButton::Read)->click();
     ASSERT_TRUE(waitConnected());
     const QString binPath = dir.filePath(QStringLiteral("clock-readback"));
     driver.expect(ChooseFile(binPath));
     driver.expect([](QWidget* modal) { modal->close(); });  // "Saved file !"
-    window->button(QStringLiteral("button_save_file"))->click();
+    window->button(MainButton::SaveFile)->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return driver.done() && !QApplication::activeModalWidget(); }, 10000));
     QFile saved(binPath);  // the typed name is used as typed, without an extension
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));

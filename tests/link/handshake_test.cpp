@@ -12,7 +12,7 @@ struct Message {
     bool exit;
 };
 
-class RecordingHandshakeHost final : public HandshakeHost {
+class RecordingHandshakeHost final : public ProgressDisplay, public UserQuestions, public SessionControl {
 public:
     QStringList statuses;
     QList<bool> enabled;
@@ -35,6 +35,30 @@ public:
         if (onMessage)
             onMessage();
     }
+
+    // The handshake never reaches these.
+    void setProgressMax(double) override { ADD_FAILURE() << "setProgressMax"; }
+    void showProgress(double) override { ADD_FAILURE() << "showProgress"; }
+    void resetProgress() override { ADD_FAILURE() << "resetProgress"; }
+    void showPlainMessage(const QString&) override { ADD_FAILURE() << "showPlainMessage"; }
+    std::optional<FileChoice> askOpenFile() override
+    {
+        ADD_FAILURE() << "askOpenFile";
+        return std::nullopt;
+    }
+    std::optional<FileChoice> askSaveFile() override
+    {
+        ADD_FAILURE() << "askSaveFile";
+        return std::nullopt;
+    }
+    bool askStopWaiting(double) override
+    {
+        ADD_FAILURE() << "askStopWaiting";
+        return true;
+    }
+    void runConfigurationWindow(const ChipConfig&, FuseSelection&) override { ADD_FAILURE() << "configuration window"; }
+    void connectHandshake() override { ADD_FAILURE() << "connectHandshake"; }
+    void restoreNormalHeight() override { ADD_FAILURE() << "restoreNormalHeight"; }
 };
 
 struct HandshakeFixture : ::testing::Test {
@@ -52,7 +76,7 @@ struct HandshakeFixture : ::testing::Test {
 TEST_F(HandshakeFixture, AnswerLaterThanOnePassIsTakenByTheNextAttempt)
 {
     port.delay = 0.05;
-    ASSERT_TRUE(ConnectHandshake(link, host));
+    ASSERT_TRUE(ConnectHandshake(link, host, host, host));
     EXPECT_EQ(port.sent, QByteArray("TTY"));
     EXPECT_EQ(state.retryCount, 2);
     EXPECT_EQ(port.rts, 0);
@@ -72,7 +96,7 @@ TEST_F(HandshakeFixture, AnswerLaterThanOnePassIsTakenByTheNextAttempt)
 TEST_F(HandshakeFixture, AnswerWithinOnePassIsTakenByTheSameAttempt)
 {
     port.delay = 0;
-    ASSERT_TRUE(ConnectHandshake(link, host));
+    ASSERT_TRUE(ConnectHandshake(link, host, host, host));
     EXPECT_EQ(port.sent, QByteArray("TY"));
     EXPECT_EQ(state.retryCount, 1);
 }
@@ -90,7 +114,7 @@ TEST_P(HandshakeReplies, OnlyExactlyOkAfterTrimmingSpacesConnects)
     // A reply that is never accepted keeps the handshake attempting; the
     // programmer is fixed after the first message so the test ends.
     host.onMessage = [&] { port.answer = "OK"; };
-    ASSERT_TRUE(ConnectHandshake(link, host));
+    ASSERT_TRUE(ConnectHandshake(link, host, host, host));
     if (GetParam().accepted) {
         EXPECT_TRUE(host.messages.isEmpty());
         EXPECT_EQ(attempts(), 2);
@@ -116,7 +140,7 @@ TEST_F(HandshakeFixture, MessageAtTheTenthAndTwentiethAttemptWithExitButton)
             port.delay = 0;
         }
     };
-    ASSERT_TRUE(ConnectHandshake(link, host));
+    ASSERT_TRUE(ConnectHandshake(link, host, host, host));
     ASSERT_EQ(host.messages.size(), 2);
     for (const Message& m : host.messages) {
         EXPECT_TRUE(m.exit);
@@ -133,7 +157,7 @@ TEST_F(HandshakeFixture, LeftoverBytesMakeTheFirstAttemptFail)
 {
     port.delay = 0;
     port.leftover = "N";
-    ASSERT_TRUE(ConnectHandshake(link, host));
+    ASSERT_TRUE(ConnectHandshake(link, host, host, host));
     // The first attempt takes "N" and the "OK" together, so it fails.
     EXPECT_EQ(port.sent, QByteArray("TTY"));
 }
@@ -142,7 +166,7 @@ TEST_F(HandshakeFixture, StaleOkInTheBufferIsTakenByTheFirstAttempt)
 {
     port.delay = 0.05;
     port.leftover = "OK";
-    ASSERT_TRUE(ConnectHandshake(link, host));
+    ASSERT_TRUE(ConnectHandshake(link, host, host, host));
     // The stale "OK" is read right after the first probe; the answer to that
     // probe then waits in the buffer for the next exchange.
     EXPECT_EQ(port.sent, QByteArray("TY"));
@@ -153,10 +177,10 @@ TEST_F(HandshakeFixture, SecondHandshakeWhileOneRunsIsRefused)
     port.silent = true;
     bool inner = true;
     host.onMessage = [&] {
-        inner = ConnectHandshake(link, host);
+        inner = ConnectHandshake(link, host, host, host);
         port.silent = false;
     };
-    ASSERT_TRUE(ConnectHandshake(link, host));
+    ASSERT_TRUE(ConnectHandshake(link, host, host, host));
     EXPECT_FALSE(inner);
     EXPECT_FALSE(HandshakeRunning());
 }
@@ -165,7 +189,7 @@ TEST_F(HandshakeFixture, PortClosedAtStartIsOpenedAgainByTheAttempts)
 {
     port.close();
     port.failOpens = 3;
-    ASSERT_TRUE(ConnectHandshake(link, host));
+    ASSERT_TRUE(ConnectHandshake(link, host, host, host));
     EXPECT_TRUE(port.isOpen());
     EXPECT_TRUE(host.statuses.first().startsWith(VniToUnicode(texts::kPortOpenFailed) + " 1"));
     EXPECT_EQ(host.statuses.last(), VniToUnicode(texts::kConnected));
@@ -175,7 +199,7 @@ TEST_F(HandshakeFixture, PortFailingWhileSendingIsReportedAndReopened)
 {
     port.failSends = true;
     host.onMessage = [&] { port.failSends = false; };
-    ASSERT_TRUE(ConnectHandshake(link, host));
+    ASSERT_TRUE(ConnectHandshake(link, host, host, host));
     EXPECT_TRUE(host.statuses.contains(VniToUnicode(texts::kPortLost) + " 1 : scripted failure"));
     EXPECT_EQ(host.statuses.last(), VniToUnicode(texts::kConnected));
     EXPECT_GE(port.opened.size(), 2);
@@ -186,7 +210,7 @@ TEST_F(HandshakeFixture, WaitsEndAcrossAnyTimeOfDay)
     // The steady clock has no midnight; a large reading changes nothing.
     clock.advance(86399.95);
     port.delay = 0.05;
-    ASSERT_TRUE(ConnectHandshake(link, host));
+    ASSERT_TRUE(ConnectHandshake(link, host, host, host));
     EXPECT_EQ(port.sent, QByteArray("TTY"));
 }
 

@@ -29,7 +29,7 @@ struct Bench {
     DataBuffer buffer;
     ChipConfig chipConfig;
     FuseSelection fuses;
-    OperationContext ctx{link, host, state, buffer, chipConfig, fuses};
+    OperationContext ctx{link, host, host, host, host, state, buffer, chipConfig, fuses};
     QTemporaryDir dir;
 
     explicit Bench(int chipSize = 4096)

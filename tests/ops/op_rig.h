@@ -65,7 +65,7 @@ struct Rig {
         host.state = &state;
         host.onConnectHandshake = [this] {
             handshakeMarks.push_back(emulator().received().size());
-            ConnectHandshake(link, host);
+            ConnectHandshake(link, host, host, host);
         };
         link.setSilenceHandler([this] { return host.askStopWaiting(link.silenceLimit()); }, 8.0);
     }
@@ -93,7 +93,7 @@ struct Rig {
     // set so that opBytes() holds only what the operation sent.
     void connect()
     {
-        ConnectHandshake(link, host);
+        ConnectHandshake(link, host, host, host);
         startMark = emulator().received().size();
         sentMark = emulatorPort.totalSent();
         handshakeMarks.clear();
@@ -129,7 +129,7 @@ struct Rig {
     DataBuffer buffer;
     ChipConfig chipConfig;
     FuseSelection fuses;
-    OperationContext ctx{link, host, state, buffer, chipConfig, fuses};
+    OperationContext ctx{link, host, host, host, host, state, buffer, chipConfig, fuses};
 
     qsizetype startMark = 0;
     qsizetype sentMark = 0;

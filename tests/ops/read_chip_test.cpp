@@ -265,7 +265,7 @@ struct Scripted {
     DataBuffer buffer;
     ChipConfig chipConfig;
     FuseSelection fuses;
-    OperationContext ctx{link, host, state, buffer, chipConfig, fuses};
+    OperationContext ctx{link, host, host, host, host, state, buffer, chipConfig, fuses};
     int nCount = 0;
     std::function<void(int)> answer;  // queues the reply chunks for "N" number n
 };

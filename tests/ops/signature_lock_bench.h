@@ -34,7 +34,7 @@ public:
             && deadline - fake->now() >= 0.1) {
             fake->advance(0.1);
             ++ticks;
-            ConnectHandshake(*link, *host);
+            ConnectHandshake(*link, *host, *host, *host);
         }
         inner.waitUntil(clock, deadline);
     }
@@ -54,7 +54,7 @@ struct Bench {
         pump.link = &link;
         host.state = &state;
         // Operation end a runs the real handshake.
-        host.onConnectHandshake = [this] { ConnectHandshake(link, host); };
+        host.onConnectHandshake = [this] { ConnectHandshake(link, host, host, host); };
         port.open(1);
         // The chip selection the main window runs when a row is selected.
         host.onSelectChipPosition = [this](int position) {
@@ -97,7 +97,7 @@ struct Bench {
     DataBuffer buffer;
     ChipConfig config;
     FuseSelection fuses;
-    OperationContext ctx{link, host, state, buffer, config, fuses};
+    OperationContext ctx{link, host, host, host, host, state, buffer, config, fuses};
 };
 
 // A command letter and its five frame bytes.

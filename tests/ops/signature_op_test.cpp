@@ -219,7 +219,7 @@ TEST_P(SignatureAfterHandshake, TheHandshakesOkNeverDecodes)
     Bench b(knobs);
     b.select("ATMega8");
 
-    ASSERT_TRUE(ConnectHandshake(b.link, b.host));
+    ASSERT_TRUE(ConnectHandshake(b.link, b.host, b.host, b.host));
     if (c.pauseBefore > 0)
         b.clock.advance(c.pauseBefore);
     const qsizetype before = b.sent().size();

@@ -62,7 +62,7 @@ TEST_P(WriteChain, LocksOnlyAfterAVerifyAndWhateverItFound)
             spoilt[100] = static_cast<char>(spoilt[100] ^ 0x01);
             b.emulator().setFlash(chip->familyCode, chip->position, spoilt);
         }
-        ConnectHandshake(b.link, b.host);
+        ConnectHandshake(b.link, b.host, b.host, b.host);
     };
 
     qsizetype sentBeforeWrongMessage = -1;

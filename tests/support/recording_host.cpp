@@ -157,9 +157,9 @@ void RecordingHost::runConfigurationWindow(const ChipConfig& config, FuseSelecti
 
 namespace {
 // The next scripted answer of a file dialog; cancel when none is left.
-std::optional<OperationHost::FileChoice> takeChoice(std::deque<std::optional<OperationHost::FileChoice>>& queue)
+std::optional<FileChoice> takeChoice(std::deque<std::optional<FileChoice>>& queue)
 {
-    std::optional<OperationHost::FileChoice> choice;
+    std::optional<FileChoice> choice;
     if (!queue.empty()) {
         choice.swap(queue.front());
         queue.pop_front();
@@ -168,14 +168,14 @@ std::optional<OperationHost::FileChoice> takeChoice(std::deque<std::optional<Ope
 }
 } // namespace
 
-std::optional<OperationHost::FileChoice> RecordingHost::askOpenFile()
+std::optional<FileChoice> RecordingHost::askOpenFile()
 {
     ++openDialogs;
     events << QStringLiteral("askOpenFile");
     return takeChoice(openChoices);
 }
 
-std::optional<OperationHost::FileChoice> RecordingHost::askSaveFile()
+std::optional<FileChoice> RecordingHost::askSaveFile()
 {
     ++saveDialogs;
     events << QStringLiteral("askSaveFile");

@@ -1,7 +1,10 @@
 #pragma once
 #include "base/chip_config.h"
 #include "base/session_state.h"
-#include "ops/operation_host.h"
+#include "base/chip_selection.h"
+#include "base/progress_display.h"
+#include "base/session_control.h"
+#include "base/user_questions.h"
 
 #include <QString>
 #include <QStringList>
@@ -10,11 +13,15 @@
 #include <optional>
 #include <vector>
 
-// A main window that only records what it was told. Every OperationHost call
-// is kept in plain members, in the order it happened, so a test can assert
-// what the user would have seen. What the window would answer (selection,
+// A main window that only records what it was told. It plays every role of
+// the front end (ChipSelection, ProgressDisplay, UserQuestions,
+// SessionControl); every call is kept in plain members, in the order it
+// happened, so a test can assert what the user would have seen. What the window would answer (selection,
 // check boxes, file choices, "stop waiting?") is set by the test beforehand.
-class RecordingHost : public OperationHost {
+class RecordingHost : public ChipSelection,
+                      public ProgressDisplay,
+                      public UserQuestions,
+                      public SessionControl {
 public:
     struct Message {
         QString caption;
@@ -108,18 +115,7 @@ public:
     bool stopWhenUnscripted = true;
     std::vector<double> stopQuestions;    // silentSeconds of every question
 
-    // ---- HandshakeHost -----------------------------------------------------------------
-    void setStatus(const QString& text) override;
-    void setWindowEnabled(bool enabled) override;
-    void disableOperationButtons() override;
-    void enableButtonsForGroup() override;
-    void startTimer1() override;
-    void stopTimer1() override;
-    void setProgressValueZero() override;
-    void setProgressBarVisible(bool visible) override;
-    void showMessage(const QString& caption, const QString& text, bool exitButton = false) override;
-
-    // ---- OperationHost ------------------------------------------------------------------
+    // ---- ChipSelection --------------------------------------------------------------------
     QString selectedGroup() const override { return group; }
     int selectedChipIndex() const override { return chipIndex; }
     QString chipName() const override { return chip; }
@@ -130,14 +126,29 @@ public:
     void setSizeChipCaption(const QString& caption) override;
     bool verifyTicked() const override { return verifyTick; }
     bool lockTicked() const override { return lockTick; }
-    void restoreNormalHeight() override;
+
+    // ---- ProgressDisplay ------------------------------------------------------------------
+    void setStatus(const QString& text) override;
     void setProgressMax(double maximum) override;
     void showProgress(double position) override;
     void resetProgress() override;
-    void connectHandshake() override;
-    void runConfigurationWindow(const ChipConfig& config, FuseSelection& selection) override;
+    void setProgressValueZero() override;
+    void setProgressBarVisible(bool visible) override;
+
+    // ---- UserQuestions --------------------------------------------------------------------
+    void showMessage(const QString& caption, const QString& text, bool exitButton = false) override;
+    void showPlainMessage(const QString& text) override;
     std::optional<FileChoice> askOpenFile() override;
     std::optional<FileChoice> askSaveFile() override;
-    void showPlainMessage(const QString& text) override;
     bool askStopWaiting(double silentSeconds) override;
+    void runConfigurationWindow(const ChipConfig& config, FuseSelection& selection) override;
+
+    // ---- SessionControl -------------------------------------------------------------------
+    void connectHandshake() override;
+    void startTimer1() override;
+    void stopTimer1() override;
+    void setWindowEnabled(bool enabled) override;
+    void disableOperationButtons() override;
+    void enableButtonsForGroup() override;
+    void restoreNormalHeight() override;
 };

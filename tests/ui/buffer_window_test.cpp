@@ -1,5 +1,7 @@
 #include "ui/buffer_window.h"
 
+#include "support/recording_host.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -20,24 +22,14 @@ QByteArray Sample(int n)
     return text;
 }
 
-// The main window's side of the buffer window: the SizeChip number and the
-// progress display, recorded.
-struct MainWindowSide {
-    double size = 0;
-    std::vector<double> maxima;
-    std::vector<double> positions;
-    int zeros = 0;
-
-    BufferWindowHooks hooks()
-    {
-        BufferWindowHooks h;
-        h.imageSize = [this] { return size; };
-        h.setProgressMax = [this](double m) { maxima.push_back(m); };
-        h.showPosition = [this](double p) { positions.push_back(p); };
-        h.positionToZero = [this] { ++zeros; };
-        return h;
-    }
-};
+// The main window's side of the buffer window: the image size as the SizeChip
+// caption, and the progress display, recorded.
+RecordingHost MainWindowSide(qint64 imageSize)
+{
+    RecordingHost main;
+    main.sizeChip = QString::number(imageSize);
+    return main;
+}
 
 int Px(double twips)
 {
@@ -47,9 +39,8 @@ int Px(double twips)
 TEST(BufferWindow, LayoutNamesAndTexts)
 {
     DataBuffer buffer;
-    MainWindowSide main;
-    main.size = 64;
-    BufferWindow w(buffer, main.hooks());
+    RecordingHost main = MainWindowSide(64);
+    BufferWindow w(buffer, main, main);
     EXPECT_EQ(w.objectName(), QStringLiteral("frm_Buffer"));
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Data buffer"));
     EXPECT_TRUE(w.isModal());
@@ -85,9 +76,8 @@ TEST(BufferWindow, LayoutNamesAndTexts)
 TEST(BufferWindow, OpeningBuildsTheGridBeforeCuttingTheBuffer)
 {
     DataBuffer buffer{Sample(8192)};
-    MainWindowSide main;
-    main.size = 4096;
-    BufferWindow w(buffer, main.hooks());
+    RecordingHost main = MainWindowSide(4096);
+    BufferWindow w(buffer, main, main);
     ASSERT_EQ(w.model()->rowCount(), 257);
     // The grid was built from the whole buffer: its last row shows bytes past the size.
     EXPECT_EQ(w.model()->cellText(256, 0), QStringLiteral("00"));
@@ -116,9 +106,8 @@ TEST(BufferWindow, CuttingTrimsSpacesAndKeepsAnEmptyBufferEmpty)
     };
     for (const auto& c : cases) {
         DataBuffer buffer{c.before};
-        MainWindowSide main;
-        main.size = c.size;
-        BufferWindow w(buffer, main.hooks());
+        RecordingHost main = MainWindowSide(qint64(c.size));
+        BufferWindow w(buffer, main, main);
         w.cutBuffer();
         EXPECT_EQ(buffer.text, c.after) << c.before.constData();
     }
@@ -127,9 +116,8 @@ TEST(BufferWindow, CuttingTrimsSpacesAndKeepsAnEmptyBufferEmpty)
 TEST(BufferWindow, EmptyBufferShowsAddressesWithEmptyCells)
 {
     DataBuffer buffer;
-    MainWindowSide main;
-    main.size = 64;
-    BufferWindow w(buffer, main.hooks());
+    RecordingHost main = MainWindowSide(64);
+    BufferWindow w(buffer, main, main);
     w.cutBuffer();
     EXPECT_TRUE(buffer.text.isEmpty());
     ASSERT_EQ(w.model()->rowCount(), 5);
@@ -142,14 +130,13 @@ TEST(BufferWindow, EmptyBufferShowsAddressesWithEmptyCells)
 TEST(BufferWindow, ClearButtonFillsFfAndRebuildsTheGrid)
 {
     DataBuffer buffer{"0102"};
-    MainWindowSide main;
-    main.size = 128;
-    BufferWindow w(buffer, main.hooks());
+    RecordingHost main = MainWindowSide(128);
+    BufferWindow w(buffer, main, main);
     w.findChild<QPushButton*>(QStringLiteral("Clear_buffer"))->click();
     EXPECT_EQ(buffer.text, QByteArray(256, 'F'));
-    EXPECT_EQ(main.maxima, std::vector<double>{128});
-    EXPECT_TRUE(main.positions.empty());
-    EXPECT_EQ(main.zeros, 0);
+    EXPECT_EQ(main.progressMaxima, std::vector<double>{128});
+    EXPECT_TRUE(main.progressPositions.empty());
+    EXPECT_EQ(main.progressValueZeroCalls, 0);
     ASSERT_EQ(w.model()->rowCount(), 9);
     EXPECT_EQ(w.model()->cellText(7, 15), QStringLiteral("FF"));
     EXPECT_EQ(w.model()->cellText(8, 0), QString());
@@ -158,17 +145,16 @@ TEST(BufferWindow, ClearButtonFillsFfAndRebuildsTheGrid)
 TEST(BufferWindow, SampleButtonFillsTheCountingPatternWithProgress)
 {
     DataBuffer buffer;
-    MainWindowSide main;
-    main.size = 300;
-    BufferWindow w(buffer, main.hooks());
+    RecordingHost main = MainWindowSide(300);
+    BufferWindow w(buffer, main, main);
     w.findChild<QPushButton*>(QStringLiteral("test_inc_data"))->click();
     EXPECT_EQ(buffer.text, Sample(300));
     EXPECT_EQ(buffer.text.right(4), QByteArray("2A2B"));
-    EXPECT_EQ(main.maxima, std::vector<double>{300});
-    ASSERT_FALSE(main.positions.empty());
-    EXPECT_EQ(main.positions.front(), 0);
-    EXPECT_EQ(main.positions.back(), 299);
-    EXPECT_EQ(main.zeros, 1);
+    EXPECT_EQ(main.progressMaxima, std::vector<double>{300});
+    ASSERT_FALSE(main.progressPositions.empty());
+    EXPECT_EQ(main.progressPositions.front(), 0);
+    EXPECT_EQ(main.progressPositions.back(), 299);
+    EXPECT_EQ(main.progressValueZeroCalls, 1);
     ASSERT_EQ(w.model()->rowCount(), 19);
     EXPECT_EQ(w.model()->cellText(18, 11), QStringLiteral("2B"));
     EXPECT_EQ(w.model()->cellText(18, 12), QString());
@@ -178,20 +164,18 @@ TEST(BufferWindow, AFillAboveTheBoundLeavesBufferAndGrid)
 {
     for (auto* name : {"Clear_buffer", "test_inc_data"}) {
         DataBuffer buffer{"0102"};
-        MainWindowSide main;
-        main.size = 1048832 + 1;
-        BufferWindow w(buffer, main.hooks());
+        RecordingHost main = MainWindowSide(1048832 + 1);
+        BufferWindow w(buffer, main, main);
         const QByteArray shown = w.model()->text();
         w.findChild<QPushButton*>(QString::fromLatin1(name))->click();
         EXPECT_EQ(buffer.text, QByteArray("0102")) << name;
         EXPECT_EQ(w.model()->text(), shown) << name;
-        EXPECT_EQ(main.zeros, 0) << name;
+        EXPECT_EQ(main.progressValueZeroCalls, 0) << name;
     }
     // At the bound itself the fill completes.
     DataBuffer buffer;
-    MainWindowSide main;
-    main.size = 1048832;
-    BufferWindow w(buffer, main.hooks());
+    RecordingHost main = MainWindowSide(1048832);
+    BufferWindow w(buffer, main, main);
     w.findChild<QPushButton*>(QStringLiteral("Clear_buffer"))->click();
     EXPECT_EQ(buffer.text.size(), 2 * 1048832);
 }
@@ -199,9 +183,8 @@ TEST(BufferWindow, AFillAboveTheBoundLeavesBufferAndGrid)
 TEST(BufferWindow, LargestImageListsEveryRow)
 {
     DataBuffer buffer{Sample(65536)};
-    MainWindowSide main;
-    main.size = 65536;
-    BufferWindow w(buffer, main.hooks());
+    RecordingHost main = MainWindowSide(65536);
+    BufferWindow w(buffer, main, main);
     EXPECT_EQ(w.listView()->model()->rowCount(), 4097);
     EXPECT_EQ(w.model()->data(w.model()->index(4095, 0)).toString(), QStringLiteral("$00FFF0"));
     EXPECT_EQ(w.model()->cellText(4095, 15), QStringLiteral("FF"));
@@ -210,8 +193,7 @@ TEST(BufferWindow, LargestImageListsEveryRow)
 TEST(BufferWindow, OpenShowsModallyAndCutsTheBuffer)
 {
     DataBuffer buffer{Sample(64) + "  "};
-    MainWindowSide main;
-    main.size = 16;
+    RecordingHost main = MainWindowSide(16);
     QString seenName;
     int seenRows = -1;
     QTimer::singleShot(0, [&] {
@@ -222,7 +204,7 @@ TEST(BufferWindow, OpenShowsModallyAndCutsTheBuffer)
             seenRows = w->model()->rowCount();
         modal->close();
     });
-    OpenBufferWindow(buffer, main.hooks(), QPixmap(), nullptr);
+    OpenBufferWindow(buffer, main, main, QPixmap(), nullptr);
     EXPECT_EQ(seenName, QStringLiteral("frm_Buffer"));
     EXPECT_EQ(seenRows, 2);
     EXPECT_EQ(buffer.text, Sample(16));

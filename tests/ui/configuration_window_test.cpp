@@ -1,5 +1,7 @@
 #include "ui/configuration_window.h"
 
+#include "support/recording_host.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,17 +20,18 @@ namespace {
 
 const QString kLockedNotice = QString::fromUtf8("Hie\u00E4n th\u00F4\u00F8i Chip na\u00F8y \u00F1ang \u00F4\u00FB tra\u00EFng tha\u00F9i Lock");
 
-// A window opened the way the lock opens it, with a recording notice.
+// A window opened the way the lock opens it, with the main window's messages recorded.
 struct Opened {
     FuseSelection selection;
+    RecordingHost main;
     QStringList notices;
     std::unique_ptr<ConfigurationWindow> window;
 
     Opened(const ChipConfig& config, const QString& chip, FuseSelection start = {})
         : selection(start)
     {
-        window = std::make_unique<ConfigurationWindow>(
-            config, chip, selection, QPixmap(), [this](const QString& text) { notices << text; });
+        main.onShowMessage = [this](const RecordingHost::Message& m) { notices << m.text; };
+        window = std::make_unique<ConfigurationWindow>(config, chip, selection, main);
     }
     QCheckBox* box(int i) const { return window->box(i); }
     QCheckBox* named(const char* name) const
@@ -96,6 +99,9 @@ TEST(ConfigurationWindow, LockedChipBeforeAnySignatureRead)
     Opened o(ChipConfig{0, 0, 0, 0}, QStringLiteral("ATMega8"));
     ASSERT_EQ(o.notices.size(), 1);
     EXPECT_EQ(o.notices.front(), kLockedNotice);
+    // A plain message: the "Error" caption, no exit button.
+    EXPECT_TRUE(o.main.messages.front().caption.isEmpty());
+    EXPECT_FALSE(o.main.messages.front().exitButton);
     for (int i = 0; i < kFuseBoxCount; ++i) {
         SCOPED_TRACE(i);
         EXPECT_FALSE(o.box(i)->isEnabled());
@@ -388,8 +394,9 @@ TEST(ConfigurationWindow, RunShowsTheWindowModallyAndOkWritesTheSelection)
         QTest::mouseClick(window->box(FuseBoxIndex(3, 3)), Qt::LeftButton);  // EESAVE
         QTest::mouseClick(window->okButton(), Qt::LeftButton);
     });
-    ConfigurationWindow::Run(nullptr, ChipConfig{255, 225, 217, 255}, QStringLiteral("ATMega8"), selection, QPixmap(),
-                             [&](const QString& text) { notices << text; });
+    RecordingHost main;
+    main.onShowMessage = [&](const RecordingHost::Message& m) { notices << m.text; };
+    ConfigurationWindow::Run(nullptr, ChipConfig{255, 225, 217, 255}, QStringLiteral("ATMega8"), selection, main);
     EXPECT_TRUE(notices.isEmpty());
     EXPECT_TRUE(selection.accepted);
     EXPECT_EQ(selection.byte3, 217 - 8);
@@ -406,14 +413,15 @@ TEST(ConfigurationWindow, RunShowsTheLockedNoticeBeforeTheWindow)
         ASSERT_NE(window, nullptr);
         QTest::mouseClick(window->cancelButton(), Qt::LeftButton);
     });
-    ConfigurationWindow::Run(nullptr, ChipConfig{0, 0, 0, 0}, QStringLiteral("ATMega8"), selection, QPixmap(),
-                             [&](const QString& text) {
-                                 notices << text;
-                                 windowVisibleDuringNotice = false;
-                                 for (QWidget* w : QApplication::topLevelWidgets())
-                                     if (w->objectName() == QLatin1String("Configuration_bits_AVR") && w->isVisible())
-                                         windowVisibleDuringNotice = true;
-                             });
+    RecordingHost main;
+    main.onShowMessage = [&](const RecordingHost::Message& m) {
+        notices << m.text;
+        windowVisibleDuringNotice = false;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("Configuration_bits_AVR") && w->isVisible())
+                windowVisibleDuringNotice = true;
+    };
+    ConfigurationWindow::Run(nullptr, ChipConfig{0, 0, 0, 0}, QStringLiteral("ATMega8"), selection, main);
     EXPECT_EQ(notices, QStringList{kLockedNotice});
     EXPECT_FALSE(windowVisibleDuringNotice);
     EXPECT_FALSE(selection.accepted);
@@ -425,7 +433,8 @@ TEST(ConfigurationWindow, BackgroundPictureFillsTheWindow)
     QPixmap picture(4, 4);
     picture.fill(Qt::darkCyan);
     FuseSelection selection;
-    ConfigurationWindow w(ChipConfig{255, 255, 255, 255}, QStringLiteral("ATMega8"), selection, picture);
+    RecordingHost main;
+    ConfigurationWindow w(ChipConfig{255, 255, 255, 255}, QStringLiteral("ATMega8"), selection, main, picture);
     EXPECT_TRUE(w.autoFillBackground());
     EXPECT_EQ(w.palette().brush(QPalette::Window).texture().toImage().pixelColor(1, 1), QColor(Qt::darkCyan));
 }

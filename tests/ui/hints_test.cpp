@@ -1,11 +1,13 @@
 #include "ui/hints.h"
 
 #include "base/texts.h"
+#include "ui/main_buttons.h"
 
 #include <gtest/gtest.h>
 
 #include <QSet>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -43,11 +45,14 @@ TEST(Hints, EveryButtonShowsItsHint)
 
 TEST(Hints, TheTableHoldsExactlyTheStoredTexts)
 {
-    const auto table = HintTable();
+    std::vector<const MainButtonRow*> table;
+    for (const MainButtonRow& row : MainButtonTable())
+        if (row.hint)
+            table.push_back(&row);
     ASSERT_EQ(table.size(), std::size(kCases));
     for (size_t i = 0; i < table.size(); ++i) {
-        EXPECT_STREQ(table[i].objectName, kCases[i].control);
-        EXPECT_STREQ(table[i].storedText, kCases[i].stored) << kCases[i].control;
+        EXPECT_STREQ(table[i]->objectName, kCases[i].control);
+        EXPECT_STREQ(table[i]->hint, kCases[i].stored) << kCases[i].control;
     }
 }
 

@@ -3,6 +3,7 @@
 #include "link/connect_handshake.h"
 #include "ops/operation_runner.h"
 #include "sim/emulator_port.h"
+#include "support/counting_exit.h"
 #include "support/recording_port.h"
 #include "ui/main_window.h"
 #include "ui/message_window.h"
@@ -70,7 +71,7 @@ protected:
         window.reset();
         port = std::make_unique<RecordingPort>();
         window = std::make_unique<Interface>(*port, clock, pump);
-        window->setExitAction([this] { ++exits; });
+        window->setExitAction(&programEnd);
     }
 
     QPushButton* btn(const QString& name) const
@@ -104,11 +105,11 @@ protected:
         list->setCurrentItem(items.first());
     }
 
+    CountingExit programEnd;
     FakeClock clock;
     FakeEventPump pump;
     std::unique_ptr<RecordingPort> port;
     std::unique_ptr<Interface> window;
-    int exits = 0;
 };
 
 // ---- Start-up ---------------------------------------------------------------------------
@@ -300,11 +301,11 @@ TEST_F(MainWindowTest, TheHandshakeRulesGiveTheGroupSets)
 
 TEST_F(MainWindowTest, DisableOperationButtonsLeavesOnlyCommand1)
 {
-    EXPECT_EQ(Interface::OperationButtonOrder(),
-              (QStringList{"button_buffer", "button_clear", "button_lock", "button_open_file", "button_read",
-                           "button_save_file", "button_signature", "button_test_IC", "button_verify",
-                           "button_write", "button_connect", "button_config", "button_Read_EEprom",
-                           "button_Write_EEprom"}));
+    // The fourteen buttons besides Command1 are operation buttons.
+    for (const QString& name : kAllButtons)
+        btn(name)->setEnabled(true);
+    window->disableOperationButtons();
+    EXPECT_EQ(enabledButtons(), QSet<QString>{"Command1"});
     selectGroup("MCU Atmel AVR");
     window->disableOperationButtons();
     EXPECT_EQ(enabledButtons(), QSet<QString>{"Command1"});
@@ -719,9 +720,12 @@ TEST_F(MainWindowTest, OperationButtonsRunTheirRegisteredHandler)
     const QStringList operations{"button_read", "button_write", "button_verify", "button_lock",
                                  "button_signature", "button_open_file", "button_save_file"};
     for (const QString& name : operations)
-        window->setOperation(name, [&runs, name, this](OperationContext& ctx) {
+        window->setOperation(MainButtonNamed(name).value(), [&runs, name, this](OperationContext& ctx) {
             ++runs[name];
-            EXPECT_EQ(&ctx.host, static_cast<OperationHost*>(window.get()));
+            EXPECT_EQ(&ctx.selection, static_cast<ChipSelection*>(window.get()));
+            EXPECT_EQ(&ctx.progress, static_cast<ProgressDisplay*>(window.get()));
+            EXPECT_EQ(&ctx.questions, static_cast<UserQuestions*>(window.get()));
+            EXPECT_EQ(&ctx.session, static_cast<SessionControl*>(window.get()));
             EXPECT_EQ(&ctx.state, &window->state());
             EXPECT_EQ(&ctx.buffer, &window->buffer());
             EXPECT_TRUE(window->operationRunning());
@@ -739,13 +743,13 @@ TEST_F(MainWindowTest, OperationButtonsRunTheirRegisteredHandler)
 TEST_F(MainWindowTest, OperationStartAndEndThroughTheHost)
 {
     window->show();
-    window->setOperation("button_read", [](OperationContext& ctx) {
-        ctx.host.setProgressMax(ctx.state.flashSize);
-        ctx.host.restoreNormalHeight();
-        ctx.host.stopTimer1();
-        ctx.host.setStatus("reading");
-        ctx.host.setWindowEnabled(false);
-        ctx.host.showProgress(512);
+    window->setOperation(MainButton::Read, [](OperationContext& ctx) {
+        ctx.progress.setProgressMax(ctx.state.flashSize);
+        ctx.session.restoreNormalHeight();
+        ctx.session.stopTimer1();
+        ctx.progress.setStatus("reading");
+        ctx.session.setWindowEnabled(false);
+        ctx.progress.showProgress(512);
         EndB(ctx);
     });
     QTest::mouseClick(btn("button_read"), Qt::LeftButton);
@@ -758,8 +762,8 @@ TEST_F(MainWindowTest, OperationStartAndEndThroughTheHost)
 
 TEST_F(MainWindowTest, AStoppedOperationReconnectsThroughTimer1)
 {
-    window->setOperation("button_verify", [](OperationContext& ctx) {
-        ctx.host.setWindowEnabled(false);
+    window->setOperation(MainButton::Verify, [](OperationContext& ctx) {
+        ctx.session.setWindowEnabled(false);
         throw OperationStopped();
     });
     btn("button_verify")->click();
@@ -773,7 +777,7 @@ TEST_F(MainWindowTest, ConnectButtonRunsTheHandshake)
     emulator.setExistingPorts({1});
     emulator.setProgrammerPorts({1});
     Interface main(emulator, clock, pump);
-    main.setExitAction([] {});
+    main.setExitAction(&programEnd);
     ASSERT_TRUE(emulator.open(1));
     main.show();
     main.findChild<QPushButton*>("button_connect")->click();
@@ -794,7 +798,7 @@ TEST_F(MainWindowTest, Timer1TickRunsTheHandshake)
     emulator.setExistingPorts({2});
     emulator.setProgrammerPorts({2});
     Interface main(emulator, clock, pump);
-    main.setExitAction([] {});
+    main.setExitAction(&programEnd);
     ASSERT_TRUE(emulator.open(2));
     main.show();
     main.startTimer1();
@@ -819,9 +823,9 @@ TEST_F(MainWindowTest, ALostPortDuringAnOperationIsLeftToTheOperation)
     ASSERT_TRUE(port->open(1));
     bool timerDuring = true;
     QString statusDuring;
-    window->setOperation("button_read", [&](OperationContext& ctx) {
-        ctx.host.stopTimer1();
-        ctx.host.setStatus("reading");
+    window->setOperation(MainButton::Read, [&](OperationContext& ctx) {
+        ctx.session.stopTimer1();
+        ctx.progress.setStatus("reading");
         port->loseLine("unplugged");
         timerDuring = window->timer1()->isActive();
         statusDuring = window->statusLine()->text();
@@ -874,7 +878,7 @@ TEST_F(MainWindowTest, ExitButtonClosesThePortAndEndsTheProgram)
     ASSERT_TRUE(port->open(1));
     WhenMessageShown([](MessageWindow* w) { w->exitButton()->click(); });
     window->showMessage(QString(), "no programmer", true);
-    EXPECT_EQ(exits, 1);
+    EXPECT_EQ(programEnd.count, 1);
     EXPECT_FALSE(port->isOpen());
 }
 
@@ -886,7 +890,7 @@ TEST_F(MainWindowTest, ClosingTheWindowClosesThePortAndEndsTheProgram)
     window->close();
     EXPECT_FALSE(port->isOpen());
     EXPECT_FALSE(window->timer1()->isActive());
-    EXPECT_EQ(exits, 1);
+    EXPECT_EQ(programEnd.count, 1);
 }
 
 // ---- Hints -------------------------------------------------------------------------------------------
@@ -934,12 +938,12 @@ TEST_F(MainWindowTest, PointerHintsInTheStatusLine)
 
 TEST(MainWindowFilters, StoredFiltersBecomeQtFilters)
 {
-    EXPECT_EQ(Interface::QtFilters("Intel Bin (*.hex)|*.hex| Intel Bin (*.bin)|*.bin| All file (*.*)|*.*|"),
+    EXPECT_EQ(QtFilters("Intel Bin (*.hex)|*.hex| Intel Bin (*.bin)|*.bin| All file (*.*)|*.*|"),
               (QStringList{"Intel Bin (*.hex)", " Intel Bin (*.bin)", " All file (*.*)"}));
-    EXPECT_EQ(Interface::QtFilters("Intel Bin (*.bin)|*.bin| All file (*.*)|*.*|"),
+    EXPECT_EQ(QtFilters("Intel Bin (*.bin)|*.bin| All file (*.*)|*.*|"),
               (QStringList{"Intel Bin (*.bin)", " All file (*.*)"}));
-    EXPECT_EQ(Interface::QtFilters("Text|*.txt;*.log|"), (QStringList{"Text (*.txt *.log)"}));
-    EXPECT_TRUE(Interface::QtFilters("").isEmpty());
+    EXPECT_EQ(QtFilters("Text|*.txt;*.log|"), (QStringList{"Text (*.txt *.log)"}));
+    EXPECT_TRUE(QtFilters("").isEmpty());
 }
 
 // The filter labels as the dialog's filter list shows them.

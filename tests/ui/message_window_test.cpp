@@ -1,5 +1,7 @@
 #include "ui/message_window.h"
 
+#include "support/counting_exit.h"
+
 #include <QApplication>
 #include <QFont>
 #include <QLabel>
@@ -132,23 +134,23 @@ TEST(MessageWindow, CloseBoxAlsoStartsFresh)
 
 TEST(MessageWindow, ExitButtonRunsTheExitAction)
 {
-    int exits = 0;
+    CountingExit exit;
     bool okStillThere = false;
     WhenShown([&](MessageWindow* w) {
         okStillThere = !w->okButton()->isHidden();
         w->exitButton()->click();
     });
-    MessageWindow::Show(nullptr, QString(), "no programmer", true, [&] { ++exits; });
-    EXPECT_EQ(exits, 1);
+    MessageWindow::Show(nullptr, QString(), "no programmer", true, &exit);
+    EXPECT_EQ(exit.count, 1);
     EXPECT_TRUE(okStillThere);
 }
 
 TEST(MessageWindow, OkButtonDoesNotRunTheExitAction)
 {
-    int exits = 0;
+    CountingExit exit;
     WhenShown([](MessageWindow* w) { w->okButton()->click(); });
-    MessageWindow::Show(nullptr, QString(), "no programmer", true, [&] { ++exits; });
-    EXPECT_EQ(exits, 0);
+    MessageWindow::Show(nullptr, QString(), "no programmer", true, &exit);
+    EXPECT_EQ(exit.count, 0);
 }
 
 TEST(MessageWindow, EmptyCaptionKeepsError)

@@ -1,5 +1,6 @@
 #include "link/clock.h"
 #include "sim/emulator_port.h"
+#include "support/counting_exit.h"
 #include "ui/main_window.h"
 #include "ui/message_window.h"
 #include "ui/port_search_window.h"
@@ -62,7 +63,7 @@ protected:
         mainPort = std::make_unique<EmulatorPort>(clock);
         mainPort->setExistingPorts(AllPorts());
         main = std::make_unique<Interface>(*mainPort, clock, pump);
-        main->setExitAction([this] { ++exits; });
+        main->setExitAction(&programEnd);
         search = std::make_unique<PortSearchWindow>(*scanPort, clock, pump, *main);
     }
 
@@ -72,13 +73,13 @@ protected:
         mainPort->setProgrammerPorts({port});
     }
 
+    CountingExit programEnd;
     FakeClock clock;
     FakeEventPump pump;
     std::unique_ptr<EmulatorPort> scanPort;
     std::unique_ptr<EmulatorPort> mainPort;
     std::unique_ptr<Interface> main;
     std::unique_ptr<PortSearchWindow> search;
-    int exits = 0;
 };
 
 TEST(PortSearchCaption, VersionNumbersEachAfterOneSpace)
@@ -151,7 +152,7 @@ TEST_F(PortSearchTest, ProgrammerFoundIsHandedToTheMainWindow)
         EXPECT_FALSE(search->isVisible());
         EXPECT_FALSE(search->timer1()->isActive());
         EXPECT_TRUE(main->isVisible());
-        EXPECT_EQ(exits, 0);
+        EXPECT_EQ(programEnd.count, 0);
         main->hide();
     }
 }
@@ -185,7 +186,7 @@ TEST_F(PortSearchTest, MainPortFailingToOpenIsReported)
     EXPECT_TRUE(main->timer1()->isActive());
     EXPECT_TRUE(main->isVisible());
     EXPECT_FALSE(search->isVisible());
-    EXPECT_EQ(exits, 0);
+    EXPECT_EQ(programEnd.count, 0);
     main->hide();
 }
 
@@ -212,7 +213,7 @@ TEST_F(PortSearchTest, NoProgrammerMessageOkGoesOn)
     search->showNoProgrammerMessage();
     ASSERT_EQ(answerer.texts.size(), 1u);
     EXPECT_TRUE(answerer.exitShown[0]);
-    EXPECT_EQ(exits, 0);
+    EXPECT_EQ(programEnd.count, 0);
 }
 
 TEST_F(PortSearchTest, ExitButtonOfTheMessageEndsTheProgram)
@@ -222,7 +223,7 @@ TEST_F(PortSearchTest, ExitButtonOfTheMessageEndsTheProgram)
     MessageAnswerer answerer(/*pressExit=*/true);
     search->showNoProgrammerMessage();
     ASSERT_EQ(answerer.texts.size(), 1u);
-    EXPECT_EQ(exits, 1);
+    EXPECT_EQ(programEnd.count, 1);
     EXPECT_FALSE(scanPort->isOpen());
     EXPECT_FALSE(mainPort->isOpen());
 }
@@ -232,13 +233,13 @@ TEST_F(PortSearchTest, ClosingTheSearchWindowEndsTheProgramButTheHandOverDoesNot
     programmerOn(1);
     search->show();
     search->runSearch();
-    EXPECT_EQ(exits, 0);
+    EXPECT_EQ(programEnd.count, 0);
     main->hide();
 
     SetUp();
     search->show();
     search->close();
-    EXPECT_EQ(exits, 1);
+    EXPECT_EQ(programEnd.count, 1);
     EXPECT_FALSE(search->timer1()->isActive());
 }
 

@@ -1,0 +1,11 @@
+#pragma once
+#include <QString>
+
+class QWidget;
+
+// A plain message box with an OK button ("Saved file !"), titled `title`.
+void ShowPlainMessage(QWidget* parent, const QString& title, const QString& text);
+
+// The programmer has been silent for `silentSeconds`: asks whether to stop
+// the operation or keep waiting. True to stop (the default button).
+bool AskStopWaiting(QWidget* parent, double silentSeconds);

@@ -1,0 +1,6 @@
+#include "base/base.h"
+
+int baseValue()
+{
+    return 1;
+}

@@ -1,0 +1,8 @@
+#include "link/link.h"
+
+#include "base/base.h"
+
+int linkValue()
+{
+    return baseValue() + 1;
+}

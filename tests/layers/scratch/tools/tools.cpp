@@ -1,0 +1,6 @@
+#include "ui/ui.h"
+
+int toolsValue()
+{
+    return uiValue();
+}
