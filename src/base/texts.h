@@ -4,7 +4,8 @@
 // Texts in the VNI typing convention (a letter followed by digits for its
 // marks) are shown through VniToUnicode; the caller says so where it shows
 // them. Texts kept in the 8-bit VNI-Windows character set are written here as
-// the code points they stand for and are shown as they stand.
+// the Latin-1 code points of their bytes and are shown through
+// VniWindowsToUnicode.
 // Literal ASCII texts (captions, chip names) are shown unchanged.
 
 namespace texts {
@@ -83,10 +84,10 @@ inline constexpr char kErasingChipNamed[] = "D9ang xo1a chip "; // chip name joi
 inline constexpr char kEraseFailedWrite[] = " kho6ng xo1a d9u7o7c !";
 
 // ---- Erase (serial EEPROM) ---------------------------------------------------------
-inline constexpr char kErasingStored[] = "\u00D1ang xo\u00F9a chip ...";     // VNI-Windows, shown as stored
+inline constexpr char kErasingStored[] = "\u00D1ang xo\u00F9a chip ...";     // VNI-Windows bytes
 inline constexpr char kErasingChip[] = "D9ang xo1a chip ...";
 inline constexpr char kEraseFailed[] = " kho6ng xo1a d9u7o75c !";
-inline constexpr char kEraseDoneStored[] = "\u00D1a\u00F5 xoa\u00F9 xong chip !"; // VNI-Windows, shown as stored
+inline constexpr char kEraseDoneStored[] = "\u00D1a\u00F5 xoa\u00F9 xong chip !"; // VNI-Windows bytes
 
 // ---- Lock ------------------------------------------------------------------------------
 inline constexpr char kLocking[] = "D9ang Lock bits";
@@ -128,7 +129,7 @@ inline constexpr char kClearBufferButton[] = "Xo1a bo65 d9e65m";
 inline constexpr char kConfigWindowCaption[] = "Configuration and Security bits";
 inline constexpr char kCancelButton[] = "Bo3 qua";
 inline constexpr char kConfigHint[] = "D9a1nh da61u cho5n cho5n tu7o7ng d9u7o7ng ga1n gia1 tri5 0 cho bit";
-// VNI-Windows bytes, shown as stored.
+// VNI-Windows bytes.
 inline constexpr char kChipLockedStored[] =
     "Hie\u00E4n th\u00F4\u00F8i Chip na\u00F8y \u00F1ang \u00F4\u00FB tra\u00EFng tha\u00F9i Lock";
 

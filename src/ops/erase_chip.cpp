@@ -5,6 +5,7 @@
 #include "ops/operations.h"
 #include "base/texts.h"
 #include "base/vni_to_unicode.h"
+#include "base/vni_windows.h"
 
 #include <cmath>
 
@@ -24,7 +25,7 @@ void EraseChip(OperationContext& ctx)
 
     ctx.session.restoreNormalHeight();
     ctx.session.stopTimer1();
-    ctx.progress.setStatus(storedText(texts::kErasingStored));
+    ctx.progress.setStatus(VniWindowsToUnicode(texts::kErasingStored));
     ctx.session.setWindowEnabled(false);
     ctx.progress.resetProgress();
 
@@ -67,6 +68,6 @@ void EraseChip(OperationContext& ctx)
 
     ctx.progress.resetProgress();
     ctx.session.setWindowEnabled(true);
-    ctx.progress.setStatus(storedText(texts::kEraseDoneStored));
+    ctx.progress.setStatus(VniWindowsToUnicode(texts::kEraseDoneStored));
     EndB(ctx);
 }

@@ -3,6 +3,7 @@
 #include "fuses/clock_presets.h"
 #include "base/texts.h"
 #include "base/vni_to_unicode.h"
+#include "base/vni_windows.h"
 #include "ui/twips.h"
 
 #include <QCheckBox>
@@ -138,7 +139,7 @@ void ConfigurationWindow::runOpeningSteps(const ChipConfig& config, const QStrin
 
     // 3. A lock byte other than all ones: the notice, and nothing more.
     if (config.byte1 != 255) {
-        questions_.showMessage(QString(), storedText(texts::kChipLockedStored));
+        questions_.showMessage(QString(), VniWindowsToUnicode(texts::kChipLockedStored));
         return;
     }
 

@@ -162,7 +162,7 @@ TEST(OpsEndToEndMore, EraseAndEepromRoundTrip)
     s.select("24C04");
     ASSERT_TRUE(s.connect());
     RunOperation(s.ctx, EraseChip);
-    EXPECT_EQ(s.host.lastStatus(), QString::fromUtf8(texts::kEraseDoneStored));
+    EXPECT_EQ(s.host.lastStatus(), QStringLiteral("Đã xoá xong chip !"));
     ASSERT_TRUE(s.connect());  // the Timer1 tick
     RunOperation(s.ctx, ReadChip);
     EXPECT_EQ(s.buffer.text, QByteArray(1024, 'F'));

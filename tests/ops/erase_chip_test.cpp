@@ -29,7 +29,7 @@ TEST(EraseChip, EveryByteOfA24C02BecomesFFWhateverTheAcknowledgement)
         const QStringList events = rig.opEvents();
         EXPECT_EQ(events.value(0), QStringLiteral("restoreNormalHeight"));
         EXPECT_EQ(events.value(1), QStringLiteral("stopTimer1"));
-        EXPECT_EQ(events.value(2), QStringLiteral("setStatus:Ñang xoùa chip ..."));
+        EXPECT_EQ(events.value(2), QStringLiteral("setStatus:Đang xóa chip ..."));
         EXPECT_EQ(events.value(3), QStringLiteral("setWindowEnabled:0"));
         EXPECT_EQ(events.value(4), QStringLiteral("resetProgress"));
         // The percentage of byte i, then at the end the stored closing text,
@@ -39,7 +39,7 @@ TEST(EraseChip, EveryByteOfA24C02BecomesFFWhateverTheAcknowledgement)
         EXPECT_EQ(rig.host.indexOf(QStringLiteral("setStatus:") + erasing + QStringLiteral(" 99%")) >= 0, true);
         EXPECT_EQ(events.mid(events.size() - 4),
                   QStringList({QStringLiteral("resetProgress"), QStringLiteral("setWindowEnabled:1"),
-                               QStringLiteral("setStatus:Ñaõ xoaù xong chip !"), QStringLiteral("startTimer1")}));
+                               QStringLiteral("setStatus:Đã xoá xong chip !"), QStringLiteral("startTimer1")}));
         EXPECT_EQ(rig.host.connectHandshakeCalls, 0);
         ASSERT_EQ(rig.host.progressPositions.size(), 256u);
         EXPECT_EQ(rig.host.progressPositions.back(), 255);

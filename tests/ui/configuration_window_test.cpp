@@ -18,7 +18,7 @@
 
 namespace {
 
-const QString kLockedNotice = QString::fromUtf8("Hie\u00E4n th\u00F4\u00F8i Chip na\u00F8y \u00F1ang \u00F4\u00FB tra\u00EFng tha\u00F9i Lock");
+const QString kLockedNotice = QStringLiteral("Hiện thời Chip này đang ở trạng thái Lock");
 
 // A window opened the way the lock opens it, with the main window's messages recorded.
 struct Opened {
