@@ -43,9 +43,11 @@ bool TransferImage(OperationContext& ctx, bool avr, bool mcu)
 
     if (mcu) {
         ctx.progress.setStatus(VniToUnicode(texts::kErasingChipNamed) + name);
-        // A count the handshake left at 5 or more would never meet the bound.
-        if (state.retryCount >= kEraseReads || state.retryCount < 0)
-            state.retryCount = 0;
+        // The wait counts its own reads. Counting on from what the handshake
+        // left would shorten it by every probe the handshake needed: after a
+        // slow connection a chip still erasing was reported as failed, and the
+        // programmer then took the next operation's bytes as data to write.
+        state.retryCount = 0;
         bool erased = false;
         for (;;) {
             link.processEvents();

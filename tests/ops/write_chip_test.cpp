@@ -123,7 +123,6 @@ TEST(WriteChip, AFailedEraseEndsTheWriteBeforeAnyByte)
         rig.select("AT89C51");
         rig.buffer.text = HexText(TestImage(4096));
         rig.connect();
-        const int k = rig.retryAfterHandshake;
         double messageTime = 0;
         rig.host.onShowMessage = [&](const RecordingHost::Message&) { messageTime = rig.clock.now(); };
         rig.run(WriteChip);
@@ -134,18 +133,18 @@ TEST(WriteChip, AFailedEraseEndsTheWriteBeforeAnyByte)
         EXPECT_EQ(rig.host.timerStarts, 1);
         EXPECT_EQ(rig.host.connectHandshakeCalls, 0);
         if (knobs.eraseSilent) {
-            // 5 − k unanswered reads, each followed by half a second.
+            // Five unanswered reads, each followed by half a second.
             const double sent = rig.port.sends.back().time;
-            EXPECT_GE(messageTime - sent, 0.5 * (5 - k));
-            EXPECT_LT(messageTime - sent, 0.5 * (5 - k) + 0.5);
+            EXPECT_GE(messageTime - sent, 2.5);
+            EXPECT_LT(messageTime - sent, 3.0);
             EXPECT_EQ(rig.state.retryCount, 0);
         }
     }
 }
 
-TEST(WriteChip, ARetryCountOfFiveOrMoreCountsTheEraseWaitFromZero)
+TEST(WriteChip, TheEraseWaitIsFiveReadsWhateverTheHandshakeNeeded)
 {
-    for (int left : {5, 7, 9}) {
+    for (int left : {0, 2, 4, 5, 9}) {
         EmulatorKnobs knobs;
         knobs.eraseSilent = true;
         Rig rig(knobs);
@@ -165,16 +164,26 @@ TEST(WriteChip, ARetryCountOfFiveOrMoreCountsTheEraseWaitFromZero)
         EXPECT_EQ(rig.state.retryCount, 0);
         EXPECT_TRUE(rig.host.stopQuestions.empty());
     }
-    // And a chip that erases in time is written.
-    Rig rig;
-    rig.select("AT89C51");
-    const QByteArray image = TestImage(4096);
+}
+
+TEST(WriteChip, AChipThatErasesSlowlyAfterASlowConnectionIsWritten)
+{
+    // The handshake needed four probes; the erase takes 1.5 s. Counting on from
+    // the handshake's four would have given up after one read, and the
+    // programmer would have taken the next bytes on the line as the image.
+    EmulatorKnobs knobs;
+    knobs.eraseTime = 1.5;
+    Rig rig(knobs);
+    rig.select("P89C52X2");
+    const QByteArray image = TestImage(8192);
     rig.buffer.text = HexText(image);
     rig.connect();
-    rig.state.retryCount = 9;
+    rig.state.retryCount = 4;
     rig.run(WriteChip);
     EXPECT_TRUE(rig.host.messages.empty());
-    EXPECT_EQ(rig.emulator().flash(1, 3, 4096), image);
+    const ChipEntry* chip = FindChip(QStringLiteral("P89C52X2"));
+    ASSERT_NE(chip, nullptr);
+    EXPECT_EQ(rig.emulator().flash(chip->familyCode, chip->position, 8192), image);
 }
 
 TEST(WriteChip, AShortImageIntoAnAvrChipSendsTheAppendedFFThenZeros)
