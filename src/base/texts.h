@@ -14,6 +14,9 @@ inline constexpr char kProductName[] = "Corvena";
 inline constexpr char kVersionWord[] = " Version  ";
 // Contact address of the About window's contact line (a setting, kept here).
 inline constexpr char kContactAddress[] = "support@corvena.example";
+// A second start while Corvena runs.
+inline constexpr char kAlreadyRunning[] =
+    "Corvena d9ang cha5y. Cu73a so63 cu3a no1 d9a4 d9u7o75c d9u7a le6n tru7o71c.";
 
 // ---- Connection ----------------------------------------------------------
 inline constexpr char kNoConnection[] =
