@@ -1,6 +1,7 @@
 #include "ui/application.h"
 #include "ui/runtime_dir.h"
 #include "ui/single_instance.h"
+#include "ui/translation.h"
 
 #include <QApplication>
 
@@ -11,6 +12,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Corvena"));
     // Desktops match the windows to corvena.desktop (its name and icon).
     QApplication::setDesktopFileName(QStringLiteral("corvena"));
+    InstallQtTranslation(app);
 
     // A second Corvena brings the running one to the front, says so and ends,
     // before any window of its own is shown.
