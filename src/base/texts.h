@@ -15,6 +15,9 @@ inline constexpr char kProductName[] = "Corvena";
 inline constexpr char kVersionWord[] = " Version  ";
 // Contact address of the About window's contact line (a setting, kept here).
 inline constexpr char kContactAddress[] = "support@corvena.example";
+// A second start while Corvena runs.
+inline constexpr char kAlreadyRunning[] =
+    "Corvena d9ang cha5y. Cu73a so63 cu3a no1 d9a4 d9u7o75c d9u7a le6n tru7o71c.";
 
 // ---- Connection ----------------------------------------------------------
 inline constexpr char kNoConnection[] =
@@ -77,6 +80,11 @@ inline constexpr char kVerifyOkTail[] = " trong chip d9u1ng vo71i no65i dung tro
 inline constexpr char kVerifyWrongTail[] = " trong chip sai vo71i no65i dung trong bo65 d9e65m !";
 inline constexpr char kVerifyOkCaption[] = "Verify Ok !";
 inline constexpr char kVerifyWrongCaption[] = "Verify Wrong !";
+// The line under "Verify Wrong !": where the chip first differs from the buffer
+// (%1 the address in hex, %2 the byte in the buffer, %3 the byte read, %4 how
+// many bytes differ in all). Numbers are joined after the conversion.
+inline constexpr char kVerifyWhere[] = "Sai tu72 d9i5a chi3 $%1: bo65 d9e65m %2, chip %3. To63ng co65ng %4 byte kha1c nhau.";
+inline constexpr char kVerifyNoByte[] = "(kho6ng co1)";
 
 // ---- Write -----------------------------------------------------------------------
 inline constexpr char kWritingChip[] = "D9ang ghi chip ...";

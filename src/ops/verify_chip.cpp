@@ -1,4 +1,5 @@
 #include "base/data_buffer.h"
+#include "buffer/image_compare.h"
 #include "chips/catalogue.h"
 #include "ops/op_guard.h"
 #include "ops/operation_runner.h"
@@ -6,6 +7,27 @@
 #include "ops/read_exchange.h"
 #include "base/texts.h"
 #include "base/vni_to_unicode.h"
+
+namespace {
+
+QString ShownByte(const QByteArray& pair)
+{
+    return pair.isEmpty() ? VniToUnicode(texts::kVerifyNoByte) : QString::fromLatin1(pair);
+}
+
+// The first differing address, both bytes as text and the count.
+QString WhereTheChipDiffers(const QByteArray& bufferText, const QByteArray& chipText)
+{
+    const std::optional<ImageDifference> d = FirstDifference(bufferText, chipText);
+    if (!d)
+        return QString();  // same bytes, but not the same text length: nothing to point at
+    return VniToUnicode(texts::kVerifyWhere)
+        .arg(QString::number(d->firstAddress, 16).toUpper().rightJustified(4, QLatin1Char('0')))
+        .arg(ShownByte(d->expected), ShownByte(d->actual))
+        .arg(d->count);
+}
+
+} // namespace
 
 // button_verify (and the write's automatic verification): reads the chip again
 // and tells the user whether it holds exactly the image in DataBuffer.
@@ -53,7 +75,8 @@ void VerifyChip(OperationContext& ctx)
         }
     } else {
         ctx.questions.showMessage(QString::fromUtf8(texts::kVerifyWrongCaption),
-                                  contentOfChip + name + VniToUnicode(texts::kVerifyWrongTail));
+                                  contentOfChip + name + VniToUnicode(texts::kVerifyWrongTail) + QLatin1Char('\n') +
+                                      WhereTheChipDiffers(bufferText, chipText));
     }
     ctx.progress.resetProgress();
     EndA(ctx);

@@ -191,6 +191,10 @@ AboutWindow::AboutWindow(QWidget* parent) : QDialog(parent)
     text1_->setGeometry(TwipsRect(120, 2160, 4455, 2415));
     text1_->setReadOnly(true);
     text1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // A line of the list is never broken: a chip name stays whole, the
+    // narrow box scrolls sideways instead.
+    text1_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    text1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     QPalette listPalette = text1_->palette();
     listPalette.setColor(QPalette::Base, listPalette.color(QPalette::Button));
     text1_->setPalette(listPalette);

@@ -3,6 +3,8 @@
 #include "ui/main_window.h"
 #include "ui/port_search_window.h"
 
+#include <QApplication>
+
 Application::Application()
 {
     const PortMap map = PortMap::fromEnvironment();
@@ -22,4 +24,15 @@ Application::~Application()
 void Application::start()
 {
     search_->show();
+}
+
+void Application::bringToFront()
+{
+    QWidget* front = QApplication::activeModalWidget();
+    if (!front)
+        front = main_->isVisible() ? static_cast<QWidget*>(main_.get()) : static_cast<QWidget*>(search_.get());
+    if (front->isMinimized())
+        front->showNormal();
+    front->raise();
+    front->activateWindow();
 }

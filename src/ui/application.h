@@ -18,6 +18,8 @@ public:
 
     // Shows the port search window; its first tick starts the search a second later.
     void start();
+    // Brings the window the user works in (a dialog over it first) to the front.
+    void bringToFront();
 
     Interface& mainWindow() { return *main_; }
     PortSearchWindow& searchWindow() { return *search_; }

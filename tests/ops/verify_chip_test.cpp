@@ -9,6 +9,16 @@ using namespace oprig;
 
 namespace {
 
+// Bytes whose two hex digits hold a letter: those differ when a programmer
+// answers in lower case.
+int LettersInHex(const QByteArray& image)
+{
+    int n = 0;
+    for (const char b : image)
+        n += QByteArray(1, b).toHex() != QByteArray(1, b).toHex().toUpper();
+    return n;
+}
+
 const QString kOkText = QStringLiteral("Nội dung chip AT89C51 trong chip đúng với nội dung trong bộ đệm !");
 const QString kOkStatus = QStringLiteral("Nội dung chip AT89C51 trong chip đúng với nội dung trong đệm !");
 const QString kWrongText = QStringLiteral("Nội dung chip AT89C51 trong chip sai với nội dung trong bộ đệm !");
@@ -53,7 +63,9 @@ TEST(VerifyChip, ADifferentChipIsWrongAndTheStatusKeepsItsPercentage)
 
     ASSERT_EQ(rig.host.messages.size(), 1u);
     EXPECT_EQ(rig.host.messages[0].caption, QStringLiteral("Verify Wrong !"));
-    EXPECT_EQ(rig.host.messages[0].text, kWrongText);
+    // Byte 4000 ($0FA0) holds (4000 * 7 + 3) mod 256 = 0x63; the chip has its complement.
+    EXPECT_EQ(rig.host.messages[0].text,
+              kWrongText + QStringLiteral("\nSai từ địa chỉ $0FA0: bộ đệm 63, chip 9C. Tổng cộng 1 byte khác nhau."));
     const int message = rig.host.indexOf(QStringLiteral("showMessage:"), rig.firstEvent);
     EXPECT_TRUE(rig.host.events.value(message - 1).endsWith(QStringLiteral(" 99%")));
 }
@@ -78,6 +90,10 @@ TEST(VerifyChip, WithLockTickedAFailureIsStillShown)
     rig.run(VerifyChip);
     ASSERT_EQ(rig.host.messages.size(), 1u);
     EXPECT_EQ(rig.host.messages[0].caption, QStringLiteral("Verify Wrong !"));
+    // The chip was written one byte short: its last byte is still erased.
+    EXPECT_TRUE(rig.host.messages[0].text.endsWith(
+        QStringLiteral("\nSai từ địa chỉ $0FFF: bộ đệm FC, chip FF. Tổng cộng 1 byte khác nhau.")))
+        << rig.host.messages[0].text.toStdString();
 }
 
 TEST(VerifyChip, TheBufferIsTrimmedAndCutToTheChipWhateverTheOutcome)
@@ -129,6 +145,10 @@ TEST(VerifyChip, AProgrammerAnsweringInLowerCaseNeverVerifies)
     rig.run(VerifyChip);
     ASSERT_EQ(rig.host.messages.size(), 1u);
     EXPECT_EQ(rig.host.messages[0].caption, QStringLiteral("Verify Wrong !"));
+    // The user is shown why: the same byte, written in other letters.
+    EXPECT_TRUE(rig.host.messages[0].text.endsWith(QStringLiteral("\nSai từ địa chỉ $0001: bộ đệm 0A, chip 0a. Tổng cộng ")
+                                                   + QString::number(LettersInHex(image)) + QStringLiteral(" byte khác nhau.")))
+        << rig.host.messages[0].text.toStdString();
 }
 
 TEST(VerifyChip, RefusalsSendNothing)

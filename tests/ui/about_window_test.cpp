@@ -2,6 +2,10 @@
 
 #include "base/texts.h"
 
+#include <QScrollBar>
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -139,6 +143,25 @@ TEST(AboutWindow, LayoutAndTexts)
     for (int i = 0; i < 36; ++i)
         EXPECT_EQ(shown[i].toStdString(), kLines[i]) << "line " << i + 1;
     EXPECT_TRUE(shown[36].isEmpty());
+}
+
+TEST(AboutWindow, NoLineOfTheListIsBrokenOnScreen)
+{
+    AboutWindow w;
+    w.show();
+    auto* text1 = w.findChild<QPlainTextEdit*>(QStringLiteral("Text1"));
+    ASSERT_NE(text1, nullptr);
+    // Laid out as shown: each stored line is one line on screen, however
+    // narrow the box, and the box scrolls sideways for the widest.
+    QApplication::processEvents();
+    int blocks = 0;
+    for (QTextBlock b = text1->document()->begin(); b.isValid(); b = b.next(), ++blocks) {
+        text1->document()->documentLayout()->blockBoundingRect(b);  // lays the block out
+        ASSERT_NE(b.layout(), nullptr);
+        EXPECT_EQ(b.layout()->lineCount(), 1) << b.text().toStdString();
+    }
+    EXPECT_EQ(blocks, 37);
+    EXPECT_GT(text1->horizontalScrollBar()->maximum(), 0);
 }
 
 TEST(AboutWindow, OkClosesTheModalWindow)

@@ -1,0 +1,9 @@
+#pragma once
+
+class QCoreApplication;
+
+// Loads Vietnamese for Qt's own words (the file dialogs' labels and buttons,
+// message box buttons, edit menus) and installs it: the installed copy beside
+// the program (../share/corvena/translations) when there is one, else the copy
+// built into the program. True when a translation was installed.
+bool InstallQtTranslation(QCoreApplication& app);
