@@ -1,6 +1,9 @@
 #include "link/port_scan.h"
 
 #include "base/data_buffer.h"
+#include "link/open_problem_text.h"
+
+#include <QStringList>
 
 PortScan::PortScan(SerialPort& port, Clock& clock, EventPump& pump, PortScanHost& host)
     : port_(port), clock_(clock), pump_(pump), host_(host)
@@ -18,7 +21,9 @@ int PortScan::run()
     // k is the scan position: 1 to 19 for that port, 0 while port 20 is tried.
     int k = 1;
     port_.close();
-    port_.open(1);  // a failure skips just this step
+    port_.refreshPorts();
+    problems_.clear();
+    openPort(1);  // a failure skips just this step
     int t = 0;
     for (;;) {
         if (stopped_) {
@@ -34,10 +39,15 @@ int PortScan::run()
             t = 0;
             k += 1;
             port_.close();
-            port_.open(k);
+            if (k == 1)
+                port_.refreshPorts();  // a new round
+            openPort(k);
             if (k == 20) {
                 k = 0;
-                host_.showNoProgrammerMessage();
+                QStringList lines;
+                for (const auto& [number, text] : problems_)
+                    lines << text;
+                host_.showNoProgrammerMessage(lines.join(QLatin1Char('\r')));
             }
         }
         host_.setWindowEnabled(false);
@@ -58,4 +68,18 @@ int PortScan::run()
     port_.close();
     running_ = false;
     return found;
+}
+
+void PortScan::openPort(int portNumber)
+{
+    if (port_.open(portNumber)) {
+        problems_.erase(portNumber);
+        return;
+    }
+    const SerialPort::OpenProblem problem = port_.openProblem();
+    // A number without a device is no failure: most of the twenty have none.
+    if (problem.kind == SerialPort::OpenFailure::NoDevice || problem.kind == SerialPort::OpenFailure::None)
+        problems_.erase(portNumber);
+    else
+        problems_[portNumber] = OpenProblemText(portNumber, problem, port_.errorText());
 }

@@ -1,6 +1,36 @@
 #include "link/qt_serial_line.h"
 
-QtSerialLine::QtSerialLine(PortMap map, QObject* parent) : SerialPort(parent), map_(std::move(map))
+#include "link/device_node.h"
+
+namespace {
+
+// Why QSerialPort could not open `device`. Qt gives one error for a node this
+// user may not open and for one that another program holds (its lock file,
+// or the device opened exclusively); the node's permissions tell them apart.
+SerialPort::OpenFailure Classify(QSerialPort::SerialPortError error, const QString& device)
+{
+    using Failure = SerialPort::OpenFailure;
+    switch (error) {
+    case QSerialPort::PermissionError:
+        return DeviceNodeRefusesUs(device) ? Failure::PermissionDenied : Failure::Busy;
+    case QSerialPort::DeviceNotFoundError:
+    case QSerialPort::ResourceError:
+    case QSerialPort::UnknownError:
+        // A node without a device behind it (ENODEV, ENXIO, EIO): unplugged.
+        return DeviceNodeExists(device) ? Failure::Gone : Failure::NoDevice;
+    default:
+        return Failure::Other;
+    }
+}
+
+} // namespace
+
+QtSerialLine::QtSerialLine(PortMap map, QObject* parent)
+    : QtSerialLine(std::make_shared<PortMap>(std::move(map)), parent)
+{
+}
+
+QtSerialLine::QtSerialLine(std::shared_ptr<PortMap> map, QObject* parent) : SerialPort(parent), map_(std::move(map))
 {
     port_.setReadBufferSize(kReadBufferBytes);
     connect(&port_, &QSerialPort::errorOccurred, this, &QtSerialLine::onError);
@@ -15,9 +45,11 @@ bool QtSerialLine::open(int portNumber)
 {
     close();
     number_ = portNumber;
-    const QString device = map_.deviceFor(portNumber);
+    problem_ = {};
+    const QString device = map_->deviceFor(portNumber);
     if (device.isEmpty()) {
         error_ = QStringLiteral("no device for port %1").arg(portNumber);
+        problem_ = {OpenFailure::NoDevice, map_->lastDeviceFor(portNumber), QString()};
         return false;
     }
     port_.setPortName(device);
@@ -28,6 +60,9 @@ bool QtSerialLine::open(int portNumber)
     port_.setFlowControl(QSerialPort::NoFlowControl);
     if (!port_.open(QIODevice::ReadWrite)) {
         error_ = QStringLiteral("%1: %2").arg(device, port_.errorString());
+        problem_.kind = Classify(port_.error(), device);
+        problem_.device = device;
+        problem_.group = DeviceNodeGroup(device);
         return false;
     }
     error_.clear();
@@ -112,6 +147,6 @@ void QtSerialLine::onError(QSerialPort::SerialPortError error)
     if (!port_.isOpen())
         return;
     error_ = port_.errorString();
-    port_.close();
+    close();
     emit lost();
 }

@@ -3,6 +3,7 @@
 #include "link/serial_port.h"
 
 #include <QSerialPort>
+#include <memory>
 
 // The serial port on a real device (or a pseudo-terminal), through QSerialPort:
 // 57600 baud, 8N1, no flow control.
@@ -10,6 +11,8 @@ class QtSerialLine final : public SerialPort {
     Q_OBJECT
 public:
     explicit QtSerialLine(PortMap map, QObject* parent = nullptr);
+    // Lines that share a map agree on what port n is.
+    explicit QtSerialLine(std::shared_ptr<PortMap> map, QObject* parent = nullptr);
     ~QtSerialLine() override;
 
     bool open(int portNumber) override;
@@ -22,8 +25,10 @@ public:
     void setRts(bool on) override;
     void setDtr(bool on) override;
     QString errorText() const override { return error_; }
+    OpenProblem openProblem() const override { return problem_; }
+    void refreshPorts() override { map_->refresh(); }
 
-    const PortMap& map() const { return map_; }
+    const PortMap& map() const { return *map_; }
 
     // At most this many received bytes wait in memory; a programmer that
     // floods the line cannot grow it further.
@@ -32,8 +37,9 @@ public:
 private:
     void onError(QSerialPort::SerialPortError error);
 
-    PortMap map_;
+    std::shared_ptr<PortMap> map_;
     QSerialPort port_;
     int number_ = 1;
     QString error_;
+    OpenProblem problem_;
 };

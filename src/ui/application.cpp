@@ -4,11 +4,17 @@
 #include "ui/operation_table.h"
 #include "ui/port_search_window.h"
 
-Application::Application()
+Application::Application() : Application(PortMap::fromEnvironment())
 {
-    const PortMap map = PortMap::fromEnvironment();
-    mainPort_ = std::make_unique<QtSerialLine>(map);
-    searchPort_ = std::make_unique<QtSerialLine>(map);
+}
+
+Application::Application(PortMap map)
+{
+    // One map for both ports: the number the search found names the same
+    // device for the main window.
+    const auto shared = std::make_shared<PortMap>(std::move(map));
+    mainPort_ = std::make_unique<QtSerialLine>(shared);
+    searchPort_ = std::make_unique<QtSerialLine>(shared);
     main_ = std::make_unique<Interface>(*mainPort_, clock_, pump_);
     RegisterOperations(*main_);
     search_ = std::make_unique<PortSearchWindow>(*searchPort_, clock_, pump_, *main_);

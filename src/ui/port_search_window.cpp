@@ -5,6 +5,7 @@
 #include "ui/pictures.h"
 #include "base/texts.h"
 #include "base/vni_to_unicode.h"
+#include "link/open_problem_text.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -108,8 +109,7 @@ void PortSearchWindow::handOver(int portNumber)
     port.close();
     if (!port.open(portNumber)) {
         // The main window's handshake goes on trying to open it.
-        main_.setStatus(VniToUnicode(texts::kPortOpenFailed)
-                        + QStringLiteral(" %1 : %2").arg(portNumber).arg(port.errorText()));
+        main_.setStatus(OpenProblemText(portNumber, port.openProblem(), port.errorText()));
     }
     main_.startTimer1();
     // The main window is shown before this one closes, so that there is never
@@ -131,10 +131,13 @@ void PortSearchWindow::setWindowEnabled(bool enabled)
     setEnabled(enabled);
 }
 
-void PortSearchWindow::showNoProgrammerMessage()
+void PortSearchWindow::showNoProgrammerMessage(const QString& portProblems)
 {
+    QString text = VniToUnicode(texts::kNoConnection);
+    if (!portProblems.isEmpty())
+        text += QLatin1Char('\r') + portProblems;
     // Not parented to this window: it is disabled while the search runs.
-    MessageWindow::Show(nullptr, QString(), VniToUnicode(texts::kNoConnection), true, exitAction_);
+    MessageWindow::Show(nullptr, QString(), text, true, exitAction_);
 }
 
 void PortSearchWindow::closeEvent(QCloseEvent* event)
