@@ -46,6 +46,7 @@ bool QtSerialLine::open(int portNumber)
     close();
     number_ = portNumber;
     problem_ = {};
+    lowLatency_ = LowLatency::NotAsked;
     const QString device = map_->deviceFor(portNumber);
     if (device.isEmpty()) {
         error_ = QStringLiteral("no device for port %1").arg(portNumber);
@@ -66,6 +67,7 @@ bool QtSerialLine::open(int portNumber)
         return false;
     }
     error_.clear();
+    lowLatency_ = requestLowLatency_ ? requestLowLatency_(static_cast<int>(port_.handle())) : LowLatency::NotAsked;
     // Pseudo-terminals have no modem lines; that is not a failure of the port.
     port_.setRequestToSend(false);
     port_.setDataTerminalReady(false);
@@ -75,8 +77,16 @@ bool QtSerialLine::open(int portNumber)
 
 void QtSerialLine::close()
 {
-    if (port_.isOpen())
-        port_.close();
+    if (!port_.isOpen())
+        return;
+    if (lowLatency_ == LowLatency::Granted)
+        ReleaseLowLatency(static_cast<int>(port_.handle()));
+    port_.close();
+}
+
+void QtSerialLine::setLowLatencyRequest(LowLatencyRequest request)
+{
+    requestLowLatency_ = std::move(request);
 }
 
 bool QtSerialLine::isOpen() const

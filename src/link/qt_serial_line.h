@@ -1,12 +1,16 @@
 #pragma once
+#include "link/low_latency.h"
 #include "link/port_map.h"
 #include "link/serial_port.h"
 
 #include <QSerialPort>
+#include <functional>
 #include <memory>
 
 // The serial port on a real device (or a pseudo-terminal), through QSerialPort:
-// 57600 baud, 8N1, no flow control.
+// 57600 baud, 8N1, no flow control. After opening, the driver is asked for
+// low-latency mode (best effort; switched off again at close when it was
+// this line that switched it on).
 class QtSerialLine final : public SerialPort {
     Q_OBJECT
 public:
@@ -30,6 +34,13 @@ public:
 
     const PortMap& map() const { return *map_; }
 
+    // What the driver said to the low-latency request of the last open.
+    LowLatency lowLatency() const { return lowLatency_; }
+    // How that request is made, given the open device's descriptor; the
+    // default asks the driver (RequestLowLatency).
+    using LowLatencyRequest = std::function<LowLatency(int fd)>;
+    void setLowLatencyRequest(LowLatencyRequest request);
+
     // At most this many received bytes wait in memory; a programmer that
     // floods the line cannot grow it further.
     static constexpr qint64 kReadBufferBytes = 64 * 1024;
@@ -42,4 +53,6 @@ private:
     int number_ = 1;
     QString error_;
     OpenProblem problem_;
+    LowLatency lowLatency_ = LowLatency::NotAsked;
+    LowLatencyRequest requestLowLatency_ = RequestLowLatency;
 };

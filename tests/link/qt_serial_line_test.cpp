@@ -1,7 +1,9 @@
 // QtSerialLine on real device nodes: pseudo-terminals standing in for a
-// bridge. Why an open failed, told apart from Qt's errors.
+// bridge. Why an open failed, told apart from Qt's errors; the low-latency
+// request on open, which a pseudo-terminal refuses without harm.
 
 #include "link/device_node.h"
+#include "link/low_latency.h"
 #include "link/qt_serial_line.h"
 
 #include <QFile>
@@ -121,6 +123,7 @@ TEST(QtSerialLineOpen, APortThisUserMayNotOpenIsAPermissionFailureNamingTheGroup
     EXPECT_EQ(problem.device, pty.path);
     EXPECT_EQ(problem.group, GroupOf(pty.path));
     EXPECT_FALSE(problem.group.isEmpty());
+    EXPECT_EQ(line.lowLatency(), LowLatency::NotAsked);
 }
 
 TEST(QtSerialLineOpen, APortAnotherProgramHoldsIsBusy)
@@ -167,4 +170,60 @@ TEST(QtSerialLineOpen, ANodeWithNoDeviceBehindItIsGone)
     EXPECT_FALSE(line.open(1));
     EXPECT_EQ(line.openProblem().kind, Failure::Gone) << line.errorText().toStdString();
     EXPECT_EQ(line.openProblem().device, node);
+}
+
+TEST(QtSerialLineLowLatency, EachOpenAsksForItAndARefusalLeavesTheLineWorking)
+{
+    Pty pty;
+    ASSERT_TRUE(pty.ok());
+    ASSERT_EQ(::fcntl(pty.master, F_SETFL, ::fcntl(pty.master, F_GETFL) | O_NONBLOCK), 0);
+    QtSerialLine line(PortMap({pty.path}));
+    std::vector<int> asked;
+    line.setLowLatencyRequest([&](int fd) {
+        asked.push_back(fd);
+        EXPECT_TRUE(::isatty(fd)) << "asked on something that is not the open device";
+        return RequestLowLatency(fd);
+    });
+    ASSERT_TRUE(line.open(1)) << line.errorText().toStdString();
+    ASSERT_EQ(asked.size(), 1u);
+    // A pseudo-terminal has no such mode: refused, and that is all.
+    EXPECT_EQ(line.lowLatency(), LowLatency::Refused);
+    EXPECT_TRUE(line.isOpen());
+    EXPECT_TRUE(line.errorText().isEmpty());
+    EXPECT_EQ(line.openProblem().kind, Failure::None);
+
+    // Bytes go both ways as before.
+    ASSERT_TRUE(line.send(QByteArrayLiteral("T")));
+    EXPECT_EQ(pty.readMaster(1), QByteArray("T"));
+    ASSERT_EQ(::write(pty.master, "OK", 2), 2);
+    QByteArray reply;
+    for (int i = 0; i < 100 && reply.size() < 2; ++i) {
+        line.waitForReceived(10);
+        reply += line.takeReceived();
+    }
+    EXPECT_EQ(reply, QByteArray("OK"));
+
+    line.close();
+    ASSERT_TRUE(line.open(1));
+    EXPECT_EQ(asked.size(), 2u);
+    // A port that does not open asks nothing.
+    QtSerialLine missing(PortMap({QStringLiteral("/dev/corvena-no-such-port")}));
+    missing.setLowLatencyRequest([&](int fd) {
+        asked.push_back(fd);
+        return LowLatency::Refused;
+    });
+    EXPECT_FALSE(missing.open(1));
+    EXPECT_EQ(asked.size(), 2u);
+    EXPECT_EQ(missing.lowLatency(), LowLatency::NotAsked);
+}
+
+TEST(QtSerialLineLowLatency, TheDriverRequestOnAPtyIsRefusedWithoutHarm)
+{
+    Pty pty;
+    ASSERT_TRUE(pty.ok());
+    EXPECT_EQ(RequestLowLatency(pty.slave), LowLatency::Refused);
+    ReleaseLowLatency(pty.slave);  // nothing to switch off, and silent about it
+    EXPECT_EQ(RequestLowLatency(-1), LowLatency::NotAsked);
+    termios tio{};
+    EXPECT_EQ(::tcgetattr(pty.slave, &tio), 0) << "the device is still a working terminal";
 }
