@@ -2,6 +2,11 @@
 
 #include "link/device_node.h"
 
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <unistd.h>
+#endif
+
 namespace {
 
 // Why QSerialPort could not open `device`. Qt gives one error for a node this
@@ -101,20 +106,53 @@ bool QtSerialLine::send(const QByteArray& bytes)
             error_ = QStringLiteral("port %1 is not open").arg(number_);
         return false;
     }
+#ifdef Q_OS_UNIX
+    // Straight to the device while nothing waits in QSerialPort's own buffer:
+    // one system call, no write notifier armed and no event loop woken for it.
+    qsizetype done = 0;
+    if (port_.bytesToWrite() == 0) {
+        const int fd = static_cast<int>(port_.handle());
+        while (done < bytes.size()) {
+            const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+            if (n > 0) {
+                done += n;
+            } else if (n < 0 && errno == EINTR) {
+                continue;
+            } else if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+                loseLine(qt_error_string(errno));  // a bridge unplugged
+                return false;
+            } else {
+                break;  // the device is full for now
+            }
+        }
+    }
+    // What the device cannot take yet waits, in order, in QSerialPort's
+    // buffer, which writes it as the device drains (in the event loop and in
+    // the waits for received bytes). A full device is not a failure.
+    if (done < bytes.size() && port_.write(bytes.constData() + done, bytes.size() - done) != bytes.size() - done) {
+        error_ = port_.errorString();
+        return false;
+    }
+    return port_.isOpen();
+#else
     if (port_.write(bytes) != bytes.size()) {
         error_ = port_.errorString();
         return false;
     }
     port_.flush();
     return port_.isOpen();
+#endif
 }
 
 QByteArray QtSerialLine::takeReceived()
 {
     if (!port_.isOpen())
         return QByteArray();
-    // Pull in what the device holds now without entering the event loop.
-    if (port_.bytesAvailable() < kReadBufferBytes)
+    // What the event loop or the last wait already read is what has been
+    // received; only when there is none is the device asked, without blocking
+    // and without the event loop (a poll that finds nothing costs a system
+    // call and a time-out error of QSerialPort's).
+    if (port_.bytesAvailable() == 0)
         port_.waitForReadyRead(0);
     return port_.readAll();
 }
@@ -156,7 +194,12 @@ void QtSerialLine::onError(QSerialPort::SerialPortError error)
     }
     if (!port_.isOpen())
         return;
-    error_ = port_.errorString();
+    loseLine(port_.errorString());
+}
+
+void QtSerialLine::loseLine(const QString& reason)
+{
+    error_ = reason;
     close();
     emit lost();
 }

@@ -47,6 +47,8 @@ public:
 
 private:
     void onError(QSerialPort::SerialPortError error);
+    // The port failed underneath: closed, and lost() emitted.
+    void loseLine(const QString& reason);
 
     std::shared_ptr<PortMap> map_;
     QSerialPort port_;

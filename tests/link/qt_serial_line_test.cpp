@@ -6,6 +6,7 @@
 #include "link/low_latency.h"
 #include "link/qt_serial_line.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -226,4 +227,53 @@ TEST(QtSerialLineLowLatency, TheDriverRequestOnAPtyIsRefusedWithoutHarm)
     EXPECT_EQ(RequestLowLatency(-1), LowLatency::NotAsked);
     termios tio{};
     EXPECT_EQ(::tcgetattr(pty.slave, &tio), 0) << "the device is still a working terminal";
+}
+
+TEST(QtSerialLineSend, BytesKeepTheirOrderWhenTheDeviceFallsBehind)
+{
+    Pty pty;
+    ASSERT_TRUE(pty.ok());
+    ASSERT_EQ(::fcntl(pty.master, F_SETFL, ::fcntl(pty.master, F_GETFL) | O_NONBLOCK), 0);
+    QtSerialLine line(PortMap({pty.path}));
+    ASSERT_TRUE(line.open(1)) << line.errorText().toStdString();
+    // Far more than the terminal holds while nobody reads its other end: the
+    // sends go straight to the device until it is full, then wait in
+    // QSerialPort's buffer; none may overtake another.
+    QByteArray all;
+    for (int k = 0; k < 100000; ++k) {
+        const QByteArray piece = QByteArray::number(k, 36) + ' ';
+        ASSERT_TRUE(line.send(piece)) << k << ": " << line.errorText().toStdString();
+        all += piece;
+    }
+    QByteArray got;
+    for (int i = 0; i < 2000 && got.size() < all.size(); ++i) {
+        char buffer[65536];
+        const ssize_t n = ::read(pty.master, buffer, sizeof buffer);
+        if (n > 0)
+            got.append(buffer, n);
+        QCoreApplication::processEvents();  // where QSerialPort writes what it holds
+        if (n <= 0)
+            ::usleep(1000);
+    }
+    EXPECT_EQ(got.size(), all.size());
+    EXPECT_TRUE(got == all) << "the bytes arrived out of order";
+    EXPECT_TRUE(line.isOpen());
+}
+
+TEST(QtSerialLineSend, ADeviceGoneUnderneathFailsTheSendAndLosesTheLine)
+{
+    Pty pty;
+    ASSERT_TRUE(pty.ok());
+    QtSerialLine line(PortMap({pty.path}));
+    ASSERT_TRUE(line.open(1)) << line.errorText().toStdString();
+    int lost = 0;
+    QObject::connect(&line, &SerialPort::lost, [&] { ++lost; });
+    ASSERT_TRUE(line.send(QByteArrayLiteral("T")));
+    // The far end goes away, as a bridge pulled out.
+    ::close(pty.master);
+    pty.master = -1;
+    EXPECT_FALSE(line.send(QByteArrayLiteral("T")));
+    EXPECT_FALSE(line.isOpen());
+    EXPECT_EQ(lost, 1);
+    EXPECT_FALSE(line.errorText().isEmpty());
 }
