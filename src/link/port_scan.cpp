@@ -4,6 +4,8 @@
 #include "link/open_problem_text.h"
 
 #include <QStringList>
+#include <algorithm>
+#include <vector>
 
 PortScan::PortScan(SerialPort& port, Clock& clock, EventPump& pump, PortScanHost& host)
     : port_(port), clock_(clock), pump_(pump), host_(host)
@@ -44,10 +46,7 @@ int PortScan::run()
             openPort(k);
             if (k == 20) {
                 k = 0;
-                QStringList lines;
-                for (const auto& [number, text] : problems_)
-                    lines << text;
-                host_.showNoProgrammerMessage(lines.join(QLatin1Char('\r')));
+                host_.showNoProgrammerMessage(problemLines());
             }
         }
         host_.setWindowEnabled(false);
@@ -81,5 +80,24 @@ void PortScan::openPort(int portNumber)
     if (problem.kind == SerialPort::OpenFailure::NoDevice || problem.kind == SerialPort::OpenFailure::None)
         problems_.erase(portNumber);
     else
-        problems_[portNumber] = OpenProblemText(portNumber, problem, port_.errorText());
+        problems_[portNumber] = {problem, OpenProblemText(portNumber, problem, port_.errorText())};
+}
+
+QString PortScan::problemLines() const
+{
+    // Lowest port first (USB bridges have the lowest numbers); a cause told
+    // once (every port of one group needs the same fix), two at most.
+    constexpr int kMaxLines = 2;
+    QStringList lines;
+    std::vector<std::pair<SerialPort::OpenFailure, QString>> told;
+    for (const auto& [number, problem] : problems_) {
+        const std::pair cause{problem.problem.kind, problem.problem.group};
+        if (std::find(told.begin(), told.end(), cause) != told.end())
+            continue;
+        told.push_back(cause);
+        lines << problem.text;
+        if (lines.size() == kMaxLines)
+            break;
+    }
+    return lines.join(QLatin1Char('\r'));
 }

@@ -26,7 +26,8 @@ public:
 //
 // The platform's ports are listed again at the start of every round, so a
 // programmer plugged in at any time is found in the next round. Ports that
-// exist but would not open (permission, busy, gone) are told in the message.
+// exist but would not open (permission, busy, gone) are told in the message,
+// each cause once.
 class PortScan {
 public:
     PortScan(SerialPort& port, Clock& clock, EventPump& pump, PortScanHost& host);
@@ -42,6 +43,8 @@ public:
 
 private:
     void openPort(int portNumber);
+    // Why ports would not open, for the message.
+    QString problemLines() const;
 
     SerialPort& port_;
     Clock& clock_;
@@ -50,5 +53,9 @@ private:
     bool stopped_ = false;
     bool running_ = false;
     int tries_ = 0;
-    std::map<int, QString> problems_;  // port number -> why it would not open
+    struct Problem {
+        SerialPort::OpenProblem problem;
+        QString text;
+    };
+    std::map<int, Problem> problems_;  // port number -> why it would not open
 };

@@ -225,4 +225,25 @@ TEST_F(PluggedScan, APortThatOpensAgainLeavesTheMessage)
     EXPECT_TRUE(host.problems[0].contains(usb0));
 }
 
+TEST_F(PluggedScan, EachCauseIsToldOnceLowestPortFirstAndTwoAtMost)
+{
+    const QString usb1 = QStringLiteral("/dev/ttyUSB1"), acm0 = QStringLiteral("/dev/ttyACM0"),
+                  serial1 = QStringLiteral("/dev/ttyS1");
+    for (const QString& d : {usb0, usb1, acm0, serial1})
+        port.plugIn(d);
+    // ttyS0 1, then ttyUSB0 2, ttyUSB1 3, ttyACM0 4, ttyS1 5.
+    port.refusing[usb0] = {SerialPort::OpenFailure::PermissionDenied, QString(), QStringLiteral("dialout")};
+    port.refusing[usb1] = {SerialPort::OpenFailure::PermissionDenied, QString(), QStringLiteral("dialout")};
+    port.refusing[acm0] = {SerialPort::OpenFailure::Busy, QString(), QStringLiteral("dialout")};
+    port.refusing[serial1] = {SerialPort::OpenFailure::Gone, QString(), QStringLiteral("dialout")};
+    host.onMessage = [&] { scan.stop(); };
+    EXPECT_EQ(scan.run(), 0);
+    ASSERT_EQ(host.problems.size(), 1);
+    const QStringList lines = host.problems[0].split(QLatin1Char('\r'));
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Không có quyền mở cổng COM 2 (/dev/ttyUSB0, nhóm dialout)")))
+        << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("Cổng COM 4 (/dev/ttyACM0) đang bị"))) << lines[1].toStdString();
+}
+
 } // namespace
