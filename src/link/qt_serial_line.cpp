@@ -127,11 +127,15 @@ bool QtSerialLine::send(const QByteArray& bytes)
         }
     }
     // What the device cannot take yet waits, in order, in QSerialPort's
-    // buffer, which writes it as the device drains (in the event loop and in
-    // the waits for received bytes). A full device is not a failure.
-    if (done < bytes.size() && port_.write(bytes.constData() + done, bytes.size() - done) != bytes.size() - done) {
-        error_ = port_.errorString();
-        return false;
+    // buffer, which writes it as the device drains (here when it has room
+    // now, else in the event loop and in the waits for received bytes). A
+    // full device is not a failure.
+    if (done < bytes.size()) {
+        if (port_.write(bytes.constData() + done, bytes.size() - done) != bytes.size() - done) {
+            error_ = port_.errorString();
+            return false;
+        }
+        port_.waitForBytesWritten(0);
     }
     return port_.isOpen();
 #else
