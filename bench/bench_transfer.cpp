@@ -11,9 +11,11 @@
 //               emulator's answer delayed 0, 1 and 16 ms per reply, as a USB
 //               bridge's latency delays it (takes about 40 minutes).
 //
-//   bench_transfer [--fast-only | --throttled-only | --window-only | --latency] [CHIP ...]
+//   bench_transfer [--fast-only | --throttled-only | --window-only | --window-alone | --latency] [CHIP ...]
 //
-// Without an option: fast, throttled and window; --latency runs only that.
+// Without an option: fast, throttled and window; --latency runs only that;
+// --window-alone runs the main window's part of the window run only (to
+// profile it: perf record -g bench_transfer --window-alone).
 
 #include "base/data_buffer.h"
 #include "chips/catalogue.h"
@@ -381,7 +383,7 @@ void PrintCpuRow(const char* how, const Result& r)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    bool fast = true, throttled = true, window = true, latency = false;
+    bool fast = true, throttled = true, window = true, latency = false, operations = true;
     std::vector<QByteArray> chips;
     for (int i = 1; i < argc; ++i) {
         const QByteArray a = argv[i];
@@ -391,6 +393,8 @@ int main(int argc, char** argv)
             fast = window = false;
         else if (a == "--window-only")
             fast = throttled = false;
+        else if (a == "--window-alone")
+            fast = throttled = operations = false;
         else if (a == "--latency")
             fast = throttled = window = false, latency = true;
         else
@@ -431,7 +435,7 @@ int main(int argc, char** argv)
                     "through the main window (offscreen, buttons clicked; CPU of the whole process)\n");
         std::printf("%-9s %-5s %-10s %9s %8s %7s %s\n", "chip", "op", "through", "elapsed s", "cpu s", "cpu %", "ok");
         for (const QByteArray& chip : chips.empty() ? std::vector<QByteArray>{"ATMega8"} : chips) {
-            for (const Result& r : RunChip(chip.constData(), throttle))
+            for (const Result& r : operations ? RunChip(chip.constData(), throttle) : std::vector<Result>{})
                 PrintCpuRow("operations", r);
             for (const Result& r : RunChipThroughWindow(chip.constData(), throttle))
                 PrintCpuRow("window", r);
