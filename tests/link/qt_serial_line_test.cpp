@@ -17,6 +17,7 @@
 #include <grp.h>
 #include <pty.h>
 #include <pwd.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <termios.h>
@@ -87,6 +88,9 @@ public:
     {
         if (::seteuid(0) != 0 || ::setegid(0) != 0)
             std::abort();  // the rest of the suite must not run as somebody else
+        // Changing ids made the process undumpable; tools that inspect it
+        // (the leak checker) expect it as it was.
+        ::prctl(PR_SET_DUMPABLE, 1);
     }
     bool ok() const { return ok_; }
 
