@@ -25,12 +25,16 @@ bool EmulatorPort::open(int portNumber)
         close();
     number_ = portNumber;
     bool ok = false;
-    if (lineDown_)
+    problem_ = {};
+    if (lineDown_) {
         error_ = QStringLiteral("port %1: the device is not present (line down)").arg(portNumber);
-    else if (!existing_.count(portNumber))
+        problem_.kind = OpenFailure::NoDevice;
+    } else if (!existing_.count(portNumber)) {
         error_ = QStringLiteral("port %1 does not exist").arg(portNumber);
-    else
+        problem_.kind = OpenFailure::NoDevice;
+    } else {
         ok = true;
+    }
     if (openAttempts_.size() < kMaxRecords)
         openAttempts_.push_back({portNumber, ok});
     if (!ok)

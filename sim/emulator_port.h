@@ -51,6 +51,7 @@ public:
     void setRts(bool on) override;
     void setDtr(bool on) override;
     QString errorText() const override { return error_; }
+    OpenProblem openProblem() const override { return problem_; }
 
     bool rts() const { return rts_; }
     bool dtr() const { return dtr_; }
@@ -93,6 +94,7 @@ private:
     bool rts_ = false;
     bool dtr_ = false;
     QString error_;
+    OpenProblem problem_;
     QByteArray rx_;
     qsizetype dropped_ = 0;
     qsizetype totalSent_ = 0;

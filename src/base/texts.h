@@ -155,6 +155,14 @@ inline constexpr char kKeepWaitingButton[] = "Cho72 tie61p";
 inline constexpr char kOperationStopped[] = "D9a4 du72ng thao ta1c. D9ang ke61t no61i la5i ...";
 inline constexpr char kPortLost[] = "Ma61t ke61t no61i vo71i co63ng COM";   // then " n" and details
 inline constexpr char kPortOpenFailed[] = "Kho6ng mo73 d9u7o75c co63ng COM";  // then " n" and details
+// Why a port that exists did not open: %1 the port number, %2 the device, %3 its group.
+inline constexpr char kPortPermissionDenied[] =
+    "Kho6ng co1 quye62n mo73 co63ng COM %1 (%2, nho1m %3). "
+    "Cha5y le65nh: sudo usermod -aG %3 $USER ro62i d9a8ng xua61t va2 d9a8ng nha65p la5i.";
+inline constexpr char kPortBusy[] =
+    "Co63ng COM %1 (%2) d9ang bi5 chu7o7ng tri2nh kha1c giu74 (terminal, ModemManager ...). "
+    "Ha4y d9o1ng chu7o7ng tri2nh d9o1.";
+inline constexpr char kPortGone[] = "Thie61t bi5 cu3a co63ng COM %1 (%2) kho6ng co2n nu74a. Ha4y ca81m la5i bo65 na5p.";
 inline constexpr char kChipTooLarge[] =
     "Chip %1 co1 %2 byte: bo65 na5p chi3 nha65n d9u7o75c to61i d9a 65535 byte mo64i la62n. Thao ta1c bi5 hu3y, kho6ng co1 gi2 d9u7o75c gu73i.";
 inline constexpr char kNoChipSelected[] = "Chu7a cho5n chip ! Xin cho5n mo65t chip trong danh sa1ch.";

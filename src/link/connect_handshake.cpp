@@ -2,6 +2,7 @@
 
 #include "base/texts.h"
 #include "base/vni_to_unicode.h"
+#include "link/open_problem_text.h"
 
 namespace {
 bool g_running = false;
@@ -38,25 +39,32 @@ bool ConnectHandshake(Link& link, ProgressDisplay& progress, UserQuestions& ques
     state.retryCount = 0;
 
     bool reportedPortFailure = false;
+    QString openProblem;  // why the port would not open, as last shown
     for (;;) {
         link.wait(0.1);
         state.retryCount += 1;
         if (state.retryCount == 10) {
             state.retryCount = 0;
-            questions.showMessage(QString(), VniToUnicode(texts::kNoConnection), true);
+            QString text = VniToUnicode(texts::kNoConnection);
+            if (!openProblem.isEmpty())
+                text += QLatin1Char('\r') + openProblem;
+            questions.showMessage(QString(), text, true);
         }
         session.setWindowEnabled(false);
 
         if (!port.isOpen()) {
+            // The device may have come back, under its number, since the last attempt.
+            port.refreshPorts();
             if (!port.open(port.portNumber())) {
-                if (!reportedPortFailure) {
-                    progress.setStatus(VniToUnicode(texts::kPortOpenFailed) + QStringLiteral(" %1 : %2")
-                                           .arg(port.portNumber()).arg(port.errorText()));
-                    reportedPortFailure = true;
-                }
+                const QString why = OpenProblemText(port.portNumber(), port.openProblem(), port.errorText());
+                if (why != openProblem)
+                    progress.setStatus(why);
+                openProblem = why;
+                reportedPortFailure = true;
                 state.replyText.clear();
                 continue;
             }
+            openProblem.clear();
             reportedPortFailure = false;
         }
         if (!reportedPortFailure)
@@ -67,7 +75,7 @@ bool ConnectHandshake(Link& link, ProgressDisplay& progress, UserQuestions& ques
             // The device vanished under us: close it and try to reopen it on
             // the next attempt.
             progress.setStatus(VniToUnicode(texts::kPortLost) + QStringLiteral(" %1 : %2")
-                                   .arg(port.portNumber()).arg(port.errorText()));
+                               .arg(port.portNumber()).arg(port.errorText()));
             reportedPortFailure = true;
             port.close();
             continue;

@@ -1,8 +1,8 @@
 #include "link/port_map.h"
 
-#include <QDir>
+#include "link/platform_ports.h"
+
 #include <QRegularExpression>
-#include <QSerialPortInfo>
 #include <algorithm>
 
 namespace {
@@ -19,18 +19,34 @@ std::pair<QString, int> numericKey(const QString& path)
 
 bool isUsbBridge(const QString& path, const char* prefix)
 {
-    return path.startsWith(QLatin1String(prefix));
+    return path.section(QLatin1Char('/'), -1).startsWith(QLatin1String(prefix));
 }
 
 } // namespace
+
+PortMap::PortMap(QStringList devices) : devices_(std::move(devices)), lastHolder_(devices_)
+{
+}
+
+PortMap PortMap::Live(Lister lister)
+{
+    PortMap map;
+    map.lister_ = std::move(lister);
+    map.devices_ = QStringList(kPortCount, QString());
+    map.lastHolder_ = map.devices_;
+    map.refresh();
+    return map;
+}
 
 QStringList PortMap::defaultOrder(const QStringList& platformDevices)
 {
     QStringList usb, acm, other;
     for (const QString& d : platformDevices) {
-        if (isUsbBridge(d, "/dev/ttyUSB"))
+        if (d.trimmed().isEmpty())
+            continue;
+        if (isUsbBridge(d, "ttyUSB"))
             usb << d;
-        else if (isUsbBridge(d, "/dev/ttyACM"))
+        else if (isUsbBridge(d, "ttyACM"))
             acm << d;
         else
             other << d;
@@ -54,20 +70,77 @@ PortMap PortMap::fromEnvironment()
         com << QStringLiteral("COM%1").arg(n);
     return PortMap(com);
 #else
-    QStringList found;
-    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
-        found << info.systemLocation();
-    // Bridges that the port enumeration misses (no udev information).
-    const QDir dev(QStringLiteral("/dev"));
-    for (const QString& name : dev.entryList({QStringLiteral("ttyUSB*"), QStringLiteral("ttyACM*")}, QDir::System))
-        found << dev.filePath(name);
-    return PortMap(defaultOrder(found));
+    return Live(PlatformPorts());
 #endif
+}
+
+void PortMap::refresh()
+{
+    if (!lister_)
+        return;
+    const QStringList present = defaultOrder(lister_());
+    QStringList numbered(kPortCount, QString());
+    QStringList waiting;  // present, without a number yet
+    for (const QString& device : present) {
+        const qsizetype kept = devices_.indexOf(device);
+        if (kept >= 0)
+            numbered[kept] = device;
+        else
+            waiting << device;
+    }
+    // Devices that come back take the number they had, when it is free.
+    for (auto it = waiting.begin(); it != waiting.end();) {
+        const qsizetype had = lastHolder_.indexOf(*it);
+        if (had >= 0 && numbered[had].isEmpty()) {
+            numbered[had] = *it;
+            it = waiting.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    // Newcomers: the lowest number that no absent device claims, else the
+    // lowest free one; past twenty devices the rest go without.
+    const auto claimed = [&](qsizetype i) {
+        return !lastHolder_[i].isEmpty() && !present.contains(lastHolder_[i]);
+    };
+    for (const QString& device : waiting) {
+        qsizetype slot = -1;
+        for (qsizetype i = 0; i < kPortCount && slot < 0; ++i)
+            if (numbered[i].isEmpty() && !claimed(i))
+                slot = i;
+        for (qsizetype i = 0; i < kPortCount && slot < 0; ++i)
+            if (numbered[i].isEmpty())
+                slot = i;
+        if (slot < 0)
+            break;
+        numbered[slot] = device;
+    }
+    for (qsizetype i = 0; i < kPortCount; ++i)
+        if (!numbered[i].isEmpty())
+            lastHolder_[i] = numbered[i];
+    devices_ = numbered;
 }
 
 QString PortMap::deviceFor(int portNumber) const
 {
-    if (portNumber < 1 || portNumber > kPortCount || portNumber > devices_.size())
+    if (!inRange(portNumber) || portNumber > devices_.size())
         return QString();
     return devices_.at(portNumber - 1).trimmed();
+}
+
+QString PortMap::lastDeviceFor(int portNumber) const
+{
+    if (!inRange(portNumber) || portNumber > lastHolder_.size())
+        return QString();
+    return lastHolder_.at(portNumber - 1).trimmed();
+}
+
+int PortMap::numberOf(const QString& device) const
+{
+    if (device.trimmed().isEmpty())
+        return 0;
+    for (qsizetype i = 0; i < devices_.size() && i < kPortCount; ++i)
+        if (devices_[i].trimmed() == device.trimmed())
+            return int(i) + 1;
+    return 0;
 }

@@ -1,6 +1,11 @@
 #include "link/port_scan.h"
 
 #include "base/data_buffer.h"
+#include "link/open_problem_text.h"
+
+#include <QStringList>
+#include <algorithm>
+#include <vector>
 
 PortScan::PortScan(SerialPort& port, Clock& clock, EventPump& pump, PortScanHost& host)
     : port_(port), clock_(clock), pump_(pump), host_(host)
@@ -18,7 +23,9 @@ int PortScan::run()
     // k is the scan position: 1 to 19 for that port, 0 while port 20 is tried.
     int k = 1;
     port_.close();
-    port_.open(1);  // a failure skips just this step
+    port_.refreshPorts();
+    problems_.clear();
+    openPort(1);  // a failure skips just this step
     int t = 0;
     for (;;) {
         if (stopped_) {
@@ -34,10 +41,12 @@ int PortScan::run()
             t = 0;
             k += 1;
             port_.close();
-            port_.open(k);
+            if (k == 1)
+                port_.refreshPorts();  // a new round
+            openPort(k);
             if (k == 20) {
                 k = 0;
-                host_.showNoProgrammerMessage();
+                host_.showNoProgrammerMessage(problemLines());
             }
         }
         host_.setWindowEnabled(false);
@@ -58,4 +67,37 @@ int PortScan::run()
     port_.close();
     running_ = false;
     return found;
+}
+
+void PortScan::openPort(int portNumber)
+{
+    if (port_.open(portNumber)) {
+        problems_.erase(portNumber);
+        return;
+    }
+    const SerialPort::OpenProblem problem = port_.openProblem();
+    // A number without a device is no failure: most of the twenty have none.
+    if (problem.kind == SerialPort::OpenFailure::NoDevice || problem.kind == SerialPort::OpenFailure::None)
+        problems_.erase(portNumber);
+    else
+        problems_[portNumber] = {problem, OpenProblemText(portNumber, problem, port_.errorText())};
+}
+
+QString PortScan::problemLines() const
+{
+    // Lowest port first (USB bridges have the lowest numbers); a cause told
+    // once (every port of one group needs the same fix), two at most.
+    constexpr int kMaxLines = 2;
+    QStringList lines;
+    std::vector<std::pair<SerialPort::OpenFailure, QString>> told;
+    for (const auto& [number, problem] : problems_) {
+        const std::pair cause{problem.problem.kind, problem.problem.group};
+        if (std::find(told.begin(), told.end(), cause) != told.end())
+            continue;
+        told.push_back(cause);
+        lines << problem.text;
+        if (lines.size() == kMaxLines)
+            break;
+    }
+    return lines.join(QLatin1Char('\r'));
 }

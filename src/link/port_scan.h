@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <map>
 
 // What the port search does to its window.
 class PortScanHost {
@@ -13,14 +14,20 @@ public:
     virtual void setStripTwentieths(int twentieths) = 0;
     virtual void setWindowEnabled(bool enabled) = 0;
     // The no-programmer message with its exit button, modal; returns when the
-    // user pressed OK (the exit button ends the program).
-    virtual void showNoProgrammerMessage() = 0;
+    // user pressed OK (the exit button ends the program). `portProblems`:
+    // why ports that exist would not open, one line each ("" when none).
+    virtual void showNoProgrammerMessage(const QString& portProblems) = 0;
 };
 
 // Probes ports 1 to 20 with "T" until one answers exactly "OK". The first
 // visit of port 1 gets 9 tries, every later visit 10; the answer to a try is
 // read by the next try on the same port. The message comes at each switch to
 // port 20. Failures of port operations skip just that step.
+//
+// The platform's ports are listed again at the start of every round, so a
+// programmer plugged in at any time is found in the next round. Ports that
+// exist but would not open (permission, busy, gone) are told in the message,
+// each cause once.
 class PortScan {
 public:
     PortScan(SerialPort& port, Clock& clock, EventPump& pump, PortScanHost& host);
@@ -35,6 +42,10 @@ public:
     int triesMade() const { return tries_; }
 
 private:
+    void openPort(int portNumber);
+    // Why ports would not open, for the message.
+    QString problemLines() const;
+
     SerialPort& port_;
     Clock& clock_;
     EventPump& pump_;
@@ -42,4 +53,9 @@ private:
     bool stopped_ = false;
     bool running_ = false;
     int tries_ = 0;
+    struct Problem {
+        SerialPort::OpenProblem problem;
+        QString text;
+    };
+    std::map<int, Problem> problems_;  // port number -> why it would not open
 };

@@ -1,6 +1,41 @@
 #include "link/qt_serial_line.h"
 
-QtSerialLine::QtSerialLine(PortMap map, QObject* parent) : SerialPort(parent), map_(std::move(map))
+#include "link/device_node.h"
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <unistd.h>
+#endif
+
+namespace {
+
+// Why QSerialPort could not open `device`. Qt gives one error for a node this
+// user may not open and for one that another program holds (its lock file,
+// or the device opened exclusively); the node's permissions tell them apart.
+SerialPort::OpenFailure Classify(QSerialPort::SerialPortError error, const QString& device)
+{
+    using Failure = SerialPort::OpenFailure;
+    switch (error) {
+    case QSerialPort::PermissionError:
+        return DeviceNodeRefusesUs(device) ? Failure::PermissionDenied : Failure::Busy;
+    case QSerialPort::DeviceNotFoundError:
+    case QSerialPort::ResourceError:
+    case QSerialPort::UnknownError:
+        // A node without a device behind it (ENODEV, ENXIO, EIO): unplugged.
+        return DeviceNodeExists(device) ? Failure::Gone : Failure::NoDevice;
+    default:
+        return Failure::Other;
+    }
+}
+
+} // namespace
+
+QtSerialLine::QtSerialLine(PortMap map, QObject* parent)
+    : QtSerialLine(std::make_shared<PortMap>(std::move(map)), parent)
+{
+}
+
+QtSerialLine::QtSerialLine(std::shared_ptr<PortMap> map, QObject* parent) : SerialPort(parent), map_(std::move(map))
 {
     port_.setReadBufferSize(kReadBufferBytes);
     connect(&port_, &QSerialPort::errorOccurred, this, &QtSerialLine::onError);
@@ -15,9 +50,12 @@ bool QtSerialLine::open(int portNumber)
 {
     close();
     number_ = portNumber;
-    const QString device = map_.deviceFor(portNumber);
+    problem_ = {};
+    lowLatency_ = LowLatency::NotAsked;
+    const QString device = map_->deviceFor(portNumber);
     if (device.isEmpty()) {
         error_ = QStringLiteral("no device for port %1").arg(portNumber);
+        problem_ = {OpenFailure::NoDevice, map_->lastDeviceFor(portNumber), QString()};
         return false;
     }
     port_.setPortName(device);
@@ -28,9 +66,13 @@ bool QtSerialLine::open(int portNumber)
     port_.setFlowControl(QSerialPort::NoFlowControl);
     if (!port_.open(QIODevice::ReadWrite)) {
         error_ = QStringLiteral("%1: %2").arg(device, port_.errorString());
+        problem_.kind = Classify(port_.error(), device);
+        problem_.device = device;
+        problem_.group = DeviceNodeGroup(device);
         return false;
     }
     error_.clear();
+    lowLatency_ = requestLowLatency_ ? requestLowLatency_(static_cast<int>(port_.handle())) : LowLatency::NotAsked;
     // Pseudo-terminals have no modem lines; that is not a failure of the port.
     port_.setRequestToSend(false);
     port_.setDataTerminalReady(false);
@@ -40,8 +82,16 @@ bool QtSerialLine::open(int portNumber)
 
 void QtSerialLine::close()
 {
-    if (port_.isOpen())
-        port_.close();
+    if (!port_.isOpen())
+        return;
+    if (lowLatency_ == LowLatency::Granted)
+        ReleaseLowLatency(static_cast<int>(port_.handle()));
+    port_.close();
+}
+
+void QtSerialLine::setLowLatencyRequest(LowLatencyRequest request)
+{
+    requestLowLatency_ = std::move(request);
 }
 
 bool QtSerialLine::isOpen() const
@@ -56,20 +106,57 @@ bool QtSerialLine::send(const QByteArray& bytes)
             error_ = QStringLiteral("port %1 is not open").arg(number_);
         return false;
     }
+#ifdef Q_OS_UNIX
+    // Straight to the device while nothing waits in QSerialPort's own buffer:
+    // one system call, no write notifier armed and no event loop woken for it.
+    qsizetype done = 0;
+    if (port_.bytesToWrite() == 0) {
+        const int fd = static_cast<int>(port_.handle());
+        while (done < bytes.size()) {
+            const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+            if (n > 0) {
+                done += n;
+            } else if (n < 0 && errno == EINTR) {
+                continue;
+            } else if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+                loseLine(qt_error_string(errno));  // a bridge unplugged
+                return false;
+            } else {
+                break;  // the device is full for now
+            }
+        }
+    }
+    // What the device cannot take yet waits, in order, in QSerialPort's
+    // buffer, which writes it as the device drains (here when it has room
+    // now, else in the event loop and in the waits for received bytes). A
+    // full device is not a failure.
+    if (done < bytes.size()) {
+        if (port_.write(bytes.constData() + done, bytes.size() - done) != bytes.size() - done) {
+            error_ = port_.errorString();
+            return false;
+        }
+        port_.waitForBytesWritten(0);
+    }
+    return port_.isOpen();
+#else
     if (port_.write(bytes) != bytes.size()) {
         error_ = port_.errorString();
         return false;
     }
     port_.flush();
     return port_.isOpen();
+#endif
 }
 
 QByteArray QtSerialLine::takeReceived()
 {
     if (!port_.isOpen())
         return QByteArray();
-    // Pull in what the device holds now without entering the event loop.
-    if (port_.bytesAvailable() < kReadBufferBytes)
+    // What the event loop or the last wait already read is what has been
+    // received; only when there is none is the device asked, without blocking
+    // and without the event loop (a poll that finds nothing costs a system
+    // call and a time-out error of QSerialPort's).
+    if (port_.bytesAvailable() == 0)
         port_.waitForReadyRead(0);
     return port_.readAll();
 }
@@ -111,7 +198,12 @@ void QtSerialLine::onError(QSerialPort::SerialPortError error)
     }
     if (!port_.isOpen())
         return;
-    error_ = port_.errorString();
-    port_.close();
+    loseLine(port_.errorString());
+}
+
+void QtSerialLine::loseLine(const QString& reason)
+{
+    error_ = reason;
+    close();
     emit lost();
 }

@@ -1,15 +1,22 @@
 #pragma once
+#include "link/low_latency.h"
 #include "link/port_map.h"
 #include "link/serial_port.h"
 
 #include <QSerialPort>
+#include <functional>
+#include <memory>
 
 // The serial port on a real device (or a pseudo-terminal), through QSerialPort:
-// 57600 baud, 8N1, no flow control.
+// 57600 baud, 8N1, no flow control. After opening, the driver is asked for
+// low-latency mode (best effort; switched off again at close when it was
+// this line that switched it on).
 class QtSerialLine final : public SerialPort {
     Q_OBJECT
 public:
     explicit QtSerialLine(PortMap map, QObject* parent = nullptr);
+    // Lines that share a map agree on what port n is.
+    explicit QtSerialLine(std::shared_ptr<PortMap> map, QObject* parent = nullptr);
     ~QtSerialLine() override;
 
     bool open(int portNumber) override;
@@ -22,8 +29,17 @@ public:
     void setRts(bool on) override;
     void setDtr(bool on) override;
     QString errorText() const override { return error_; }
+    OpenProblem openProblem() const override { return problem_; }
+    void refreshPorts() override { map_->refresh(); }
 
-    const PortMap& map() const { return map_; }
+    const PortMap& map() const { return *map_; }
+
+    // What the driver said to the low-latency request of the last open.
+    LowLatency lowLatency() const { return lowLatency_; }
+    // How that request is made, given the open device's descriptor; the
+    // default asks the driver (RequestLowLatency).
+    using LowLatencyRequest = std::function<LowLatency(int fd)>;
+    void setLowLatencyRequest(LowLatencyRequest request);
 
     // At most this many received bytes wait in memory; a programmer that
     // floods the line cannot grow it further.
@@ -31,9 +47,14 @@ public:
 
 private:
     void onError(QSerialPort::SerialPortError error);
+    // The port failed underneath: closed, and lost() emitted.
+    void loseLine(const QString& reason);
 
-    PortMap map_;
+    std::shared_ptr<PortMap> map_;
     QSerialPort port_;
     int number_ = 1;
     QString error_;
+    OpenProblem problem_;
+    LowLatency lowLatency_ = LowLatency::NotAsked;
+    LowLatencyRequest requestLowLatency_ = RequestLowLatency;
 };

@@ -32,6 +32,27 @@ public:
     // A human-readable reason for the last failure ("" when none).
     virtual QString errorText() const = 0;
 
+    // Why the last open() failed.
+    enum class OpenFailure {
+        None,              // it opened
+        NoDevice,          // no device behind that number (not plugged in, never was)
+        PermissionDenied,  // the device is there; this user may not open it
+        Busy,              // the device is there; another program holds it
+        Gone,              // the device node is there; the device behind it is not
+        Other,             // anything else (errorText() says what)
+    };
+    struct OpenProblem {
+        OpenFailure kind = OpenFailure::None;
+        QString device;    // the device path (for NoDevice: the one the number last stood for)
+        QString group;     // the group owning the device node, when known
+    };
+    virtual OpenProblem openProblem() const = 0;
+
+    // Lists the platform's ports again, so that the next open finds devices
+    // plugged in since. A device that stayed keeps its number. Ports without
+    // a platform list do nothing.
+    virtual void refreshPorts() {}
+
 signals:
     // The open port failed underneath the program (device removed, I/O error).
     void lost();

@@ -5,11 +5,17 @@
 
 #include <QApplication>
 
-Application::Application()
+Application::Application() : Application(PortMap::fromEnvironment())
 {
-    const PortMap map = PortMap::fromEnvironment();
-    mainPort_ = std::make_unique<QtSerialLine>(map);
-    searchPort_ = std::make_unique<QtSerialLine>(map);
+}
+
+Application::Application(PortMap map)
+{
+    // One map for both ports: the number the search found names the same
+    // device for the main window.
+    const auto shared = std::make_shared<PortMap>(std::move(map));
+    mainPort_ = std::make_unique<QtSerialLine>(shared);
+    searchPort_ = std::make_unique<QtSerialLine>(shared);
     main_ = std::make_unique<Interface>(*mainPort_, clock_, pump_);
     main_->connectOperations();
     search_ = std::make_unique<PortSearchWindow>(*searchPort_, clock_, pump_, *main_);

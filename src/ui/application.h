@@ -13,7 +13,10 @@ class PortSearchWindow;
 // search window that starts the program.
 class Application {
 public:
+    // The port map from the environment (CORVENA_PORTS, or the platform's ports).
     Application();
+    // Over a given map, shared by the search's port and the main window's port.
+    explicit Application(PortMap map);
     ~Application();
 
     // Shows the port search window; its first tick starts the search a second later.

@@ -6,6 +6,7 @@
 #include "base/texts.h"
 #include "base/vni_to_unicode.h"
 #include "ui/twips.h"
+#include "link/open_problem_text.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -97,8 +98,7 @@ void PortSearchWindow::handOver(int portNumber)
     port.close();
     if (!port.open(portNumber)) {
         // The main window's handshake goes on trying to open it.
-        main_.setStatus(VniToUnicode(texts::kPortOpenFailed)
-                        + QStringLiteral(" %1 : %2").arg(portNumber).arg(port.errorText()));
+        main_.setStatus(OpenProblemText(portNumber, port.openProblem(), port.errorText()));
     }
     main_.startTimer1();
     // The main window is shown before this one closes, so that there is never
@@ -120,10 +120,13 @@ void PortSearchWindow::setWindowEnabled(bool enabled)
     setEnabled(enabled);
 }
 
-void PortSearchWindow::showNoProgrammerMessage()
+void PortSearchWindow::showNoProgrammerMessage(const QString& portProblems)
 {
+    QString text = VniToUnicode(texts::kNoConnection);
+    if (!portProblems.isEmpty())
+        text += QLatin1Char('\r') + portProblems;
     // Not parented to this window: it is disabled while the search runs.
-    MessageWindow::Show(nullptr, QString(), VniToUnicode(texts::kNoConnection), true, this);
+    MessageWindow::Show(nullptr, QString(), text, true, this);
 }
 
 void PortSearchWindow::closeEvent(QCloseEvent* event)

@@ -52,7 +52,7 @@ public:
     // PortScanHost
     void setStripTwentieths(int twentieths) override;
     void setWindowEnabled(bool enabled) override;
-    void showNoProgrammerMessage() override;
+    void showNoProgrammerMessage(const QString& portProblems) override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

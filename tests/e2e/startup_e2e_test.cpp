@@ -1,20 +1,27 @@
-// Corvena as it starts: the port map from CORVENA_PORTS, the port search over
-// real QSerialPorts, and the hand-over to the main window, with corvena-sim
-// on a pseudo-terminal as the programmer.
+// Corvena as it starts: the port map from CORVENA_PORTS or a live one, the
+// port search over real QSerialPorts, and the hand-over to the main window,
+// with corvena-sim on a pseudo-terminal as the programmer.
 
+#include "link/platform_ports.h"
 #include "support/counting_exit.h"
 #include "support/sim_process.h"
 #include "ui/application.h"
 #include "ui/main_window.h"
+#include "ui/message_window.h"
 #include "ui/port_search_window.h"
 #include "base/texts.h"
 #include "base/vni_to_unicode.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -50,6 +57,49 @@ TEST(StartupEndToEnd, FindsTheProgrammerOnPort3BehindTwoDeadEntriesAndConnects)
     }
     const QString rest = sim.stop();
     EXPECT_FALSE(rest.contains(QStringLiteral("error"), Qt::CaseInsensitive)) << rest.toStdString();
+}
+
+TEST(StartupEndToEnd, AProgrammerPluggedInThreeSecondsAfterTheStartIsFoundWithoutARestart)
+{
+    // The machine's bridges are the nodes in a folder; the programmer's node
+    // appears there (a link to corvena-sim's terminal) three seconds in.
+    QTemporaryDir dev;
+    ASSERT_TRUE(dev.isValid());
+    const QString dir = dev.path();
+    const QString node = dev.filePath(QStringLiteral("ttyUSB0"));
+    std::unique_ptr<SimProcess> sim;  // outlives Corvena's port
+    Application corvena(PortMap::Live([dir] { return UsbSerialNodes(dir); }));
+    Interface& main = corvena.mainWindow();
+    main.setExitAction([] {});
+    // The search runs inside the window's event processing from its first
+    // second on, so the programmer is plugged in from a timer.
+    QTimer::singleShot(3000, [&] {
+        sim = std::make_unique<SimProcess>();
+        if (sim->ok())
+            QFile::link(sim->pty(), node);
+    });
+    // Each round without a programmer ends with the message; OK goes on.
+    int messages = 0;
+    QTimer answer;
+    answer.setInterval(10);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (auto* message = qobject_cast<MessageWindow*>(QApplication::activeModalWidget())) {
+            ++messages;
+            message->okButton()->click();
+        }
+    });
+    answer.start();
+    corvena.start();
+    const QString connected = VniToUnicode(texts::kConnected);
+    for (int i = 0; i < 1500 && !(main.isVisible() && main.statusLine()->text() == connected); ++i)
+        QTest::qWait(10);
+    ASSERT_TRUE(sim && sim->ok()) << "corvena-sim did not start";
+    ASSERT_TRUE(corvena.searchWindow().handedOver());
+    EXPECT_EQ(main.statusLine()->text(), connected);
+    EXPECT_EQ(corvena.mainPort().portNumber(), 1);
+    EXPECT_EQ(corvena.mainPort().map().deviceFor(1), node);
+    EXPECT_TRUE(corvena.mainPort().isOpen());
+    EXPECT_GE(messages, 1);  // the search went round without it first
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "link/connect_handshake.h"
+#include "plugged_devices_port.h"
 #include "scripted_programmer_port.h"
 #include "base/texts.h"
 #include "base/vni_to_unicode.h"
@@ -212,6 +213,91 @@ TEST_F(HandshakeFixture, WaitsEndAcrossAnyTimeOfDay)
     port.delay = 0.05;
     ASSERT_TRUE(ConnectHandshake(link, host, host, host));
     EXPECT_EQ(port.sent, QByteArray("TTY"));
+}
+
+// The handshake over devices that come and go, with the emulated programmer
+// behind /dev/ttyUSB1 (port 2).
+struct PluggedHandshake : ::testing::Test {
+    FakeClock clock;
+    FakeEventPump pump;
+    SessionState state;
+    PluggedDevicesPort port{clock};
+    Link link{port, clock, pump, state};
+    RecordingHandshakeHost host;
+    const QString usb0 = QStringLiteral("/dev/ttyUSB0");
+    const QString usb1 = QStringLiteral("/dev/ttyUSB1");
+    const QString acm0 = QStringLiteral("/dev/ttyACM0");
+
+    void SetUp() override
+    {
+        port.programmer = usb1;
+        port.plugIn(usb0);
+        port.plugIn(usb1);
+        port.refreshPorts();
+        ASSERT_TRUE(port.open(2));
+    }
+};
+
+TEST_F(PluggedHandshake, AProgrammerUnpluggedAndBackUnderItsPathKeepsItsNumber)
+{
+    ASSERT_TRUE(ConnectHandshake(link, host));
+    port.unplug(usb1);
+    ASSERT_FALSE(port.isOpen());
+    // While it is away another bridge is plugged in; then it comes back.
+    const int before = port.refreshes;
+    port.onRefresh = [&](int n) {
+        if (n == before + 3)
+            port.plugIn(acm0);
+        if (n == before + 12)
+            port.plugIn(usb1);
+    };
+    host.statuses.clear();
+    host.onMessage = [&] {
+        if (host.messages.size() == 3) {
+            ADD_FAILURE() << "the programmer is back but the handshake does not find it";
+            port.plugIn(usb1);  // so that the handshake ends
+            port.refreshPorts();
+        }
+    };
+    ASSERT_TRUE(ConnectHandshake(link, host));
+    EXPECT_EQ(port.portNumber(), 2);
+    EXPECT_EQ(port.openDevice(), usb1);
+    EXPECT_EQ(port.map().numberOf(acm0), 3);
+    EXPECT_EQ(port.refreshes, before + 12);  // one listing per attempt while the port is closed
+    const QString gone = QStringLiteral("Thiết bị của cổng COM 2 (/dev/ttyUSB1) không còn nữa. Hãy cắm lại bộ nạp.");
+    EXPECT_EQ(host.statuses.first(), gone);
+    EXPECT_EQ(host.statuses.count(gone), 1);
+    ASSERT_EQ(host.messages.size(), 1);
+    EXPECT_EQ(host.messages[0].text, VniToUnicode(texts::kNoConnection) + QStringLiteral("\r") + gone);
+    EXPECT_EQ(host.statuses.last(), VniToUnicode(texts::kConnected));
+}
+
+TEST_F(PluggedHandshake, APortThatRefusesIsToldInTheStatusLineAndTheMessage)
+{
+    struct Case {
+        SerialPort::OpenFailure kind;
+        const char* status;
+    };
+    for (const Case& c : {Case{SerialPort::OpenFailure::PermissionDenied,
+                               "Không có quyền mở cổng COM 2 (/dev/ttyUSB1, nhóm dialout). Chạy lệnh: sudo usermod "
+                               "-aG dialout $USER rồi đăng xuất và đăng nhập lại."},
+                          Case{SerialPort::OpenFailure::Busy,
+                               "Cổng COM 2 (/dev/ttyUSB1) đang bị chương trình khác giữ (terminal, ModemManager ...). "
+                               "Hãy đóng chương trình đó."}}) {
+        const QString status = QString::fromUtf8(c.status);
+        port.close();
+        port.refusing[usb1] = {c.kind, QString(), QStringLiteral("dialout")};
+        RecordingHandshakeHost fresh;
+        // The user mends it after the tenth attempt's message.
+        fresh.onMessage = [&] { port.refusing.clear(); };
+        ASSERT_TRUE(ConnectHandshake(link, fresh));
+        ASSERT_FALSE(fresh.statuses.isEmpty());
+        EXPECT_EQ(fresh.statuses.first(), status);
+        EXPECT_EQ(fresh.statuses.count(status), 1);
+        ASSERT_EQ(fresh.messages.size(), 1);
+        EXPECT_EQ(fresh.messages[0].text, VniToUnicode(texts::kNoConnection) + QStringLiteral("\r") + status);
+        EXPECT_EQ(port.openDevice(), usb1);
+    }
 }
 
 } // namespace

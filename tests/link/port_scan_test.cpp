@@ -1,4 +1,5 @@
 #include "link/port_scan.h"
+#include "plugged_devices_port.h"
 #include "scripted_programmer_port.h"
 
 #include <gtest/gtest.h>
@@ -19,9 +20,12 @@ public:
         if (!e)
             ++disables;
     }
-    void showNoProgrammerMessage() override
+    QStringList problems;  // what each message added about ports that would not open
+
+    void showNoProgrammerMessage(const QString& portProblems) override
     {
         ++messages;
+        problems << portProblems;
         stripAtMessage << (strips.isEmpty() ? -1 : strips.last());
         if (onMessage)
             onMessage();
@@ -112,6 +116,134 @@ TEST_F(PortScanFixture, SecondRunWhileRunningIsRefused)
     host.onMessage = [&] { inner = scan.run(); };
     EXPECT_EQ(scan.run(), 20);
     EXPECT_EQ(inner, 0);
+}
+
+TEST_F(PortScanFixture, EveryRoundListsThePortsAgain)
+{
+    port.existing.clear();
+    host.onMessage = [&] {
+        if (host.messages == 3)
+            scan.stop();
+    };
+    scan.run();
+    // At the start, then at port 1 of the second and third rounds.
+    EXPECT_EQ(port.refreshes, 3);
+}
+
+// The search over devices that come and go, with the emulated programmer.
+struct PluggedScan : ::testing::Test {
+    FakeClock clock;
+    FakeEventPump pump;
+    PluggedDevicesPort port{clock};
+    RecordingScanHost host;
+    PortScan scan{port, clock, pump, host};
+    const QString usb0 = QStringLiteral("/dev/ttyUSB0");
+    const QString serial0 = QStringLiteral("/dev/ttyS0");
+
+    void SetUp() override
+    {
+        port.programmer = usb0;
+        port.plugIn(serial0);
+        port.refreshPorts();  // listed at start-up: ttyS0 is port 1
+        // No search runs for ever here.
+        host.onMessage = [&] {
+            if (host.messages == 3)
+                scan.stop();
+        };
+    }
+};
+
+TEST_F(PluggedScan, AProgrammerPluggedInAfterTheStartIsFoundInTheNextRound)
+{
+    host.onMessage = [&] {
+        if (host.messages == 1)
+            port.plugIn(usb0);
+        if (host.messages == 3)
+            scan.stop();
+    };
+    // ttyS0 has port 1; the bridge takes the free port 2 when it comes.
+    EXPECT_EQ(scan.run(), 2);
+    EXPECT_EQ(host.messages, 1);
+    EXPECT_EQ(port.map().deviceFor(2), usb0);
+    EXPECT_EQ(port.map().deviceFor(1), serial0);
+}
+
+struct RefusalCase {
+    const char* name;
+    SerialPort::OpenFailure kind;  // None: the device is not plugged in at all
+    const char* group;
+    const char* line;              // what the message adds
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class PortRefusals : public PluggedScan, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(PortRefusals, EachRefusalIsToldInTheMessageAndAMissingPortIsNot)
+{
+    const RefusalCase& c = GetParam();
+    if (c.kind != SerialPort::OpenFailure::None) {
+        port.plugIn(usb0);
+        port.refusing[usb0] = {c.kind, QString(), QString::fromUtf8(c.group)};
+    }
+    host.onMessage = [&] { scan.stop(); };
+    EXPECT_EQ(scan.run(), 0);
+    ASSERT_EQ(host.problems.size(), 1);
+    EXPECT_EQ(host.problems[0], QString::fromUtf8(c.line));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, PortRefusals,
+    ::testing::Values(
+        RefusalCase{"Permission", SerialPort::OpenFailure::PermissionDenied, "uucp",
+                    "Không có quyền mở cổng COM 2 (/dev/ttyUSB0, nhóm uucp). Chạy lệnh: sudo usermod -aG uucp "
+                    "$USER rồi đăng xuất và đăng nhập lại."},
+        RefusalCase{"PermissionGroupUnknown", SerialPort::OpenFailure::PermissionDenied, "",
+                    "Không có quyền mở cổng COM 2 (/dev/ttyUSB0, nhóm dialout). Chạy lệnh: sudo usermod -aG "
+                    "dialout $USER rồi đăng xuất và đăng nhập lại."},
+        RefusalCase{"Busy", SerialPort::OpenFailure::Busy, "",
+                    "Cổng COM 2 (/dev/ttyUSB0) đang bị chương trình khác giữ (terminal, ModemManager ...). Hãy "
+                    "đóng chương trình đó."},
+        RefusalCase{"Gone", SerialPort::OpenFailure::Gone, "",
+                    "Thiết bị của cổng COM 2 (/dev/ttyUSB0) không còn nữa. Hãy cắm lại bộ nạp."},
+        RefusalCase{"Missing", SerialPort::OpenFailure::None, "", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PluggedScan, APortThatOpensAgainLeavesTheMessage)
+{
+    port.plugIn(usb0);
+    port.refusing[usb0] = {SerialPort::OpenFailure::Busy, QString(), QString()};
+    host.onMessage = [&] {
+        if (host.messages == 1)
+            port.refusing.clear();
+    };
+    EXPECT_EQ(scan.run(), 2);
+    ASSERT_EQ(host.problems.size(), 1);
+    EXPECT_TRUE(host.problems[0].contains(usb0));
+}
+
+TEST_F(PluggedScan, EachCauseIsToldOnceLowestPortFirstAndTwoAtMost)
+{
+    const QString usb1 = QStringLiteral("/dev/ttyUSB1"), acm0 = QStringLiteral("/dev/ttyACM0"),
+                  serial1 = QStringLiteral("/dev/ttyS1");
+    for (const QString& d : {usb0, usb1, acm0, serial1})
+        port.plugIn(d);
+    // ttyS0 1, then ttyUSB0 2, ttyUSB1 3, ttyACM0 4, ttyS1 5.
+    port.refusing[usb0] = {SerialPort::OpenFailure::PermissionDenied, QString(), QStringLiteral("dialout")};
+    port.refusing[usb1] = {SerialPort::OpenFailure::PermissionDenied, QString(), QStringLiteral("dialout")};
+    port.refusing[acm0] = {SerialPort::OpenFailure::Busy, QString(), QStringLiteral("dialout")};
+    port.refusing[serial1] = {SerialPort::OpenFailure::Gone, QString(), QStringLiteral("dialout")};
+    host.onMessage = [&] { scan.stop(); };
+    EXPECT_EQ(scan.run(), 0);
+    ASSERT_EQ(host.problems.size(), 1);
+    const QStringList lines = host.problems[0].split(QLatin1Char('\r'));
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Không có quyền mở cổng COM 2 (/dev/ttyUSB0, nhóm dialout)")))
+        << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("Cổng COM 4 (/dev/ttyACM0) đang bị"))) << lines[1].toStdString();
 }
 
 } // namespace

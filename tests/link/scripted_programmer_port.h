@@ -8,6 +8,7 @@
 #include <QSet>
 #include <deque>
 #include <functional>
+#include <map>
 
 class ScriptedProgrammerPort final : public SerialPort {
 public:
@@ -20,6 +21,12 @@ public:
     double delay = 0.05;      // seconds from "T" to its answer
     bool silent = false;
     int failOpens = 0;        // the next n opens fail
+    // Why those opens fail, and why any open of port n fails (ports that
+    // exist but refuse: permission, busy...).
+    OpenProblem refusal{OpenFailure::Other, QString(), QString()};
+    std::map<int, OpenProblem> refusing;
+    int refreshes = 0;        // refreshPorts() calls
+    std::function<void()> onRefresh;
     bool failSends = false;   // writes fail (a bridge unplugged)
 
     QByteArray sent;          // everything sent on the programmer's port
@@ -29,12 +36,20 @@ public:
     bool open(int n) override
     {
         number_ = n;
+        problem_ = {};
         if (failOpens > 0) {
             --failOpens;
+            problem_ = refusal;
             return false;
         }
-        if (!existing.contains(n))
+        if (const auto it = refusing.find(n); it != refusing.end()) {
+            problem_ = it->second;
             return false;
+        }
+        if (!existing.contains(n)) {
+            problem_.kind = OpenFailure::NoDevice;
+            return false;
+        }
         open_ = true;
         opened << n;
         return true;
@@ -71,6 +86,13 @@ public:
     void setRts(bool on) override { rts = on; }
     void setDtr(bool on) override { dtr = on; }
     QString errorText() const override { return QStringLiteral("scripted failure"); }
+    OpenProblem openProblem() const override { return problem_; }
+    void refreshPorts() override
+    {
+        ++refreshes;
+        if (onRefresh)
+            onRefresh();
+    }
 
     QByteArray leftover;  // bytes waiting in the receive buffer before anything is sent
 
@@ -78,5 +100,6 @@ private:
     FakeClock& clock_;
     bool open_ = false;
     int number_ = 1;
+    OpenProblem problem_;
     std::deque<std::pair<double, QByteArray>> pending_;
 };

@@ -48,6 +48,8 @@ public:
     void setRts(bool on) override { inner_.setRts(on); }
     void setDtr(bool on) override { inner_.setDtr(on); }
     QString errorText() const override { return inner_.errorText(); }
+    OpenProblem openProblem() const override { return inner_.openProblem(); }
+    void refreshPorts() override { inner_.refreshPorts(); }
 
     // Everything sent, in order.
     QByteArray all() const

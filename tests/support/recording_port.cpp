@@ -16,10 +16,12 @@ bool RecordingPort::open(int portNumber)
     trace << QStringLiteral("open %1").arg(portNumber);
     if (!openOk) {
         error_ = failureText;
+        problem_ = refusal;
         return false;
     }
     open_ = true;
     error_.clear();
+    problem_ = {};
     rts = dtr = false;
     return true;
 }

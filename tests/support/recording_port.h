@@ -19,6 +19,8 @@ public:
     bool openOk = true;    // open() succeeds
     bool sendOk = true;    // send() succeeds (false: a bridge unplugged)
     QString failureText = QStringLiteral("scripted failure");
+    // Why open() fails while openOk is false.
+    OpenProblem refusal{OpenFailure::Other, QString(), QString()};
     // Called after every successful send with the bytes sent, e.g. to queue
     // the programmer's answer.
     std::function<void(const QByteArray&)> onSend;
@@ -51,10 +53,12 @@ public:
     void setRts(bool on) override;
     void setDtr(bool on) override;
     QString errorText() const override { return error_; }
+    OpenProblem openProblem() const override { return problem_; }
 
 private:
     std::deque<QByteArray> received_;
     bool open_ = false;
     int number_ = 1;
     QString error_;
+    OpenProblem problem_;
 };

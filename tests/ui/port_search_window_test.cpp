@@ -1,3 +1,5 @@
+#include "base/texts.h"
+#include "base/vni_to_unicode.h"
 #include "link/clock.h"
 #include "sim/emulator_port.h"
 #include "support/counting_exit.h"
@@ -210,10 +212,21 @@ TEST_F(PortSearchTest, TheSearchWindowIsDisabledWhileSearching)
 TEST_F(PortSearchTest, NoProgrammerMessageOkGoesOn)
 {
     MessageAnswerer answerer;
-    search->showNoProgrammerMessage();
+    search->showNoProgrammerMessage(QString());
     ASSERT_EQ(answerer.texts.size(), 1u);
     EXPECT_TRUE(answerer.exitShown[0]);
     EXPECT_EQ(programEnd.count, 0);
+}
+
+TEST_F(PortSearchTest, NoProgrammerMessageAddsWhyPortsWouldNotOpen)
+{
+    MessageAnswerer answerer;
+    const QString why = QStringLiteral("Cổng COM 2 (/dev/ttyUSB0) đang bị chương trình khác giữ");
+    search->showNoProgrammerMessage(why);
+    search->showNoProgrammerMessage(QString());
+    ASSERT_EQ(answerer.texts.size(), 2u);
+    EXPECT_EQ(answerer.texts[0], VniToUnicode(texts::kNoConnection) + QStringLiteral("\r") + why);
+    EXPECT_EQ(answerer.texts[1], VniToUnicode(texts::kNoConnection));
 }
 
 TEST_F(PortSearchTest, ExitButtonOfTheMessageEndsTheProgram)
@@ -221,7 +234,7 @@ TEST_F(PortSearchTest, ExitButtonOfTheMessageEndsTheProgram)
     ASSERT_TRUE(scanPort->open(4));
     ASSERT_TRUE(mainPort->open(9));
     MessageAnswerer answerer(/*pressExit=*/true);
-    search->showNoProgrammerMessage();
+    search->showNoProgrammerMessage(QString());
     ASSERT_EQ(answerer.texts.size(), 1u);
     EXPECT_EQ(programEnd.count, 1);
     EXPECT_FALSE(scanPort->isOpen());

@@ -1,0 +1,283 @@
+// QtSerialLine on real device nodes: pseudo-terminals standing in for a
+// bridge. Why an open failed, told apart from Qt's errors; the low-latency
+// request on open, which a pseudo-terminal refuses without harm.
+
+#include "link/device_node.h"
+#include "link/low_latency.h"
+#include "link/qt_serial_line.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <grp.h>
+#include <pty.h>
+#include <pwd.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <termios.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Failure = SerialPort::OpenFailure;
+
+// A pseudo-terminal: its slave is the device, its master the programmer's end.
+struct Pty {
+    int master = -1;
+    int slave = -1;
+    QString path;
+
+    Pty()
+    {
+        if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0)
+            return;
+        termios tio{};
+        if (::tcgetattr(slave, &tio) == 0) {
+            ::cfmakeraw(&tio);
+            ::tcsetattr(slave, TCSANOW, &tio);
+        }
+        path = QString::fromLocal8Bit(::ttyname(slave));
+    }
+    ~Pty()
+    {
+        if (slave >= 0)
+            ::close(slave);
+        if (master >= 0)
+            ::close(master);
+    }
+    bool ok() const { return !path.isEmpty(); }
+    QByteArray readMaster(int atLeast)
+    {
+        QByteArray got;
+        for (int i = 0; i < 200 && got.size() < atLeast; ++i) {
+            char buffer[64];
+            const ssize_t n = ::read(master, buffer, sizeof buffer);
+            if (n > 0)
+                got.append(buffer, n);
+            else
+                ::usleep(5000);
+        }
+        return got;
+    }
+};
+
+QString GroupOf(const QString& path)
+{
+    struct stat st{};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return QString();
+    const group* g = ::getgrgid(st.st_gid);
+    return g ? QString::fromLocal8Bit(g->gr_name) : QString::number(st.st_gid);
+}
+
+// Runs as another user for its lifetime (effective ids only, so it can come back).
+class EffectiveUser {
+public:
+    explicit EffectiveUser(const passwd& user)
+    {
+        ok_ = ::setegid(user.pw_gid) == 0 && ::seteuid(user.pw_uid) == 0;
+    }
+    ~EffectiveUser()
+    {
+        if (::seteuid(0) != 0 || ::setegid(0) != 0)
+            std::abort();  // the rest of the suite must not run as somebody else
+        // Changing ids made the process undumpable; tools that inspect it
+        // (the leak checker) expect it as it was.
+        ::prctl(PR_SET_DUMPABLE, 1);
+    }
+    bool ok() const { return ok_; }
+
+private:
+    bool ok_ = false;
+};
+
+} // namespace
+
+TEST(QtSerialLineOpen, APortThisUserMayNotOpenIsAPermissionFailureNamingTheGroup)
+{
+    Pty pty;
+    ASSERT_TRUE(pty.ok());
+    QtSerialLine line(PortMap({pty.path}));
+    const std::string node = pty.path.toStdString();
+    if (::geteuid() != 0) {
+        // Our own node with no permission for anybody.
+        ASSERT_EQ(::chmod(node.c_str(), 0), 0);
+        EXPECT_FALSE(line.open(1));
+    } else {
+        // Root opens anything: refuse an unprivileged user instead. Groups
+        // other than the owner's get nothing, so the node's group matters not.
+        const passwd* nobody = ::getpwnam("nobody");
+        if (!nobody || nobody->pw_uid == 0)
+            GTEST_SKIP() << "running as root and no unprivileged user 'nobody' to drop to";
+        ASSERT_EQ(::chmod(node.c_str(), 0600), 0);
+        const passwd user = *nobody;
+        EffectiveUser as(user);
+        ASSERT_TRUE(as.ok()) << "cannot take the ids of 'nobody': " << std::strerror(errno);
+        EXPECT_FALSE(line.open(1));
+    }
+    EXPECT_FALSE(line.isOpen());
+    const SerialPort::OpenProblem problem = line.openProblem();
+    EXPECT_EQ(problem.kind, Failure::PermissionDenied) << line.errorText().toStdString();
+    EXPECT_EQ(problem.device, pty.path);
+    EXPECT_EQ(problem.group, GroupOf(pty.path));
+    EXPECT_FALSE(problem.group.isEmpty());
+    EXPECT_EQ(line.lowLatency(), LowLatency::NotAsked);
+}
+
+TEST(QtSerialLineOpen, APortAnotherProgramHoldsIsBusy)
+{
+    Pty pty;
+    ASSERT_TRUE(pty.ok());
+    QtSerialLine holder(PortMap({pty.path}));
+    ASSERT_TRUE(holder.open(1)) << holder.errorText().toStdString();
+    QtSerialLine line(PortMap({pty.path}));
+    EXPECT_FALSE(line.open(1));
+    EXPECT_EQ(line.openProblem().kind, Failure::Busy) << line.errorText().toStdString();
+    EXPECT_EQ(line.openProblem().device, pty.path);
+    // Once the other program lets go, it opens.
+    holder.close();
+    EXPECT_TRUE(line.open(1)) << line.errorText().toStdString();
+    EXPECT_EQ(line.openProblem().kind, Failure::None);
+}
+
+TEST(QtSerialLineOpen, APortWithoutADeviceIsNoDeviceAndTheLastOneIsNamed)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString missing = dir.filePath(QStringLiteral("ttyUSB9"));
+    QtSerialLine line(PortMap({missing, QString()}));
+    for (int n : {1, 2, 3, 21}) {
+        EXPECT_FALSE(line.open(n));
+        EXPECT_EQ(line.openProblem().kind, Failure::NoDevice) << n << ": " << line.errorText().toStdString();
+    }
+    EXPECT_FALSE(line.open(1));
+    EXPECT_EQ(line.openProblem().device, missing);
+}
+
+TEST(QtSerialLineOpen, ANodeWithNoDeviceBehindItIsGone)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "making a device node needs root";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString node = dir.filePath(QStringLiteral("ttyUSB0"));
+    // Major 240 is set aside for local use: no driver answers it here.
+    if (::mknod(QFile::encodeName(node).constData(), S_IFCHR | 0666, makedev(240, 0)) != 0)
+        GTEST_SKIP() << "this machine does not let us make device nodes: " << std::strerror(errno);
+    QtSerialLine line(PortMap({node}));
+    EXPECT_FALSE(line.open(1));
+    EXPECT_EQ(line.openProblem().kind, Failure::Gone) << line.errorText().toStdString();
+    EXPECT_EQ(line.openProblem().device, node);
+}
+
+TEST(QtSerialLineLowLatency, EachOpenAsksForItAndARefusalLeavesTheLineWorking)
+{
+    Pty pty;
+    ASSERT_TRUE(pty.ok());
+    ASSERT_EQ(::fcntl(pty.master, F_SETFL, ::fcntl(pty.master, F_GETFL) | O_NONBLOCK), 0);
+    QtSerialLine line(PortMap({pty.path}));
+    std::vector<int> asked;
+    line.setLowLatencyRequest([&](int fd) {
+        asked.push_back(fd);
+        EXPECT_TRUE(::isatty(fd)) << "asked on something that is not the open device";
+        return RequestLowLatency(fd);
+    });
+    ASSERT_TRUE(line.open(1)) << line.errorText().toStdString();
+    ASSERT_EQ(asked.size(), 1u);
+    // A pseudo-terminal has no such mode: refused, and that is all.
+    EXPECT_EQ(line.lowLatency(), LowLatency::Refused);
+    EXPECT_TRUE(line.isOpen());
+    EXPECT_TRUE(line.errorText().isEmpty());
+    EXPECT_EQ(line.openProblem().kind, Failure::None);
+
+    // Bytes go both ways as before.
+    ASSERT_TRUE(line.send(QByteArrayLiteral("T")));
+    EXPECT_EQ(pty.readMaster(1), QByteArray("T"));
+    ASSERT_EQ(::write(pty.master, "OK", 2), 2);
+    QByteArray reply;
+    for (int i = 0; i < 100 && reply.size() < 2; ++i) {
+        line.waitForReceived(10);
+        reply += line.takeReceived();
+    }
+    EXPECT_EQ(reply, QByteArray("OK"));
+
+    line.close();
+    ASSERT_TRUE(line.open(1));
+    EXPECT_EQ(asked.size(), 2u);
+    // A port that does not open asks nothing.
+    QtSerialLine missing(PortMap({QStringLiteral("/dev/corvena-no-such-port")}));
+    missing.setLowLatencyRequest([&](int fd) {
+        asked.push_back(fd);
+        return LowLatency::Refused;
+    });
+    EXPECT_FALSE(missing.open(1));
+    EXPECT_EQ(asked.size(), 2u);
+    EXPECT_EQ(missing.lowLatency(), LowLatency::NotAsked);
+}
+
+TEST(QtSerialLineLowLatency, TheDriverRequestOnAPtyIsRefusedWithoutHarm)
+{
+    Pty pty;
+    ASSERT_TRUE(pty.ok());
+    EXPECT_EQ(RequestLowLatency(pty.slave), LowLatency::Refused);
+    ReleaseLowLatency(pty.slave);  // nothing to switch off, and silent about it
+    EXPECT_EQ(RequestLowLatency(-1), LowLatency::NotAsked);
+    termios tio{};
+    EXPECT_EQ(::tcgetattr(pty.slave, &tio), 0) << "the device is still a working terminal";
+}
+
+TEST(QtSerialLineSend, BytesKeepTheirOrderWhenTheDeviceFallsBehind)
+{
+    Pty pty;
+    ASSERT_TRUE(pty.ok());
+    ASSERT_EQ(::fcntl(pty.master, F_SETFL, ::fcntl(pty.master, F_GETFL) | O_NONBLOCK), 0);
+    QtSerialLine line(PortMap({pty.path}));
+    ASSERT_TRUE(line.open(1)) << line.errorText().toStdString();
+    // Far more than the terminal holds while nobody reads its other end: the
+    // sends go straight to the device until it is full, then wait in
+    // QSerialPort's buffer; none may overtake another.
+    QByteArray all;
+    for (int k = 0; k < 100000; ++k) {
+        const QByteArray piece = QByteArray::number(k, 36) + ' ';
+        ASSERT_TRUE(line.send(piece)) << k << ": " << line.errorText().toStdString();
+        all += piece;
+    }
+    QByteArray got;
+    for (int i = 0; i < 2000 && got.size() < all.size(); ++i) {
+        char buffer[65536];
+        const ssize_t n = ::read(pty.master, buffer, sizeof buffer);
+        if (n > 0)
+            got.append(buffer, n);
+        QCoreApplication::processEvents();  // where QSerialPort writes what it holds
+        if (n <= 0)
+            ::usleep(1000);
+    }
+    EXPECT_EQ(got.size(), all.size());
+    EXPECT_TRUE(got == all) << "the bytes arrived out of order";
+    EXPECT_TRUE(line.isOpen());
+}
+
+TEST(QtSerialLineSend, ADeviceGoneUnderneathFailsTheSendAndLosesTheLine)
+{
+    Pty pty;
+    ASSERT_TRUE(pty.ok());
+    QtSerialLine line(PortMap({pty.path}));
+    ASSERT_TRUE(line.open(1)) << line.errorText().toStdString();
+    int lost = 0;
+    QObject::connect(&line, &SerialPort::lost, [&] { ++lost; });
+    ASSERT_TRUE(line.send(QByteArrayLiteral("T")));
+    // The far end goes away, as a bridge pulled out.
+    ::close(pty.master);
+    pty.master = -1;
+    EXPECT_FALSE(line.send(QByteArrayLiteral("T")));
+    EXPECT_FALSE(line.isOpen());
+    EXPECT_EQ(lost, 1);
+    EXPECT_FALSE(line.errorText().isEmpty());
+}
