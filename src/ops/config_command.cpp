@@ -26,9 +26,7 @@ void ConfigCommand(OperationContext& ctx)
         return;
     }
 
-    do {
-        link.readReplyBusy();
-    } while (state.replyText != "N");
+    link.awaitReply(Link::Poll::Busy, [](const QByteArray& reply) { return reply == "N"; });
 
     host.showMessage(QString::fromUtf8(texts::kConfigCaption), VniToUnicode(texts::kConfigDone) + host.chipName());
     EndB(ctx);

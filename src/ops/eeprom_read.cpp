@@ -44,9 +44,8 @@ void ReadEeprom(OperationContext& ctx)
     state.replyText.clear();
     for (int i = 0; i <= size; ++i) {
         if (i >= 1) {
-            do {
-                link.readReply();
-            } while (state.replyText.isEmpty());
+            // Each reply counts as one byte, whatever its length.
+            link.awaitReply(Link::Poll::WithEvents, [](const QByteArray& reply) { return !reply.isEmpty(); });
             if (readText.size() < bound)
                 readText.append(state.replyText.left(bound - readText.size()));
         }

@@ -47,9 +47,7 @@ void WriteEeprom(OperationContext& ctx)
         ShowPercentStatus(host, texts::kWritingEeprom, i, sizeS);
         state.replyText.clear();
         link.sendByte(ImageByte(image, i));
-        do {
-            link.readReply();
-        } while (state.replyText != "N" && state.replyText != "E");
+        link.awaitReply(Link::Poll::WithEvents, IsByteAnswer);
         if (state.replyText == "E") {
             host.showMessage(QString(), ChipAddressMessage(name, texts::kCannotWriteAt, i));
             EndB(ctx);

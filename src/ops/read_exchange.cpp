@@ -52,6 +52,8 @@ std::optional<QByteArray> RunReadExchange(OperationContext& ctx, ReadExchangeKin
                 step += state.replyText;
                 if (state.replyText.isEmpty())
                     continue;
+                // Read data is kept as it comes: every piece moves the read on.
+                link.acceptAnswer();
                 link.processEvents();
                 if (step.size() >= unitChars)
                     break;

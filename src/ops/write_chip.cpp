@@ -79,9 +79,7 @@ bool TransferImage(OperationContext& ctx, bool avr, bool mcu)
         ShowPercentStatus(host, texts::kWritingChip, double(i), sizeS);
         state.replyText.clear();
         link.sendByte(lineByte(i));
-        do {
-            link.readReplyBusy();
-        } while (state.replyText != "N" && state.replyText != "E");
+        link.awaitReply(Link::Poll::Busy, IsByteAnswer);
         if (state.replyText == "E") {
             host.showMessage(QString(), ChipAddressMessage(name, texts::kCannotWriteAt, i));
             EndB(ctx);
@@ -101,9 +99,7 @@ bool TransferImage(OperationContext& ctx, bool avr, bool mcu)
             link.sendByte(lineByte(lineBytes - 1));
     } else if (lineBytes >= 2) {
         link.sendByte(lineByte(lineBytes - 2));
-        do {
-            link.readReply();
-        } while (state.replyText != "N");
+        link.awaitReply(Link::Poll::WithEvents, [](const QByteArray& reply) { return reply == "N"; });
         link.sendByte(lineByte(lineBytes - 1));
     }
     return true;

@@ -118,6 +118,54 @@ TEST(SilentProgrammer, EveryUnboundedWaitCanBeLeft)
     }
 }
 
+// A programmer that keeps talking nonsense: every poll finds an "X" beside
+// whatever the programmer answered (each poll stands for a millisecond of a
+// noisy line), so no acknowledgement ever arrives as it stands. Bytes keep
+// coming, yet nothing the wait accepts does: the user gets the same question
+// as for silence, after the same time.
+TEST(NoisyProgrammer, WaitsForAnAcknowledgementAskLikeForSilence)
+{
+    struct Case {
+        const char* name;
+        const char* chip;
+        void (*op)(OperationContext&);
+        bool needsImage;
+    };
+    const Case cases[] = {
+        {"config", "P89C51X2", ConfigCommand, false},
+        {"lock", "AT89C51", LockChip, false},
+        {"AVR lock", "ATMega8", LockChip, false},
+        {"write byte loop", "24C02", WriteChip, true},
+        {"EEPROM write", "ATMega8", WriteEeprom, true},
+    };
+    for (const Case& c : cases) {
+        Rig rig;
+        rig.select(c.chip);
+        const ChipEntry* chip = FindChip(QString::fromLatin1(c.chip));
+        if (c.needsImage)
+            rig.buffer.text = HexText(TestImage(chip->flashSize));
+        rig.host.onConfigurationWindow = [](const ChipConfig&, FuseSelection& s) { s.accepted = true; };
+        rig.connect();
+        const double start = rig.clock.now();
+        rig.port.onTake = [&](QByteArray got) {
+            rig.clock.advance(0.001);
+            if (rig.clock.now() - start > 200)
+                throw std::runtime_error("still waiting after 200 s of noise");
+            return got + "X";
+        };
+        rig.host.stopAnswers = {false, true};
+        ASSERT_NO_THROW(rig.run(c.op)) << c.name;
+        ASSERT_EQ(rig.host.stopQuestions.size(), 2u) << c.name;
+        EXPECT_EQ(rig.host.stopQuestions[0], rig.link.silenceLimit()) << c.name;
+        // Asked 8 s after the last byte sent, "keep waiting", asked again
+        // 8 s later, stopped.
+        EXPECT_NEAR(rig.clock.now() - rig.port.sends.back().time, 16.0, 0.01) << c.name;
+        EXPECT_EQ(rig.host.lastStatus(), VniToUnicode(texts::kOperationStopped)) << c.name;
+        EXPECT_EQ(rig.host.timerStarts, 1) << c.name;
+        EXPECT_TRUE(rig.host.messages.empty()) << c.name;
+    }
+}
+
 TEST(LostPort, APortThatVanishesEndsTheOperationWithAMessage)
 {
     struct Case {
