@@ -77,6 +77,7 @@ HexImage ReadIntelHex(QByteArrayView text, qsizetype maxSize, const std::functio
     const qsizetype limit = maxSize >= 0 ? std::min(maxSize, HexImage::kMaxImage) : HexImage::kMaxImage;
     QByteArray image(limit, '\0');
     qsizetype highest = -1;   // highest offset written, below 64 KB
+    qsizetype dirtyEnd = 0;   // the image is 0 from here on (nothing but 0 was written there)
     qint64 upper = 0;         // base from the last extended address record
 
     const qsizetype size = text.size();
@@ -122,15 +123,37 @@ HexImage ReadIntelHex(QByteArrayView text, qsizetype maxSize, const std::functio
         if (type != 0)
             continue;
         ++result.dataRecords;
-        for (int i = 1; i <= count; ++i) {
-            const qint64 offset = upper + address + i - 1;
+        // Data byte i is the field at 2i + 8; those the line still holds
+        // are read one by one, the rest (past the end of the line) read 0.
+        const qint64 first = upper + address;  // offset of data byte 1
+        const int present = int(std::clamp<qsizetype>((line.size() - 8) / 2, 0, count));
+        for (int i = 1; i <= present; ++i) {
+            const qint64 offset = first + i - 1;
             if (offset >= HexImage::kMaxImage) {
                 ++result.droppedBytes;
                 continue;
             }
             highest = std::max<qsizetype>(highest, offset);
-            if (offset < limit)
-                image[offset] = char(Field(line, 2 * qsizetype(i) + 8));
+            if (offset < limit) {
+                const char value = char(Field(line, 2 * qsizetype(i) + 8));
+                image[offset] = value;
+                if (value != 0)
+                    dirtyEnd = std::max<qsizetype>(dirtyEnd, offset + 1);
+            }
+        }
+        if (present < count) {
+            // The missing bytes as one range: no work per byte, however many
+            // the count claims. Only what earlier records wrote needs clearing.
+            const qint64 from = first + present;
+            const qint64 to = first + count;
+            const qint64 keptTo = std::min<qint64>(to, HexImage::kMaxImage);
+            result.droppedBytes += to - std::max<qint64>(from, keptTo);
+            if (keptTo > from) {
+                highest = std::max<qsizetype>(highest, keptTo - 1);
+                const qint64 clearTo = std::min<qint64>({keptTo, dirtyEnd, limit});
+                if (clearTo > from)
+                    std::fill(image.data() + from, image.data() + clearTo, char(0));
+            }
         }
     }
     if (onLines && result.lines % kLinesPerProgress != 0)
