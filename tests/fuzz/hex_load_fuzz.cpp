@@ -15,6 +15,7 @@
 #include "support/recording_host.h"
 #include "support/recording_port.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -24,8 +25,8 @@ constexpr int kChipSizes[] = {0, 1, 64, 256, 1024, 4096, 8192, 32768, 65535, 655
 constexpr int kChoices = int(std::size(kChipSizes));
 
 // The reader's own promises: a cut image is the whole image cut, and nothing
-// grows past 64 KB.
-void CheckReader(QByteArrayView text, qint64 chip)
+// grows past 64 KB. Returns the whole image.
+QByteArray CheckReader(QByteArrayView text, qint64 chip)
 {
     const HexImage whole = ReadIntelHex(text);
     FUZZ_CHECK(whole.bytes.size() <= HexImage::kMaxImage);
@@ -36,12 +37,18 @@ void CheckReader(QByteArrayView text, qint64 chip)
     FUZZ_CHECK(cut.bytes == whole.bytes.left(chip));
     FUZZ_CHECK(cut.fullLength == whole.fullLength);
     FUZZ_CHECK(cut.badLines == whole.badLines && cut.droppedBytes == whole.droppedBytes);
+    return whole.bytes;
 }
 
-// The open dialog on a file with these bytes: what lands in the buffer.
-void CheckLoad(const QByteArray& file, int chip, bool asHex)
+// The open dialog on a file with these bytes: what lands in the buffer
+// (`hexImage`: the file read as HEX).
+void CheckLoad(const QByteArray& file, int chip, bool asHex, const QByteArray& hexImage)
 {
-    static QTemporaryDir dir;
+    // In memory where the system offers it: a file system that writes each
+    // rewritten file back to disk would cost more than the loading itself.
+    static QTemporaryDir dir(QDir(QStringLiteral("/dev/shm")).exists()
+                                 ? QStringLiteral("/dev/shm/corvena-fuzz-XXXXXX")
+                                 : QDir::tempPath() + QStringLiteral("/corvena-fuzz-XXXXXX"));
     const QString path = dir.filePath(QStringLiteral("input.bin"));
     {
         QFile f(path);
@@ -66,11 +73,12 @@ void CheckLoad(const QByteArray& file, int chip, bool asHex)
     LoadProgramFile(ctx);
 
     FUZZ_CHECK(host.windowEnabled);
-    const QByteArray image = asHex ? ReadIntelHex(file).bytes : file;
+    const QByteArray& image = asHex ? hexImage : file;
     const qint64 size = ImageSizeFor(image.size(), chip);
     if (host.lastStatus() == VniToUnicode(texts::kFileOpened)) {
         FUZZ_CHECK(size > 0);
-        FUZZ_CHECK(buffer.text == ImageHexText(QByteArrayView(image).first(size)));
+        FUZZ_CHECK(buffer.text.size() == 2 * size && buffer.text == buffer.text.toUpper());
+        FUZZ_CHECK(QByteArray::fromHex(buffer.text) == QByteArrayView(image).first(size));
         FUZZ_CHECK(host.sizeChip == QString::number(size));
         FUZZ_CHECK(state.flashSize == double(size));
     } else {
@@ -91,7 +99,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int chip = kChipSizes[pick % kChoices];
     // Mostly the HEX entry of the open dialog; one choice in four the raw one.
     const bool asHex = (pick / kChoices) % 4 != 3;
-    CheckReader(file, chip);
-    CheckLoad(file, chip, asHex);
+    CheckLoad(file, chip, asHex, CheckReader(file, chip));
     return 0;
 }
