@@ -221,6 +221,11 @@ void ProgrammerEmulator::commandReady(double at)
         c.frame = frame_;
     }
 
+    if (knobs_.refuseCommands.contains(letter_)) {
+        answer("E", at);
+        return;
+    }
+
     switch (letter_) {
     case 'A':
         memory_ = Memory::Flash;

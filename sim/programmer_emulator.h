@@ -58,6 +58,11 @@ struct EmulatorKnobs {
     // abandoned and the programmer waits for a command letter again (so a host
     // that gave up on a transfer can reconnect with "T"). 0 disables it.
     double phaseTimeout = 3.0;
+
+    // Command letters the programmer refuses: "E" as soon as the frame is
+    // complete, and the command ends there (nothing else is answered or
+    // stored).
+    QByteArray refuseCommands;
 };
 
 // The programmer as a state machine: bytes in with the time they were sent,

@@ -3,6 +3,7 @@
 #include "ops/op_texts.h"
 #include "ops/operation_runner.h"
 #include "ops/operations.h"
+#include "ops/read_exchange.h"
 #include "base/texts.h"
 #include "base/vni_to_unicode.h"
 
@@ -54,7 +55,10 @@ void ReadEeprom(OperationContext& ctx)
         ShowPercentStatus(host, texts::kReadingEeprom, std::abs(i - 10), size);
         link.processEvents();
     }
-    ctx.buffer.text = readText.left(qsizetype(2) * size);
+    const QByteArray image = readText.left(qsizetype(2) * size);
+    if (RefuseGarbledRead(ctx, image))
+        return;
+    ctx.buffer.text = image;
     state.flashSize = size;
     EndA(ctx);
 }
