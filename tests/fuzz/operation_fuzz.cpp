@@ -14,6 +14,7 @@
 #include "ops/operation_context.h"
 #include "ops/operation_runner.h"
 #include "ops/operations.h"
+#include "ops/read_exchange.h"
 #include "support/recording_host.h"
 
 namespace {
@@ -124,10 +125,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(state.flashSize == chip.flashSize);
         FUZZ_CHECK(!link.watchingSilence());
         if (op == ReadChip) {
-            if (failed(messagesBefore))
+            if (failed(messagesBefore)) {
                 FUZZ_CHECK(buffer.text == before);  // a failed read leaves the image alone
-            else
+            } else if (buffer.text != before) {
+                // Only an image replaces it: hex digits, no longer than the chip.
                 FUZZ_CHECK(buffer.text.size() <= 2 * chip.flashSize);
+                FUZZ_CHECK(FirstNonHexDigit(buffer.text) == -1);
+            }
         }
         if (op == WriteChip && buffer.text.size() < 2 * chip.flashSize)
             buffer.text = QByteArray(2 * chip.flashSize, 'A');

@@ -173,9 +173,8 @@ TEST_P(FaultMatrix, EveryOperationEndsTellsTheUserAndReconnects)
         const Cell c{op, GetParam()};
         SCOPED_TRACE(c.name());
         Rig rig;
-        rig.select(op.chip);
-        const ChipEntry* chip = FindChip(QString::fromLatin1(op.chip));
-        rig.buffer.text = op.needsImage ? HexText(TestImage(chip->flashSize)) : QByteArray("C0FFEE");
+        rig.buffer.text = "C0FFEE";
+        rig.selectWithImage(op.chip, op.needsImage);
         rig.host.onConfigurationWindow = [](const ChipConfig&, FuseSelection& s) {
             s.byte1 = 0xFC;
             s.accepted = true;

@@ -93,10 +93,7 @@ TEST(SilentProgrammer, EveryUnboundedWaitCanBeLeft)
     };
     for (const Case& c : cases) {
         Rig rig;
-        rig.select(c.chip);
-        const ChipEntry* chip = FindChip(QString::fromLatin1(c.chip));
-        if (c.needsImage)
-            rig.buffer.text = HexText(TestImage(chip->flashSize));
+        rig.selectWithImage(c.chip, c.needsImage);
         rig.connect();
         const double flashBefore = rig.state.flashSize;
         int afterFrame = -1;
@@ -140,10 +137,7 @@ TEST(NoisyProgrammer, WaitsForAnAcknowledgementAskLikeForSilence)
     };
     for (const Case& c : cases) {
         Rig rig;
-        rig.select(c.chip);
-        const ChipEntry* chip = FindChip(QString::fromLatin1(c.chip));
-        if (c.needsImage)
-            rig.buffer.text = HexText(TestImage(chip->flashSize));
+        rig.selectWithImage(c.chip, c.needsImage);
         rig.host.onConfigurationWindow = [](const ChipConfig&, FuseSelection& s) { s.accepted = true; };
         rig.connect();
         const double start = rig.clock.now();
@@ -185,10 +179,7 @@ TEST(LostPort, APortThatVanishesEndsTheOperationWithAMessage)
     };
     for (const Case& c : cases) {
         Rig rig;
-        rig.select(c.chip);
-        const ChipEntry* chip = FindChip(QString::fromLatin1(c.chip));
-        if (c.needsImage)
-            rig.buffer.text = HexText(TestImage(chip->flashSize));
+        rig.selectWithImage(c.chip, c.needsImage);
         rig.connect();
         const double flashBefore = rig.state.flashSize;
         int sends = 0;
