@@ -9,6 +9,14 @@ using namespace oprig;
 
 namespace {
 
+// An operation on a chip, with a test image in the buffer where it sends one.
+struct OpCase {
+    const char* name;
+    const char* chip;
+    void (*op)(OperationContext&);
+    bool needsImage;
+};
+
 // An ATMega8 read whose programmer falls silent at the 100th "N": the
 // answer to it is lost.
 struct SilentRead : Rig {
@@ -122,20 +130,14 @@ TEST(SilentProgrammer, EveryUnboundedWaitCanBeLeft)
 // as for silence, after the same time.
 TEST(NoisyProgrammer, WaitsForAnAcknowledgementAskLikeForSilence)
 {
-    struct Case {
-        const char* name;
-        const char* chip;
-        void (*op)(OperationContext&);
-        bool needsImage;
-    };
-    const Case cases[] = {
+    const OpCase cases[] = {
         {"config", "P89C51X2", ConfigCommand, false},
         {"lock", "AT89C51", LockChip, false},
         {"AVR lock", "ATMega8", LockChip, false},
         {"write byte loop", "24C02", WriteChip, true},
         {"EEPROM write", "ATMega8", WriteEeprom, true},
     };
-    for (const Case& c : cases) {
+    for (const OpCase& c : cases) {
         Rig rig;
         rig.selectWithImage(c.chip, c.needsImage);
         rig.host.onConfigurationWindow = [](const ChipConfig&, FuseSelection& s) { s.accepted = true; };
@@ -162,13 +164,7 @@ TEST(NoisyProgrammer, WaitsForAnAcknowledgementAskLikeForSilence)
 
 TEST(LostPort, APortThatVanishesEndsTheOperationWithAMessage)
 {
-    struct Case {
-        const char* name;
-        const char* chip;
-        void (*op)(OperationContext&);
-        bool needsImage;
-    };
-    const Case cases[] = {
+    const OpCase cases[] = {
         {"read", "ATMega8", ReadChip, false},
         {"verify", "ATMega8", VerifyChip, true},
         {"write", "AT89C51", WriteChip, true},
@@ -177,7 +173,7 @@ TEST(LostPort, APortThatVanishesEndsTheOperationWithAMessage)
         {"EEPROM write", "ATMega8", WriteEeprom, true},
         {"config", "P89C52X2", ConfigCommand, false},
     };
-    for (const Case& c : cases) {
+    for (const OpCase& c : cases) {
         Rig rig;
         rig.selectWithImage(c.chip, c.needsImage);
         rig.connect();
