@@ -64,6 +64,7 @@ void usage(FILE* to)
         "  --lock-nok             answer the lock with \"NOK\"\n"
         "  --lock-silent          no answer to the lock\n"
         "  --config-silent        no answer to \"F\"\n"
+        "  --refuse LETTERS       answer \"E\" to the frame of these commands (e.g. ADF)\n"
         "  --phase-timeout-ms MS  abandon a transfer idle this long (default 3000, 0: never)\n"
         "  --erased               untouched memories read FF instead of the pattern\n"
         "  --log FILE             append each piece received as a line of hex\n"
@@ -172,6 +173,9 @@ int parse(int argc, char** argv, Options& o)
             k.lockSilent = true;
         } else if (a == "--config-silent") {
             k.configSilent = true;
+        } else if (a == "--refuse") {
+            if (!value(v)) return 2;
+            k.refuseCommands = QByteArray(v);
         } else if (a == "--phase-timeout-ms") {
             if (!number(k.phaseTimeout, 0.001)) return 2;
         } else if (a == "--erased") {

@@ -53,7 +53,7 @@ void EmulatorPort::close()
         return;
     // What the programmer had still to say is lost with the line.
     if (talksToProgrammer())
-        emulator_->discardOutput();
+        emulator_->lineClosed(clock_.now());
     open_ = false;
     rx_.clear();
 }

@@ -109,6 +109,7 @@ ProgrammerEmulator::ProgrammerEmulator(EmulatorKnobs knobs)
 
 void ProgrammerEmulator::feed(const QByteArray& bytes, double now)
 {
+    foldDueRuns(now);
     for (const char c : bytes) {
         double at = now;
         if (knobs_.throttle) {
@@ -218,6 +219,11 @@ void ProgrammerEmulator::commandReady(double at)
         c.chipIndex = key_.second;
         c.size = size_;
         c.frame = frame_;
+    }
+
+    if (knobs_.refuseCommands.contains(letter_)) {
+        answer("E", at);
+        return;
     }
 
     switch (letter_) {
@@ -349,16 +355,35 @@ void ProgrammerEmulator::answer(const QByteArray& text, double at)
 
 void ProgrammerEmulator::schedule(const QByteArray& bytes, double at)
 {
-    const qsizetype room = kMaxPendingOutput - pendingBytes_;
-    if (room <= 0 || bytes.isEmpty())
+    const qsizetype room = kMaxPendingOutput - (pending_.size() - pendingFront_);
+    const qsizetype n = std::min(room, bytes.size());
+    if (n <= 0)
         return;
-    Chunk c;
-    c.bytes = bytes.left(room);
-    c.start = std::max(at, lastOutputEnd_);
-    c.perByte = knobs_.throttle ? kByteTime : 0.0;
-    lastOutputEnd_ = c.start + c.perByte * double(c.bytes.size());
-    pendingBytes_ += c.bytes.size();
-    output_.push_back(std::move(c));
+    const double start = std::max(at, lastOutputEnd_);
+    const double perByte = knobs_.throttle ? kByteTime : 0.0;
+    lastOutputEnd_ = start + perByte * double(n);
+    pending_.append(bytes.constData(), n);
+    // Bytes that follow on under the same rule join the last run.
+    if (!runs_.empty()) {
+        Run& last = runs_.back();
+        const bool followsOn = perByte > 0 ? std::abs(last.lastDue() - start) <= kTimeSlack
+                                           : last.start == start;
+        if (last.perByte == perByte && followsOn) {
+            last.size += n;
+            return;
+        }
+    }
+    runs_.push_back(Run{start, perByte, n});
+}
+
+void ProgrammerEmulator::foldDueRuns(double now)
+{
+    // Once every byte of two runs is due, their timing no longer matters.
+    while (runs_.size() >= 2 && runs_[1].lastDue() <= now + kTimeSlack) {
+        Run& first = runs_[0];
+        first = Run{std::min(first.nextDue(), now), 0.0, first.size + runs_[1].size};
+        runs_.erase(runs_.begin() + 1);
+    }
 }
 
 void ProgrammerEmulator::injectUnsolicited(const QByteArray& bytes, double at)
@@ -369,39 +394,51 @@ void ProgrammerEmulator::injectUnsolicited(const QByteArray& bytes, double at)
 QByteArray ProgrammerEmulator::takeOutput(double now)
 {
     QByteArray out;
-    while (!output_.empty()) {
-        Chunk& c = output_.front();
-        qsizetype due = c.bytes.size();
-        if (c.perByte > 0) {
-            const double n = std::floor((now - c.start) / c.perByte + kTimeSlack);
-            due = n <= 0 ? 0 : std::min<qsizetype>(c.bytes.size(), qsizetype(n));
-        } else if (c.start > now + kTimeSlack) {
+    while (!runs_.empty()) {
+        Run& r = runs_.front();
+        qsizetype due = r.size;
+        if (r.perByte > 0) {
+            const double n = std::floor((now - r.start) / r.perByte + kTimeSlack);
+            due = n <= 0 ? 0 : std::min<qsizetype>(r.size, qsizetype(n));
+        } else if (r.start > now + kTimeSlack) {
             due = 0;
         }
-        if (due > c.taken) {
-            out.append(c.bytes.constData() + c.taken, due - c.taken);
-            pendingBytes_ -= due - c.taken;
-            c.taken = due;
+        if (due > 0) {
+            out.append(pending_.constData() + pendingFront_, due);
+            pendingFront_ += due;
+            r.start += r.perByte * double(due);
+            r.size -= due;
         }
-        if (c.taken < c.bytes.size())
+        if (r.size > 0)
             break;
-        output_.pop_front();
+        runs_.pop_front();
+    }
+    if (runs_.empty()) {
+        pending_.clear();
+        pendingFront_ = 0;
+    } else if (pendingFront_ > pending_.size() / 2) {
+        pending_.remove(0, pendingFront_);
+        pendingFront_ = 0;
     }
     return out;
 }
 
 std::optional<double> ProgrammerEmulator::nextOutputTime() const
 {
-    if (output_.empty())
+    if (runs_.empty())
         return std::nullopt;
-    const Chunk& c = output_.front();
-    return c.dueOf(c.taken);
+    return runs_.front().nextDue();
 }
 
-void ProgrammerEmulator::discardOutput()
+void ProgrammerEmulator::lineClosed(double now)
 {
-    output_.clear();
-    pendingBytes_ = 0;
+    pending_.clear();
+    pendingFront_ = 0;
+    runs_.clear();
+    lastOutputEnd_ = -1e300;
+    inputFree_ = std::min(inputFree_, now);
+    lastInput_ = std::min(lastInput_, now);
+    busyUntil_ = std::min(busyUntil_, now);
 }
 
 QByteArray ProgrammerEmulator::hex(const QByteArray& bytes) const

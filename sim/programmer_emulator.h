@@ -58,6 +58,11 @@ struct EmulatorKnobs {
     // abandoned and the programmer waits for a command letter again (so a host
     // that gave up on a transfer can reconnect with "T"). 0 disables it.
     double phaseTimeout = 3.0;
+
+    // Command letters the programmer refuses: "E" as soon as the frame is
+    // complete, and the command ends there (nothing else is answered or
+    // stored).
+    QByteArray refuseCommands;
 };
 
 // The programmer as a state machine: bytes in with the time they were sent,
@@ -97,8 +102,10 @@ public:
     QByteArray takeOutput(double now);
     // When the next answer byte is due; nullopt when nothing is pending.
     std::optional<double> nextOutputTime() const;
-    // Forgets every pending answer byte (the line was closed).
-    void discardOutput();
+    // The host closed the line at `now`: every pending answer byte is lost,
+    // and the line's timing starts afresh (nothing is queued behind what
+    // was lost, in either direction).
+    void lineClosed(double now);
     // Puts bytes on the line at `at` regardless of any command.
     void injectUnsolicited(const QByteArray& bytes, double at);
 
@@ -150,12 +157,14 @@ private:
     enum class Memory { Flash, Eeprom };
     using Key = std::pair<int, int>;
 
-    struct Chunk {
-        double start = 0;      // the first byte is due at start (+ one byte time when throttled)
-        double perByte = 0;    // 0: all bytes due at start
-        QByteArray bytes;
-        qsizetype taken = 0;
-        double dueOf(qsizetype i) const { return start + perByte * double(i + 1); }
+    // Pending answer bytes that share one timing rule: all due at `start`
+    // (perByte 0), or the i-th (from 0) at start + (i + 1) × perByte.
+    struct Run {
+        double start = 0;
+        double perByte = 0;
+        qsizetype size = 0;
+        double nextDue() const { return start + perByte; }
+        double lastDue() const { return start + perByte * double(size); }
     };
 
     void processByte(unsigned char byte, double at);
@@ -166,6 +175,7 @@ private:
     void lockByte(unsigned char byte, double at);
     void answer(const QByteArray& text, double at);
     void schedule(const QByteArray& bytes, double at);
+    void foldDueRuns(double now);
     QByteArray hex(const QByteArray& bytes) const;
 
     struct Store {
@@ -196,8 +206,13 @@ private:
     double busyUntil_ = -1e300;   // the last scheduled answer time
     bool sawFirstByte_ = false;
 
-    std::deque<Chunk> output_;
-    qsizetype pendingBytes_ = 0;
+    // Pending output: the bytes in order (from pendingFront_ on) and their
+    // timing as runs. Answers that follow each other at the line rate, or
+    // are due at the same moment, share a run; runs that are due already
+    // are folded into one. So the queue costs about what it holds.
+    QByteArray pending_;
+    qsizetype pendingFront_ = 0;
+    std::deque<Run> runs_;
     double lastOutputEnd_ = -1e300;
 
     QByteArray received_;

@@ -165,6 +165,10 @@ inline constexpr char kPortBusy[] =
 inline constexpr char kPortGone[] = "Thie61t bi5 cu3a co63ng COM %1 (%2) kho6ng co2n nu74a. Ha4y ca81m la5i bo65 na5p.";
 inline constexpr char kChipTooLarge[] =
     "Chip %1 co1 %2 byte: bo65 na5p chi3 nha65n d9u7o75c to61i d9a 65535 byte mo64i la62n. Thao ta1c bi5 hu3y, kho6ng co1 gi2 d9u7o75c gu73i.";
+// A read whose text holds characters that are no hex digits (noise, stray
+// answers): then " " & the byte's address in hex & "H" (see kHexSuffix).
+inline constexpr char kReadGarbled[] =
+    "Bo65 na5p gu73i ky1 tu75 kho6ng pha3i so61 hex, bo65 d9e65m giu74 nguye6n. Xin d9o5c la5i. Byte:";
 inline constexpr char kNoChipSelected[] = "Chu7a cho5n chip ! Xin cho5n mo65t chip trong danh sa1ch.";
 inline constexpr char kFileEmpty[] = "File kho6ng co1 du74 lie65u. Bo65 d9e65m giu74 nguye6n.";
 inline constexpr char kFileOpenFailed[] = "Kho6ng mo73 d9u7o75c file: ";

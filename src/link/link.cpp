@@ -46,8 +46,6 @@ void Link::take()
         throw PortLost(reason.toStdString());
     }
     QByteArray received = port_.isOpen() ? port_.takeReceived() : QByteArray();
-    if (!received.isEmpty())
-        noteActivity();
     if (!handshakeMode_)
         received = withoutProbeAnswers(std::move(received));
     state_.replyText = TrimSpaces(received);
@@ -59,23 +57,29 @@ void Link::setHandshakeMode(bool on)
     halfProbeAnswer_ = false;
 }
 
-void Link::idleAfterEmptyPoll()
+void Link::askIfSilentTooLong()
 {
-    if (!port_.isOpen())
-        return;
-    port_.waitForReceived(kIdleSliceMs);
     if (!watch_ || !askStop_)
         return;
-    const double now = clock_.now();
-    if (now - lastActivity_ < silenceLimit_)
+    if (clock_.now() - lastActivity_ < silenceLimit_)
         return;
     if (askStop_())
         throw OperationStopped();
     noteActivity();
 }
 
+void Link::idleAfterEmptyPoll()
+{
+    if (port_.isOpen())
+        port_.waitForReceived(kIdleSliceMs);
+}
+
+// The watchdog asks at the start of a poll: a wait polls again only when it
+// did not accept what the last poll gave, so an answer that has just come is
+// never met by the question.
 void Link::readReply()
 {
+    askIfSilentTooLong();
     pump_.processPending();
     take();
     if (state_.replyText.isEmpty())
@@ -84,6 +88,7 @@ void Link::readReply()
 
 void Link::readReplyBusy()
 {
+    askIfSilentTooLong();
     take();
     if (!state_.replyText.isEmpty())
         return;
@@ -93,6 +98,20 @@ void Link::readReplyBusy()
     if (now - lastActivity_ > 0.2 && now - lastPaint_ > 0.1) {
         lastPaint_ = now;
         pump_.processPending();
+    }
+}
+
+void Link::awaitReply(Poll poll, const std::function<bool(const QByteArray&)>& accepts)
+{
+    for (;;) {
+        if (poll == Poll::Busy)
+            readReplyBusy();
+        else
+            readReply();
+        if (accepts(state_.replyText)) {
+            acceptAnswer();
+            return;
+        }
     }
 }
 

@@ -38,6 +38,11 @@ public:
     // while a programmer stays silent for a while).
     void readReplyBusy();
 
+    // A wait that takes answers one by one: polls (with window events, or
+    // busy) until `accepts` takes replyText, then notes the answer accepted.
+    enum class Poll { WithEvents, Busy };
+    void awaitReply(Poll poll, const std::function<bool(const QByteArray&)>& accepts);
+
     // Sends bytes; throws PortLost when the port is gone or the write fails.
     void send(const QByteArray& bytes);
     void sendByte(int value);
@@ -49,16 +54,23 @@ public:
     void halfSecondPause() { wait(0.5); }
     void processEvents() { pump_.processPending(); }
 
-    // Silence watchdog for the waits that have no limit of their own: when a
-    // poll finds nothing and nothing was sent or received for `limitSeconds`,
-    // `askStop` is called; true throws OperationStopped, false waits on.
-    // Without a handler (or with watch off) polls never ask.
+    // Silence watchdog for the waits that have no limit of their own. It
+    // counts from the last byte sent or the last answer a wait accepted:
+    // bytes that no wait accepts (noise, stray or stale acknowledgements) do
+    // not hold it off, so a programmer that keeps talking nonsense is treated
+    // like one that says nothing. When a poll starts and that time has
+    // reached `limitSeconds`, `askStop` is called; true throws
+    // OperationStopped, false waits on (the time counts afresh). Without a
+    // handler (or with watch off) polls never ask.
     void setSilenceHandler(std::function<bool()> askStop, double limitSeconds);
     double silenceLimit() const { return silenceLimit_; }
     // Turns the watchdog on for the unbounded waits of an operation.
     void setWatchSilence(bool on);
     bool watchingSilence() const { return watch_; }
-    // Marks "now" as the last moment the programmer was heard from.
+    // The wait took the reply in replyText as an answer (awaitReply does
+    // this itself; a wait that gathers pieces notes each piece it keeps).
+    void acceptAnswer() { noteActivity(); }
+    // Marks "now" as the last moment the exchange moved on.
     void noteActivity();
 
     // While a handshake runs its probes' answers are read as they come. At any
@@ -76,6 +88,7 @@ public:
 private:
     void take();
     QByteArray withoutProbeAnswers(QByteArray received);
+    void askIfSilentTooLong();
     void idleAfterEmptyPoll();
 
     SerialPort& port_;

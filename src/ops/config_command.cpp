@@ -25,9 +25,7 @@ void ConfigCommand(OperationContext& ctx)
         return;
     }
 
-    do {
-        link.readReplyBusy();
-    } while (state.replyText != "N");
+    link.awaitReply(Link::Poll::Busy, [](const QByteArray& reply) { return reply == "N"; });
 
     ctx.questions.showMessage(QString::fromUtf8(texts::kConfigCaption), VniToUnicode(texts::kConfigDone) + ctx.selection.chipName());
     EndB(ctx);

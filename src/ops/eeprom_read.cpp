@@ -3,6 +3,7 @@
 #include "ops/op_texts.h"
 #include "ops/operation_runner.h"
 #include "ops/operations.h"
+#include "ops/read_exchange.h"
 #include "base/texts.h"
 #include "base/vni_to_unicode.h"
 
@@ -43,9 +44,8 @@ void ReadEeprom(OperationContext& ctx)
     state.replyText.clear();
     for (int i = 0; i <= size; ++i) {
         if (i >= 1) {
-            do {
-                link.readReply();
-            } while (state.replyText.isEmpty());
+            // Each reply counts as one byte, whatever its length.
+            link.awaitReply(Link::Poll::WithEvents, [](const QByteArray& reply) { return !reply.isEmpty(); });
             if (readText.size() < bound)
                 readText.append(state.replyText.left(bound - readText.size()));
         }
@@ -54,7 +54,10 @@ void ReadEeprom(OperationContext& ctx)
         ShowPercentStatus(ctx.progress, texts::kReadingEeprom, std::abs(i - 10), size);
         link.processEvents();
     }
-    ctx.buffer.text = readText.left(qsizetype(2) * size);
+    const QByteArray image = readText.left(qsizetype(2) * size);
+    if (RefuseGarbledRead(ctx, image))
+        return;
+    ctx.buffer.text = image;
     state.flashSize = size;
     EndA(ctx);
 }

@@ -46,9 +46,7 @@ void WriteEeprom(OperationContext& ctx)
         ShowPercentStatus(ctx.progress, texts::kWritingEeprom, i, sizeS);
         state.replyText.clear();
         link.sendByte(ImageByte(image, i));
-        do {
-            link.readReply();
-        } while (state.replyText != "N" && state.replyText != "E");
+        link.awaitReply(Link::Poll::WithEvents, IsByteAnswer);
         if (state.replyText == "E") {
             ctx.questions.showMessage(QString(), ChipAddressMessage(name, texts::kCannotWriteAt, i));
             EndB(ctx);

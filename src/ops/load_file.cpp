@@ -2,6 +2,7 @@
 // BIN file into the data buffer, cut to the selected chip.
 #include "ops/operations.h"
 
+#include "buffer/file_read.h"
 #include "buffer/image_load.h"
 #include "buffer/intel_hex.h"
 #include "chips/size_display.h"
@@ -53,19 +54,16 @@ FileImage ReadImageFile(OperationContext& ctx, const QString& path, bool asHex, 
         return result;
     }
     if (asHex) {
-        if (file.size() > kMaxProgramFileBytes) {
+        const WholeFile whole = ReadWholeFile(file, kMaxProgramFileBytes);
+        if (whole.status == WholeFile::Status::TooLarge) {
             result.failure = ReasonTooLarge();
             return result;
         }
-        const QByteArray text = file.read(kMaxProgramFileBytes + 1);
-        if (file.error() != QFileDevice::NoError) {
+        if (whole.status == WholeFile::Status::Failed) {
             result.failure = file.errorString();
             return result;
         }
-        if (text.size() > kMaxProgramFileBytes) {
-            result.failure = ReasonTooLarge();
-            return result;
-        }
+        const QByteArray& text = whole.bytes;
         file.close();
         // Window events between lines, as the load always allowed.
         result.hex = ReadIntelHex(text, chipSize, [&ctx](int) { ctx.link.processEvents(); });

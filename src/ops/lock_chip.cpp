@@ -35,19 +35,19 @@ bool SendLock(OperationContext& ctx, bool avr)
 }
 
 // Until the programmer says it is done. No limit of its own: the silence
-// watchdog of the operation lets the user stop a programmer that stays silent.
+// watchdog of the operation lets the user stop a programmer that stays silent
+// or says nothing but other text.
 void WaitForLock(OperationContext& ctx)
 {
     const QString status = VniToUnicode(texts::kLocking);
     ctx.progress.setStatus(status);
-    for (;;) {
-        ctx.link.readReplyBusy();
-        const QByteArray& reply = ctx.state.replyText;
+    ctx.link.awaitReply(Link::Poll::Busy, [&](const QByteArray& reply) {
         if (LockDone(reply))
-            return;
-        if (!ctx.state.replyText.isEmpty())
+            return true;
+        if (!reply.isEmpty())
             ctx.progress.setStatus(status);
-    }
+        return false;
+    });
 }
 
 } // namespace

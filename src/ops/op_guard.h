@@ -26,6 +26,12 @@ void SettleLine(Link& link);
 inline constexpr double kSettleQuietSeconds = 0.25;
 inline constexpr double kSettleLimitSeconds = 3.0;
 
+// The answer to one data byte of a write: "N" (written) or "E" (not written).
+inline bool IsByteAnswer(const QByteArray& reply)
+{
+    return reply == "N" || reply == "E";
+}
+
 // Puts `flashSize` back when the scope is left, however it is left.
 class FlashSizeRestore {
 public:

@@ -25,10 +25,28 @@ std::optional<QString> PercentText(double done, double size)
     return QStringLiteral(" ") + QString::number(percent, 'f', 0);
 }
 
+namespace {
+
+// A transfer shows the same stored text with every unit: it is converted
+// once, not once per byte. Stored texts are arrays that live as long as the
+// program, so their address names them.
+const QString& ConvertedOnce(const char* stored)
+{
+    static const char* last = nullptr;
+    static QString converted;
+    if (stored != last) {
+        converted = VniToUnicode(stored);
+        last = stored;
+    }
+    return converted;
+}
+
+} // namespace
+
 void ShowPercentStatus(ProgressDisplay& progress, const char* stored, double done, double size)
 {
     if (const auto percent = PercentText(done, size))
-        progress.setStatus(VniToUnicode(stored) + *percent + QString::fromLatin1(texts::kPercentSign));
+        progress.setStatus(ConvertedOnce(stored) + *percent + QString::fromLatin1(texts::kPercentSign));
 }
 
 QString HexAddress(qint64 address)

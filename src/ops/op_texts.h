@@ -20,7 +20,8 @@ double ImageSizeS(const ChipSelection& selection);
 std::optional<QString> PercentText(double done, double size);
 
 // Converted `stored` & percentage & "%", shown in the status line; nothing is
-// shown when size is 0.
+// shown when size is 0. `stored` is one of the stored texts (texts.h), which
+// live as long as the program: its conversion is kept between calls.
 void ShowPercentStatus(ProgressDisplay& progress, const char* stored, double done, double size);
 
 // An address in upper-case hexadecimal digits without leading zeros.

@@ -27,6 +27,9 @@ void ReadChip(OperationContext& ctx)
         EndB(ctx);
         return;
     }
-    ctx.buffer.text = readText->left(qsizetype(2 * bytes));
+    const QByteArray image = readText->left(qsizetype(2 * bytes));
+    if (RefuseGarbledRead(ctx, image))
+        return;
+    ctx.buffer.text = image;
     EndA(ctx);
 }

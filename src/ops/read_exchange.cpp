@@ -5,8 +5,31 @@
 #include "ops/op_guard.h"
 #include "ops/op_texts.h"
 #include "base/texts.h"
+#include "base/vni_to_unicode.h"
+#include "ops/operation_runner.h"
 
 #include <cstdlib>
+
+qsizetype FirstNonHexDigit(QByteArrayView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f')))
+            return i;
+    }
+    return -1;
+}
+
+bool RefuseGarbledRead(OperationContext& ctx, QByteArrayView text)
+{
+    const qsizetype at = FirstNonHexDigit(text);
+    if (at < 0)
+        return false;
+    ctx.questions.showMessage(QString(), VniToUnicode(texts::kReadGarbled) + QLatin1Char(' ') + HexAddress(at / 2)
+                                        + QLatin1Char('H'));
+    EndB(ctx);
+    return true;
+}
 
 qsizetype ReadTextBound(qint64 bytes, int unitChars)
 {
@@ -51,6 +74,8 @@ std::optional<QByteArray> RunReadExchange(OperationContext& ctx, ReadExchangeKin
                 step += state.replyText;
                 if (state.replyText.isEmpty())
                     continue;
+                // Read data is kept as it comes: every piece moves the read on.
+                link.acceptAnswer();
                 link.processEvents();
                 if (step.size() >= unitChars)
                     break;

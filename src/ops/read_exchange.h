@@ -21,6 +21,15 @@ enum class ReadExchangeKind {
 // sent (nothing was sent then).
 std::optional<QByteArray> RunReadExchange(OperationContext& ctx, ReadExchangeKind kind);
 
+// Where a read text holds a character that is no hex digit of either case
+// (noise or a stray answer on the line, which would shift every byte after
+// it): its index; -1 when the text is all hex digits.
+qsizetype FirstNonHexDigit(QByteArrayView text);
+
+// Refuses a read text that is no image: shows where it went wrong, takes
+// operation end b and returns true; the buffer is left as it was.
+bool RefuseGarbledRead(OperationContext& ctx, QByteArrayView text);
+
 // Characters kept of a read of `bytes` bytes with units of `unitChars`
 // characters: the image and two units more.
 qsizetype ReadTextBound(qint64 bytes, int unitChars);

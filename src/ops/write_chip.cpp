@@ -80,9 +80,7 @@ bool TransferImage(OperationContext& ctx, bool avr, bool mcu)
         ShowPercentStatus(ctx.progress, texts::kWritingChip, double(i), sizeS);
         state.replyText.clear();
         link.sendByte(lineByte(i));
-        do {
-            link.readReplyBusy();
-        } while (state.replyText != "N" && state.replyText != "E");
+        link.awaitReply(Link::Poll::Busy, IsByteAnswer);
         if (state.replyText == "E") {
             ctx.questions.showMessage(QString(), ChipAddressMessage(name, texts::kCannotWriteAt, i));
             EndB(ctx);
@@ -102,9 +100,7 @@ bool TransferImage(OperationContext& ctx, bool avr, bool mcu)
             link.sendByte(lineByte(lineBytes - 1));
     } else if (lineBytes >= 2) {
         link.sendByte(lineByte(lineBytes - 2));
-        do {
-            link.readReply();
-        } while (state.replyText != "N");
+        link.awaitReply(Link::Poll::WithEvents, [](const QByteArray& reply) { return reply == "N"; });
         link.sendByte(lineByte(lineBytes - 1));
     }
     return true;

@@ -214,6 +214,42 @@ TEST(IntelHex, ALineShorterThanItsCountGivesZerosForTheMissingData)
     EXPECT_EQ(hex.firstBadText, QByteArray(":10010000AABB"));
 }
 
+// A line cut short places zeros for the data it lacks, as if each missing
+// byte were read: over what earlier records wrote, up to 64 KB and no
+// further (the rest is dropped), and within a cut image.
+TEST(IntelHex, MissingDataReadsAsZerosWhereverItFalls)
+{
+    struct Case {
+        const char* name;
+        QByteArray text;
+        qsizetype maxSize;
+        QByteArray bytes;
+        qsizetype fullLength;
+        qsizetype dropped;
+    };
+    const QByteArray segmentFFF0 = Record(2, 0, {0x0F, 0xFF});  // upper = 0xFFF0
+    const Case cases[] = {
+        {"over earlier data", Lines({Data(0x0100, Range(0x41, 16)), ":10010800"}), -1,
+         Image(0x118, {{0x100, Range(0x41, 8)}}), 0x118, 0},
+        {"a lone digit, then nothing", Lines({Data(0x0000, {0xAA, 0xAA, 0xAA, 0xAA, 0xAA}), ":0400000011223"}), -1,
+         Image(5, {{0, {0x11, 0x22, 0x33, 0x00, 0xAA}}}), 5, 0},
+        {"a count alone", Lines({"FF", "FF"}), -1, QByteArray(255, '\0'), 255, 0},
+        {"reaching past 64 KB", Lines({Data(0xFFE0, Range(1, 32)), segmentFFF0, "FF"}), -1,
+         Image(0x10000, {{0xFFE0, Range(1, 16)}}), 0x10000, 255 - 16},
+        {"wholly past 64 KB", Lines({Record(4, 0, {0x00, 0x01}), ":20000000"}), -1, QByteArray(), 0, 32},
+        {"in a cut image", Lines({Data(0x0000, Range(0x61, 16)), ":10000400"}), 8,
+         Image(8, {{0, Range(0x61, 4)}}), 0x14, 0},
+        {"after zeros were written", Lines({Data(0x0000, {0, 0, 0, 0}), Data(0x0010, {9}), ":08000C00"}), -1,
+         Image(0x14, {}), 0x14, 0},
+    };
+    for (const Case& c : cases) {
+        const HexImage hex = ReadIntelHex(c.text, c.maxSize);
+        EXPECT_EQ(hex.bytes, c.bytes) << c.name;
+        EXPECT_EQ(hex.fullLength, c.fullLength) << c.name;
+        EXPECT_EQ(hex.droppedBytes, c.dropped) << c.name;
+    }
+}
+
 TEST(IntelHex, LowerCaseDigitsAreTheDigitsTheyAre)
 {
     const QByteArray lower = Lines({Record(0, 0x00a0, {0xa5, 0xbc, 0xde, 0xf0, 0x1f}, true), ":00000001ff"});

@@ -87,6 +87,9 @@ TEST_F(LockEndToEnd, CancelSendsNothingAndLeavesTheWindowUsable)
     window->groupList()->setCurrentRow(int(GroupNames().indexOf(QString::fromLatin1(kGroupAvr))));
     window->chipList()->setCurrentIndex(8);
     window->chipConfig() = ChipConfig{255, 225, 217, 255};
+    // The handshake's "Y" reaches the programmer's log a moment after the
+    // window is enabled; it belongs before the mark.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return received().endsWith('Y'); }, 5000));
 
     ModalDriver driver;
     driver.expect([](QWidget* modal) {

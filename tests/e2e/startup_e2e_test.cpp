@@ -70,7 +70,8 @@ TEST(StartupEndToEnd, AProgrammerPluggedInThreeSecondsAfterTheStartIsFoundWithou
     std::unique_ptr<SimProcess> sim;  // outlives Corvena's port
     Application corvena(PortMap::Live([dir] { return UsbSerialNodes(dir); }));
     Interface& main = corvena.mainWindow();
-    main.setExitAction([] {});
+    CountingExit programEnd;
+    main.setExitAction(&programEnd);
     // The search runs inside the window's event processing from its first
     // second on, so the programmer is plugged in from a timer.
     QTimer::singleShot(3000, [&] {

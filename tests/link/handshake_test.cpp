@@ -240,7 +240,7 @@ struct PluggedHandshake : ::testing::Test {
 
 TEST_F(PluggedHandshake, AProgrammerUnpluggedAndBackUnderItsPathKeepsItsNumber)
 {
-    ASSERT_TRUE(ConnectHandshake(link, host));
+    ASSERT_TRUE(ConnectHandshake(link, host, host, host));
     port.unplug(usb1);
     ASSERT_FALSE(port.isOpen());
     // While it is away another bridge is plugged in; then it comes back.
@@ -259,7 +259,7 @@ TEST_F(PluggedHandshake, AProgrammerUnpluggedAndBackUnderItsPathKeepsItsNumber)
             port.refreshPorts();
         }
     };
-    ASSERT_TRUE(ConnectHandshake(link, host));
+    ASSERT_TRUE(ConnectHandshake(link, host, host, host));
     EXPECT_EQ(port.portNumber(), 2);
     EXPECT_EQ(port.openDevice(), usb1);
     EXPECT_EQ(port.map().numberOf(acm0), 3);
@@ -290,7 +290,7 @@ TEST_F(PluggedHandshake, APortThatRefusesIsToldInTheStatusLineAndTheMessage)
         RecordingHandshakeHost fresh;
         // The user mends it after the tenth attempt's message.
         fresh.onMessage = [&] { port.refusing.clear(); };
-        ASSERT_TRUE(ConnectHandshake(link, fresh));
+        ASSERT_TRUE(ConnectHandshake(link, fresh, fresh, fresh));
         ASSERT_FALSE(fresh.statuses.isEmpty());
         EXPECT_EQ(fresh.statuses.first(), status);
         EXPECT_EQ(fresh.statuses.count(status), 1);

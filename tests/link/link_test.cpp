@@ -125,19 +125,65 @@ TEST_F(LinkFixture, SilentProgrammerAsksTheUserAndStopping_Throws)
     EXPECT_EQ(asked, 2);
 }
 
-TEST_F(LinkFixture, BytesFromTheProgrammerOrSentRestartTheSilence)
+TEST_F(LinkFixture, AcceptedAnswersOrSentBytesRestartTheSilence)
 {
     int asked = 0;
     link.setSilenceHandler([&] { return ++asked > 0; }, 8.0);
     SilenceWatch watch(link);
     clock.advance(7.0);
     port.queueReceive("N");
-    link.readReply();
+    link.awaitReply(Link::Poll::WithEvents, [](const QByteArray& r) { return r == "N"; });
     clock.advance(7.0);
     link.sendByte(0x41);
     clock.advance(7.0);
     link.readReply();
     EXPECT_EQ(asked, 0);
+}
+
+// Bytes keep coming, but none is an answer the wait takes: the question
+// comes as it would for silence, and not before.
+TEST_F(LinkFixture, BytesNoWaitAcceptsDoNotHoldTheQuestionOff)
+{
+    std::vector<double> askedAt;
+    link.setSilenceHandler([&] {
+        askedAt.push_back(clock.now());
+        return askedAt.size() == 2;
+    }, 8.0);
+    SilenceWatch watch(link);
+    // Noise, stray acknowledgements, late probe answers: one piece a poll.
+    for (int i = 0; i < 5000; ++i)
+        port.queueReceive(i % 3 == 0 ? "Y" : i % 3 == 1 ? "OK" : "X");
+    const double start = clock.now();
+    EXPECT_THROW(link.awaitReply(Link::Poll::Busy,
+                                 [&](const QByteArray& r) {
+                                     clock.advance(0.01);
+                                     return r == "N";
+                                 }),
+                 OperationStopped);
+    ASSERT_EQ(askedAt.size(), 2u);
+    EXPECT_NEAR(askedAt[0] - start, 8.0, 0.02);
+    EXPECT_NEAR(askedAt[1] - askedAt[0], 8.0, 0.02);  // "keep waiting" counts afresh
+}
+
+// The poll that brings the answer is never met by the question, however
+// late the answer comes: the wait asks only when it polls again.
+TEST_F(LinkFixture, TheAnswerThatEndsAWaitIsTakenWithoutAQuestion)
+{
+    int asked = 0;
+    link.setSilenceHandler([&] { return ++asked > 0; }, 8.0);
+    SilenceWatch watch(link);
+    link.sendByte(0x00);
+    clock.advance(7.999);
+    port.queueReceive("E");
+    int polls = 0;
+    link.awaitReply(Link::Poll::WithEvents, [&](const QByteArray& r) {
+        ++polls;
+        clock.advance(0.002);  // the answer is taken just past the limit
+        return r == "N" || r == "E";
+    });
+    EXPECT_EQ(polls, 1);
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(state.replyText, QByteArray("E"));
 }
 
 TEST_F(LinkFixture, WithoutWatchTheSilenceIsNeverAsked)

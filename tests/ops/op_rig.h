@@ -89,6 +89,15 @@ struct Rig {
             state.eepromSize = chip->eepromSize;
     }
 
+    // select(), and for an operation that sends the image, a test image of
+    // the chip's whole size in the buffer.
+    void selectWithImage(const char* chipName, bool withImage)
+    {
+        select(chipName);
+        if (withImage)
+            buffer.text = HexText(TestImage(FindChip(QString::fromLatin1(chipName))->flashSize));
+    }
+
     // The handshake that precedes every operation; afterwards the marks are
     // set so that opBytes() holds only what the operation sent.
     void connect()

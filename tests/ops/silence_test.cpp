@@ -9,6 +9,14 @@ using namespace oprig;
 
 namespace {
 
+// An operation on a chip, with a test image in the buffer where it sends one.
+struct OpCase {
+    const char* name;
+    const char* chip;
+    void (*op)(OperationContext&);
+    bool needsImage;
+};
+
 // An ATMega8 read whose programmer falls silent at the 100th "N": the
 // answer to it is lost.
 struct SilentRead : Rig {
@@ -93,10 +101,7 @@ TEST(SilentProgrammer, EveryUnboundedWaitCanBeLeft)
     };
     for (const Case& c : cases) {
         Rig rig;
-        rig.select(c.chip);
-        const ChipEntry* chip = FindChip(QString::fromLatin1(c.chip));
-        if (c.needsImage)
-            rig.buffer.text = HexText(TestImage(chip->flashSize));
+        rig.selectWithImage(c.chip, c.needsImage);
         rig.connect();
         const double flashBefore = rig.state.flashSize;
         int afterFrame = -1;
@@ -118,15 +123,48 @@ TEST(SilentProgrammer, EveryUnboundedWaitCanBeLeft)
     }
 }
 
+// A programmer that keeps talking nonsense: every poll finds an "X" beside
+// whatever the programmer answered (each poll stands for a millisecond of a
+// noisy line), so no acknowledgement ever arrives as it stands. Bytes keep
+// coming, yet nothing the wait accepts does: the user gets the same question
+// as for silence, after the same time.
+TEST(NoisyProgrammer, WaitsForAnAcknowledgementAskLikeForSilence)
+{
+    const OpCase cases[] = {
+        {"config", "P89C51X2", ConfigCommand, false},
+        {"lock", "AT89C51", LockChip, false},
+        {"AVR lock", "ATMega8", LockChip, false},
+        {"write byte loop", "24C02", WriteChip, true},
+        {"EEPROM write", "ATMega8", WriteEeprom, true},
+    };
+    for (const OpCase& c : cases) {
+        Rig rig;
+        rig.selectWithImage(c.chip, c.needsImage);
+        rig.host.onConfigurationWindow = [](const ChipConfig&, FuseSelection& s) { s.accepted = true; };
+        rig.connect();
+        const double start = rig.clock.now();
+        rig.port.onTake = [&](QByteArray got) {
+            rig.clock.advance(0.001);
+            if (rig.clock.now() - start > 200)
+                throw std::runtime_error("still waiting after 200 s of noise");
+            return got + "X";
+        };
+        rig.host.stopAnswers = {false, true};
+        ASSERT_NO_THROW(rig.run(c.op)) << c.name;
+        ASSERT_EQ(rig.host.stopQuestions.size(), 2u) << c.name;
+        EXPECT_EQ(rig.host.stopQuestions[0], rig.link.silenceLimit()) << c.name;
+        // Asked 8 s after the last byte sent, "keep waiting", asked again
+        // 8 s later, stopped.
+        EXPECT_NEAR(rig.clock.now() - rig.port.sends.back().time, 16.0, 0.01) << c.name;
+        EXPECT_EQ(rig.host.lastStatus(), VniToUnicode(texts::kOperationStopped)) << c.name;
+        EXPECT_EQ(rig.host.timerStarts, 1) << c.name;
+        EXPECT_TRUE(rig.host.messages.empty()) << c.name;
+    }
+}
+
 TEST(LostPort, APortThatVanishesEndsTheOperationWithAMessage)
 {
-    struct Case {
-        const char* name;
-        const char* chip;
-        void (*op)(OperationContext&);
-        bool needsImage;
-    };
-    const Case cases[] = {
+    const OpCase cases[] = {
         {"read", "ATMega8", ReadChip, false},
         {"verify", "ATMega8", VerifyChip, true},
         {"write", "AT89C51", WriteChip, true},
@@ -135,12 +173,9 @@ TEST(LostPort, APortThatVanishesEndsTheOperationWithAMessage)
         {"EEPROM write", "ATMega8", WriteEeprom, true},
         {"config", "P89C52X2", ConfigCommand, false},
     };
-    for (const Case& c : cases) {
+    for (const OpCase& c : cases) {
         Rig rig;
-        rig.select(c.chip);
-        const ChipEntry* chip = FindChip(QString::fromLatin1(c.chip));
-        if (c.needsImage)
-            rig.buffer.text = HexText(TestImage(chip->flashSize));
+        rig.selectWithImage(c.chip, c.needsImage);
         rig.connect();
         const double flashBefore = rig.state.flashSize;
         int sends = 0;

@@ -188,3 +188,22 @@ TEST(EmulatorKnobs, ErasedFillAndConfigAccessors)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(EmulatorKnobs, RefusedCommandsAnswerEAndEndAtTheirFrame)
+{
+    EmulatorRig rig;
+    rig.emu.knobs().refuseCommands = "ABD";
+    rig.emu.setFlash(1, 3, Bytes({0x12, 0x34}));
+    EXPECT_EQ(rig.command('A', {1, 3, 2, 0, 0}), "E");
+    EXPECT_EQ(rig.send("NN"), "");  // no read was started
+    EXPECT_EQ(rig.command('B', {1, 3, 2, 0, 0}), "E");
+    EXPECT_EQ(rig.send(Bytes({0xAA, 0xBB})), "");  // nothing erased or written
+    EXPECT_EQ(rig.emu.flash(1, 3, 2), Bytes({0x12, 0x34}));
+    EXPECT_EQ(rig.command('D', {13, 8, 0, 32, 0}), "E");
+    EXPECT_EQ(rig.command('F', {8, 0, 0, 16, 0}), "N");  // not refused
+    EXPECT_EQ(rig.send("T"), "OK");
+}
+
+} // namespace

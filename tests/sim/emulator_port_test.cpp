@@ -112,6 +112,33 @@ TEST(EmulatorPort, ClosingLosesWhatTheProgrammerStillHadToSay)
     EXPECT_EQ(port.takeReceived(), "");
 }
 
+// A throttled read abandoned with 20,000 answers still to come: once the
+// host has closed the line, what was pending is gone and the line's timing
+// starts afresh, so the probe after reopening is answered at once.
+TEST(EmulatorPort, AfterTheLineClosedTheNextProbeIsAnsweredAtOnce)
+{
+    FakeClock clock;
+    EmulatorKnobs k;
+    k.throttle = true;
+    EmulatorPort port(clock, k);
+    ASSERT_TRUE(port.open(1));
+    port.send(QByteArray("A") + Bytes({1, 5, 0x00, 0x50, 0}));  // AT89C55, 20480 bytes
+    port.send(QByteArray(20000, 'N'));
+    ASSERT_TRUE(port.waitForReceived(100));
+    EXPECT_FALSE(port.takeReceived().isEmpty());
+    port.close();
+
+    ASSERT_TRUE(port.open(1));
+    const double sent = clock.now();
+    port.send("T");
+    QByteArray got;
+    while (got.size() < 2 && port.waitForReceived(100))
+        got += port.takeReceived();
+    EXPECT_EQ(got, "OK");
+    // The "T" takes one byte time, each answer byte one more.
+    EXPECT_NEAR(clock.now() - sent, 3 * ProgrammerEmulator::kByteTime, 1e-9);
+}
+
 TEST(EmulatorPort, ClosedLineFailsUntilItIsBack)
 {
     FakeClock clock;

@@ -11,13 +11,16 @@
 
 // Forwards to an EmulatorPort; lets a test act just before and just after a
 // send (e.g. make the programmer fall silent at the 100th "N") and counts the
-// takes (one per receive step).
+// takes (one per receive step); can change what a take returns.
 class HookPort final : public SerialPort {
 public:
     HookPort(EmulatorPort& inner, Clock& clock) : inner_(inner), clock_(clock) {}
 
     std::function<void(const QByteArray&)> beforeSend;
     std::function<void(const QByteArray&)> afterSend;
+    // Sees every take and returns what the program gets instead (e.g. noise
+    // added to every poll).
+    std::function<QByteArray(QByteArray)> onTake;
     int takes = 0;
     struct Send {
         double time;
@@ -42,7 +45,8 @@ public:
     QByteArray takeReceived() override
     {
         ++takes;
-        return inner_.takeReceived();
+        QByteArray got = inner_.takeReceived();
+        return onTake ? onTake(std::move(got)) : got;
     }
     bool waitForReceived(int ms) override { return inner_.waitForReceived(ms); }
     void setRts(bool on) override { inner_.setRts(on); }

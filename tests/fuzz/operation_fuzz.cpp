@@ -1,0 +1,141 @@
+// One read, write and verify of a chip over a port whose answers are the
+// input. Each take hands out the next piece of it: a length byte, then that
+// many bytes (0: the poll finds nothing). When the input runs out the
+// programmer is silent; the silence handler stops the operation at its first
+// question, and a port that is polled too often vanishes, so no input can
+// keep an operation waiting.
+#include "fuzz_support.h"
+
+#include "base/data_buffer.h"
+#include "base/texts.h"
+#include "base/vni_to_unicode.h"
+#include "chips/catalogue.h"
+#include "link/link.h"
+#include "ops/operation_context.h"
+#include "ops/operation_runner.h"
+#include "ops/operations.h"
+#include "ops/read_exchange.h"
+#include "support/recording_host.h"
+
+namespace {
+
+// A take stands for a millisecond of the line.
+constexpr double kTakeSeconds = 0.001;
+// Polls after which the port is gone (PortLost ends whatever waits).
+constexpr int kMaxTakes = 20000;
+// Shorter than the program's, longer than the waits that have a limit of
+// their own (the erase waits, 2.5 s): the user would stop here.
+constexpr double kSilenceLimit = 3.0;
+
+class FuzzPort final : public SerialPort {
+public:
+    FuzzPort(FuzzInput& in, FakeClock& clock) : in_(in), clock_(clock) {}
+
+    bool open(int n) override
+    {
+        number_ = n;
+        open_ = !gone_;
+        return open_;
+    }
+    void close() override { open_ = false; }
+    bool isOpen() const override { return open_; }
+    int portNumber() const override { return number_; }
+    bool send(const QByteArray&) override { return open_; }
+    QByteArray takeReceived() override
+    {
+        clock_.advance(kTakeSeconds);
+        if (!open_)
+            return {};
+        if (++takes_ > kMaxTakes) {
+            gone_ = true;
+            open_ = false;
+            return {};
+        }
+        return in_.bytes(in_.byte());
+    }
+    bool waitForReceived(int ms) override
+    {
+        clock_.advance(ms / 1000.0);
+        return open_ && !in_.empty();
+    }
+    void setRts(bool) override {}
+    void setDtr(bool) override {}
+    QString errorText() const override { return gone_ ? QStringLiteral("gone") : QString(); }
+    OpenProblem openProblem() const override { return gone_ ? OpenProblem{OpenFailure::Gone, {}, {}} : OpenProblem{}; }
+
+private:
+    FuzzInput& in_;
+    FakeClock& clock_;
+    int number_ = 1;
+    bool open_ = false;
+    bool gone_ = false;
+    int takes_ = 0;
+};
+
+const char* const kChips[] = {"24C02", "AT89C1051", "ATTiny13", "P89C51X2"};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    FuzzInput in(data, size);
+    const int pick = in.byte();
+    const ChipEntry& chip = *FindChip(QString::fromLatin1(kChips[pick % 4]));
+
+    FakeClock clock;
+    FuzzPort port(in, clock);
+    port.open(1);
+    FakeEventPump pump;
+    SessionState state;
+    Link link{port, clock, pump, state};
+    link.setSilenceHandler([] { return true; }, kSilenceLimit);
+    RecordingHost host;
+    DataBuffer buffer;
+    ChipConfig chipConfig;
+    FuseSelection fuses;
+    OperationContext ctx{link, host, host, host, host, state, buffer, chipConfig, fuses};
+
+    host.group = QString::fromLatin1(chip.group);
+    host.chipIndex = chip.position;
+    host.chip = host.listText = QString::fromLatin1(chip.name);
+    host.sizeChip = QString::number(chip.flashSize);
+    host.verifyTick = pick & 4;
+    host.lockTick = pick & 8;
+    state.familyCode = chip.familyCode;
+    state.flashSize = chip.flashSize;
+    state.eepromSize = chip.eepromSize;
+
+    const QString stopped = VniToUnicode(texts::kOperationStopped);
+    const QString portLost = VniToUnicode(texts::kPortLost);
+    const auto failed = [&](qsizetype messagesBefore) {
+        return host.lastStatus() == stopped
+               || (qsizetype(host.messages.size()) > messagesBefore
+                   && host.messages.back().text.startsWith(portLost));
+    };
+    // Every operation hands the window back: at once (end a) or through Timer1 (end b).
+    const auto ended = [&](int before) { return host.connectHandshakeCalls + host.timerStarts > before; };
+
+    buffer.text = "C0DE";
+    for (void (*op)(OperationContext&) : {ReadChip, WriteChip, VerifyChip}) {
+        const QByteArray before = buffer.text;
+        const qsizetype messagesBefore = qsizetype(host.messages.size());
+        const int endsBefore = host.connectHandshakeCalls + host.timerStarts;
+        host.statuses.clear();
+        RunOperation(ctx, op);
+        FUZZ_CHECK(ended(endsBefore));
+        FUZZ_CHECK(state.flashSize == chip.flashSize);
+        FUZZ_CHECK(!link.watchingSilence());
+        if (op == ReadChip) {
+            if (failed(messagesBefore)) {
+                FUZZ_CHECK(buffer.text == before);  // a failed read leaves the image alone
+            } else if (buffer.text != before) {
+                // Only an image replaces it: hex digits, no longer than the chip.
+                FUZZ_CHECK(buffer.text.size() <= 2 * chip.flashSize);
+                FUZZ_CHECK(FirstNonHexDigit(buffer.text) == -1);
+            }
+        }
+        if (op == WriteChip && buffer.text.size() < 2 * chip.flashSize)
+            buffer.text = QByteArray(2 * chip.flashSize, 'A');
+    }
+    return 0;
+}
