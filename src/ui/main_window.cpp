@@ -192,6 +192,7 @@ void Interface::buildControls()
     timer1_ = new QTimer(this);
     timer1_->setObjectName(QStringLiteral("Timer1"));
     timer1_->setInterval(100);
+    inputBlocker_ = new InputBlocker(this);
     connect(timer1_, &QTimer::timeout, this, &Interface::onTimer1);
 
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -401,7 +402,10 @@ void Interface::setStatus(const QString& text)
 
 void Interface::setWindowEnabled(bool enabled)
 {
-    setEnabled(enabled);
+    // Input is kept away while the window is off, but it is not greyed out:
+    // the status line, the strip and the pictures stay as readable as ever.
+    windowEnabled_ = enabled;
+    inputBlocker_->setBlocked(!enabled);
 }
 
 void Interface::restoreNormalHeight()
@@ -579,7 +583,9 @@ std::optional<FileChoice> Interface::askSaveFile()
 
 QWidget* Interface::dialogParent()
 {
-    return isVisible() && isEnabled() ? this : nullptr;
+    // Also while input is blocked: the blocker lets the modal window's own
+    // input through.
+    return isVisible() ? this : nullptr;
 }
 
 // ---- Hints and closing -----------------------------------------------------------------------------------

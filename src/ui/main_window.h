@@ -10,6 +10,7 @@
 #include "link/link.h"
 #include "ops/operation_context.h"
 #include "ui/file_chooser.h"
+#include "ui/input_blocker.h"
 #include "ui/main_buttons.h"
 #include "ui/program_exit.h"
 #include "ui/progress_meter.h"
@@ -99,6 +100,9 @@ public:
     float picture3WidthTwips() const { return progress_.stripWidth(); }
     Placement shownPlacement() const { return placement_; }
     bool operationRunning() const { return operationRunning_; }
+    // Whether the user can give commands (setWindowEnabled); the window looks
+    // the same either way.
+    bool windowEnabled() const { return windowEnabled_; }
 
     // ---- Routines of the window --------------------------------------------------------
     void fillDeviceGroups();
@@ -164,8 +168,7 @@ private:
     // The buttons enabled now, and a new set of them put on the buttons.
     ButtonSet enabledButtons() const;
     void setEnabledButtons(ButtonSet enabled);
-    // Parent for the modal windows: none while this window is disabled (a
-    // child of a disabled window could not take input) or hidden.
+    // Parent for the modal windows: this window, unless it is hidden.
     QWidget* dialogParent();
 
     SerialPort& port_;
@@ -192,6 +195,8 @@ private:
     QLabel* sizeChip_ = nullptr;
     QProgressBar* progressBar_ = nullptr;
     QTimer* timer1_ = nullptr;
+    InputBlocker* inputBlocker_ = nullptr;
+    bool windowEnabled_ = true;
 
     ProgressMeter progress_;
     Placement placement_ = Placement::Empty;

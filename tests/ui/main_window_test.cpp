@@ -753,7 +753,7 @@ TEST_F(MainWindowTest, OperationStartAndEndThroughTheHost)
         EndB(ctx);
     });
     QTest::mouseClick(btn("button_read"), Qt::LeftButton);
-    EXPECT_FALSE(window->isEnabled());
+    EXPECT_FALSE(window->windowEnabled());
     EXPECT_EQ(window->statusLine()->text(), "reading");
     EXPECT_EQ(window->height(), 378);
     EXPECT_TRUE(window->timer1()->isActive());
@@ -782,7 +782,7 @@ TEST_F(MainWindowTest, ConnectButtonRunsTheHandshake)
     main.show();
     main.findChild<QPushButton*>("button_connect")->click();
     EXPECT_EQ(main.statusLine()->text(), QString::fromUtf8("Đã kết nối máy nạp !"));
-    EXPECT_TRUE(main.isEnabled());
+    EXPECT_TRUE(main.windowEnabled());
     EXPECT_FALSE(main.progressBarVisible());
     EXPECT_EQ(main.progressBar()->value(), 0);
     QSet<QString> on;
