@@ -397,6 +397,31 @@ bool Interface::lockTicked() const
 
 void Interface::setStatus(const QString& text)
 {
+    connectedShown_ = false;
+    showStatusText(text);
+}
+
+void Interface::setConnectedStatus(const QString& text)
+{
+    connectedText_ = text;
+    connectedShown_ = true;
+    showStatusText(withResult(text));
+}
+
+void Interface::setResult(const QString& text)
+{
+    result_ = text;
+    if (connectedShown_)
+        showStatusText(withResult(connectedText_));
+}
+
+QString Interface::withResult(const QString& text) const
+{
+    return result_.isEmpty() ? text : text + storedText(texts::kResultSeparator) + result_;
+}
+
+void Interface::showStatusText(const QString& text)
+{
     status_->setText(text);
 }
 
@@ -469,9 +494,21 @@ void Interface::showProgress(double position)
     if (!progress_.show(position))
         return;
     progressBar_->setValue(static_cast<int>(position));
+    showStripWidth();
+}
+
+void Interface::showStripWidth()
+{
     QRect r = picture3_->geometry();
     r.setWidth(TwipsToPixels(progress_.stripWidth()));
     picture3_->setGeometry(r);
+}
+
+void Interface::setProgressIdle()
+{
+    progress_.idle();
+    progressBar_->setValue(0);
+    showStripWidth();
 }
 
 void Interface::resetProgress()
@@ -525,6 +562,8 @@ void Interface::runOperationFor(MainButton button)
     if (!handler)
         return;
     operationRunning_ = true;
+    // A new operation: the last one's result goes.
+    setResult(QString());
     struct Clear {
         bool& flag;
         ~Clear() { flag = false; }
@@ -535,6 +574,8 @@ void Interface::runOperationFor(MainButton button)
         // Nothing may leave the window disabled: report, and reconnect.
         resetProgress();
         showMessage(QString(), QString::fromLocal8Bit(failure.what()));
+        setProgressIdle();
+        setResult(VniToUnicode(texts::kResultFailed));
         startTimer1();
     }
 }
@@ -592,7 +633,8 @@ QWidget* Interface::dialogParent()
 
 void Interface::showSurfaceHint()
 {
-    setStatus(WindowSurfaceHint(port_.portNumber()));
+    // The last result stays readable with it.
+    setStatus(withResult(WindowSurfaceHint(port_.portNumber())));
 }
 
 void Interface::mouseMoveEvent(QMouseEvent* event)

@@ -103,6 +103,8 @@ public:
     // Whether the user can give commands (setWindowEnabled); the window looks
     // the same either way.
     bool windowEnabled() const { return windowEnabled_; }
+    // The last operation's result ("" when none is kept).
+    const QString& lastResult() const { return result_; }
 
     // ---- Routines of the window --------------------------------------------------------
     void fillDeviceGroups();
@@ -124,6 +126,13 @@ public:
 
     // ---- ProgressDisplay -------------------------------------------------------------------
     void setStatus(const QString& text) override;
+    // The connected text, and after it the last operation's result while
+    // there is one: "Đã kết nối máy nạp ! — Đọc chip xong: ATMega8, 8 KB".
+    void setConnectedStatus(const QString& text) override;
+    // Kept until the next operation starts; shown at once when the status
+    // line shows the connected text.
+    void setResult(const QString& text) override;
+    void setProgressIdle() override;
     void setProgressMax(double maximum) override;
     void showProgress(double position) override;
     void resetProgress() override;
@@ -165,6 +174,12 @@ private:
     // The program's end itself, once the port is closed.
     void endProgram();
     void showSurfaceHint();
+    // The one place the status line's text is put.
+    void showStatusText(const QString& text);
+    // `text`, then the result kept, if any.
+    QString withResult(const QString& text) const;
+    // The strip Picture3 at the width the progress meter has.
+    void showStripWidth();
     // The buttons enabled now, and a new set of them put on the buttons.
     ButtonSet enabledButtons() const;
     void setEnabledButtons(ButtonSet enabled);
@@ -201,5 +216,9 @@ private:
     ProgressMeter progress_;
     Placement placement_ = Placement::Empty;
     bool operationRunning_ = false;
+    // The last result, and the connected text while the status line shows it.
+    QString result_;
+    QString connectedText_;
+    bool connectedShown_ = false;
     FileChooser files_;
 };

@@ -32,6 +32,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
@@ -681,6 +682,36 @@ TEST_F(MainWindowTest, ResetKeepsTheStripWidth)
     window->setProgressValueZero();
     EXPECT_EQ(window->progressBar()->value(), 0);
     EXPECT_EQ(window->picture3WidthTwips(), 2043.75f);
+}
+
+TEST_F(MainWindowTest, IdleProgressIsTheFullStripAtPositionZero)
+{
+    window->setProgressMax(8192);
+    window->showProgress(3000);
+    window->setProgressIdle();
+    EXPECT_EQ(window->progressBar()->value(), 0);
+    EXPECT_EQ(window->progressValue(), 0);
+    EXPECT_EQ(window->image1WidthTwips(), 8175.0f);
+    EXPECT_EQ(window->picture3WidthTwips(), 8175.0f);
+    EXPECT_EQ(window->strip()->width(), 545);
+    EXPECT_EQ(window->progressMaximum(), 8192);  // the maximum stays
+}
+
+TEST_F(MainWindowTest, AnOperationThatFailsUnexpectedlyLeavesTheStripIdleAndSaysSo)
+{
+    window->setOperation(MainButton::Read, [](OperationContext& ctx) {
+        ctx.progress.setProgressMax(8192);
+        ctx.progress.showProgress(1000);
+        ctx.session.setWindowEnabled(false);
+        throw std::runtime_error("out of memory");
+    });
+    QString message;
+    WhenMessageShown([&](MessageWindow* w) { message = w->text(); });
+    btn("button_read")->click();
+    EXPECT_EQ(message, "out of memory");
+    EXPECT_EQ(window->picture3WidthTwips(), 8175.0f);
+    EXPECT_EQ(window->lastResult(), QString::fromUtf8("Thao tác không thành công"));
+    EXPECT_TRUE(window->timer1()->isActive());
 }
 
 TEST_F(MainWindowTest, PositionsTheBarCannotShowAreSkipped)
