@@ -30,5 +30,6 @@ void ConfigCommand(OperationContext& ctx)
     } while (state.replyText != "N");
 
     ctx.questions.showMessage(QString::fromUtf8(texts::kConfigCaption), VniToUnicode(texts::kConfigDone) + ctx.selection.chipName());
+    ctx.progress.setResult(VniToUnicode(texts::kResultConfig) + ctx.selection.chipName());
     EndB(ctx);
 }

@@ -5,6 +5,8 @@
 #include "buffer/image_load.h"
 #include "buffer/intel_hex.h"
 #include "chips/size_display.h"
+#include "ops/op_texts.h"
+#include "ops/operation_runner.h"
 #include "base/texts.h"
 #include "base/vni_to_unicode.h"
 
@@ -127,11 +129,13 @@ void LoadProgramFile(OperationContext& ctx)
     const FileImage file = ReadImageFile(ctx, choice->path, asHex, chipSize);
     const QString shownPath = QDir::toNativeSeparators(choice->path);
 
+    const QString fileName = QFileInfo(choice->path).fileName();
     if (!file.failure.isEmpty()) {
         guard.armed = false;
         ctx.progress.resetProgress();
         ctx.session.setWindowEnabled(true);
         ctx.questions.showMessage(QString(), VniToUnicode(texts::kFileOpenFailed) + shownPath + QLatin1Char('\n') + file.failure);
+        ReportFailure(ctx, VniToUnicode(texts::kFileOpenFailed) + fileName);
         return;
     }
 
@@ -142,6 +146,7 @@ void LoadProgramFile(OperationContext& ctx)
         ctx.progress.resetProgress();
         ctx.session.setWindowEnabled(true);
         ctx.questions.showMessage(QString(), VniToUnicode(texts::kFileEmpty) + QLatin1Char('\n') + shownPath);
+        ReportFailure(ctx, VniToUnicode(texts::kFileOpenFailed) + fileName);
         return;
     }
 
@@ -162,6 +167,7 @@ void LoadProgramFile(OperationContext& ctx)
 
     ctx.progress.setStatus(VniToUnicode(texts::kFileOpened));
     ctx.progress.resetProgress();
+    ctx.progress.setResult(SizedResult(texts::kResultFileLoaded, fileName, size));
     guard.armed = false;
     ctx.session.setWindowEnabled(true);
 
