@@ -13,6 +13,7 @@
 #include "ui/message_boxes.h"
 #include "ui/message_window.h"
 #include "ui/pictures.h"
+#include "ui/status_line.h"
 #include "ui/twips.h"
 #include "ui/wrap_button.h"
 
@@ -162,7 +163,7 @@ void Interface::buildControls()
     sizeChip2_->setObjectName(QStringLiteral("size_chip2"));
     sizeChip2_->setGeometry(TwipsRect(120, 4680, 2175, 375));
 
-    status_ = new QLabel(QString::fromUtf8(texts::kStatusDesignText), this);
+    status_ = new StatusLine(QString::fromUtf8(texts::kStatusDesignText), this);
     status_->setObjectName(QStringLiteral("Label1"));
     status_->setGeometry(TwipsRect(2400, 4680, 5895, 375));
     status_->setTextFormat(Qt::PlainText);
