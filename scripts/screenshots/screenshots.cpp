@@ -91,7 +91,11 @@ int main(int argc, char** argv)
     corvena.start();
     Interface& main = corvena.mainWindow();
     const QString connected = VniToUnicode(texts::kConnected);
-    auto ready = [&] { return main.isVisible() && main.isEnabled() && main.statusLine()->text() == connected; };
+    // Connected, with or without the last result after the connected text.
+    auto ready = [&] {
+        return main.isVisible() && main.windowEnabled() && !main.operationRunning() &&
+               main.statusLine()->text().startsWith(connected);
+    };
     if (!waitFor(ready, 20000)) {
         std::fprintf(stderr, "Corvena did not connect to the emulator\n");
         return 1;
@@ -101,7 +105,6 @@ int main(int argc, char** argv)
     main.groupList()->setCurrentRow(1);
     main.chipList()->setCurrentIndex(8);
     waitFor(ready, 2000);
-    save(&main, out.filePath(QStringLiteral("main-window.png")));
 
     clickThrough([&] { main.button(MainButton::Signature)->click(); },
                  {[&](QWidget* w) {
@@ -120,13 +123,49 @@ int main(int argc, char** argv)
                   }});
     waitFor(ready, 5000);
 
-    // Read the chip, then look at the image in the buffer window.
+    // Read the chip: the window while it reads (grabbed once the status
+    // passes 40 %), and afterwards with the result after the connected text.
+    const QString reading = VniToUnicode(texts::kReadingChip) + QLatin1Char(' ');
+    bool grabbed = false;
+    QTimer during;
+    QObject::connect(&during, &QTimer::timeout, [&] {
+        const QString status = main.statusLine()->text();
+        if (grabbed || !main.operationRunning() || !status.startsWith(reading))
+            return;
+        if (status.mid(reading.size()).chopped(1).toInt() >= 40) {
+            grabbed = true;
+            save(&main, out.filePath(QStringLiteral("read-in-progress.png")));
+        }
+    });
+    during.start(10);
     main.button(MainButton::Read)->click();
+    during.stop();
     waitFor(ready, 20000);
+    save(&main, out.filePath(QStringLiteral("main-window.png")));
     clickThrough([&] { main.button(MainButton::Buffer)->click(); },
                  {[&](QWidget* w) {
                       save(w, out.filePath(QStringLiteral("buffer-window.png")));
                       w->close();
+                  }});
+
+    // One byte of the image changed: the verification says where.
+    const qsizetype at = 0x1A4 * 2;
+    const int was = main.buffer().text.mid(at, 2).toInt(nullptr, 16);
+    main.buffer().text.replace(at, 2, QByteArray::number(was ^ 0x5A, 16).rightJustified(2, '0').toUpper());
+    clickThrough([&] { main.button(MainButton::Verify)->click(); },
+                 {[&](QWidget* w) {
+                      save(w, out.filePath(QStringLiteral("verify-wrong.png")));
+                      if (auto* m = qobject_cast<MessageWindow*>(w))
+                          m->okButton()->click();
+                  }});
+    waitFor(ready, 20000);
+
+    // The About window.
+    clickThrough([&] { main.button(MainButton::About)->click(); },
+                 {[&](QWidget* w) {
+                      save(w, out.filePath(QStringLiteral("about-window.png")));
+                      if (auto* d = qobject_cast<QDialog*>(w))
+                          d->accept();
                   }});
 
     static StayOpen stayOpen;

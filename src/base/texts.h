@@ -178,4 +178,34 @@ inline constexpr char kNotAFile[] = "Kho6ng pha3i la2 file";
 inline constexpr char kHexBadLines[] =
     "File HEX co1 %1 do2ng sai (to63ng kie63m sai hoa85c kho6ng pha3i ba3n ghi). Do2ng d9a62u tie6n: %2 - \"%3\"";
 
+// ---- Results: what the last operation did, shown after the connected text --------
+// ("Đã kết nối máy nạp ! — Đọc chip xong: ATMega8, 8 KB") until the next
+// operation starts. VNI typed, shown through VniToUnicode; chip and file
+// names, sizes and counts are joined after the conversion.
+inline constexpr char kResultSeparator[] = " \u2014 ";  // shown as it stands
+inline constexpr char kResultRead[] = "D9o5c chip xong: ";
+inline constexpr char kResultWrite[] = "Ghi chip xong: ";
+inline constexpr char kResultWriteVerified[] = "Ghi va2 kie63m tra xong: ";
+inline constexpr char kResultWriteVerifiedLocked[] = "Ghi, kie63m tra va2 kho1a xong: ";
+inline constexpr char kResultWriteVerifyWrong[] = "Ghi xong, kie63m tra SAI: ";
+inline constexpr char kResultWriteLockedVerifyWrong[] = "Ghi va2 kho1a xong, kie63m tra SAI: ";
+inline constexpr char kResultVerifyOk[] = "Kie63m tra d9u1ng: ";
+inline constexpr char kResultVerifyWrong[] = "Kie63m tra SAI: ";
+inline constexpr char kResultBytesDiffer[] = " byte kha1c";  // after the count
+inline constexpr char kResultErase[] = "Xo1a chip xong: ";
+inline constexpr char kResultEepromRead[] = "D9o5c EEPROM xong: ";
+inline constexpr char kResultEepromWrite[] = "Ghi EEPROM xong: ";
+inline constexpr char kResultLock[] = "D9a4 kho1a chip: ";
+inline constexpr char kResultIdentified[] = "Nha65n da5ng chip: ";
+inline constexpr char kResultConfig[] = "Ca61u hi2nh xong: ";
+inline constexpr char kResultFileLoaded[] = "Mo73 file xong: ";
+inline constexpr char kResultFileSaved[] = "Lu7u file xong: ";
+inline constexpr char kResultWriteFailedAt[] = "Lo64i ghi ta5i ";  // then the address, "H: " and the chip name
+inline constexpr char kResultAddressSuffix[] = "H: ";
+inline constexpr char kResultEraseFailed[] = "Chip kho6ng xo1a d9u7o75c: ";
+inline constexpr char kResultStopped[] = "Thao ta1c d9a4 du72ng";
+inline constexpr char kResultFailed[] = "Thao ta1c kho6ng tha2nh co6ng";
+inline constexpr char kSizeKilobytes[] = " KB";
+inline constexpr char kSizeBytes[] = " byte";
+
 } // namespace texts

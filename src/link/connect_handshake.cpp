@@ -88,7 +88,7 @@ bool ConnectHandshake(Link& link, ProgressDisplay& progress, UserQuestions& ques
     progress.setProgressValueZero();
     port.send(QByteArrayLiteral("Y"));
     session.stopTimer1();
-    progress.setStatus(VniToUnicode(texts::kConnected));
+    progress.setConnectedStatus(VniToUnicode(texts::kConnected));
     session.setWindowEnabled(true);
     session.enableButtonsForGroup();
     progress.setProgressBarVisible(false);

@@ -28,5 +28,6 @@ void ConfigCommand(OperationContext& ctx)
     link.awaitReply(Link::Poll::Busy, [](const QByteArray& reply) { return reply == "N"; });
 
     ctx.questions.showMessage(QString::fromUtf8(texts::kConfigCaption), VniToUnicode(texts::kConfigDone) + ctx.selection.chipName());
+    ctx.progress.setResult(VniToUnicode(texts::kResultConfig) + ctx.selection.chipName());
     EndB(ctx);
 }

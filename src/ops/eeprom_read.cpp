@@ -7,8 +7,6 @@
 #include "base/texts.h"
 #include "base/vni_to_unicode.h"
 
-#include <cstdlib>
-
 // button_Read_EEprom: the AVR chip's data EEPROM into DataBuffer; the image
 // size and flashSize become the EEPROM size.
 void ReadEeprom(OperationContext& ctx)
@@ -51,7 +49,7 @@ void ReadEeprom(OperationContext& ctx)
         }
         link.send(QByteArrayLiteral("N"));
         ctx.progress.showProgress(i);
-        ShowPercentStatus(ctx.progress, texts::kReadingEeprom, std::abs(i - 10), size);
+        ShowPercentStatus(ctx.progress, texts::kReadingEeprom, i, size);
         link.processEvents();
     }
     const QByteArray image = readText.left(qsizetype(2) * size);
@@ -59,5 +57,6 @@ void ReadEeprom(OperationContext& ctx)
         return;
     ctx.buffer.text = image;
     state.flashSize = size;
+    ctx.progress.setResult(SizedResult(texts::kResultEepromRead, ctx.selection.chipName(), size));
     EndA(ctx);
 }

@@ -19,6 +19,7 @@ void WriteEeprom(OperationContext& ctx)
     ctx.selection.setSizeChipCaption(QString::number(size));
     if (ctx.buffer.isEmpty()) {
         ctx.questions.showMessage(QString(), VniToUnicode(texts::kBufferEmptyEeprom));
+        ReportFailure(ctx);
         EndB(ctx);
         return;
     }
@@ -41,14 +42,14 @@ void WriteEeprom(OperationContext& ctx)
 
     const QByteArray image = ctx.buffer.trimmed();
     const QString name = ctx.selection.chipName();
-    const double sizeS = ImageSizeS(ctx.selection);
     for (int i = 0; i <= size - 2; ++i) {
-        ShowPercentStatus(ctx.progress, texts::kWritingEeprom, i, sizeS);
+        ShowPercentStatus(ctx.progress, texts::kWritingEeprom, i, size);
         state.replyText.clear();
         link.sendByte(ImageByte(image, i));
         link.awaitReply(Link::Poll::WithEvents, IsByteAnswer);
         if (state.replyText == "E") {
             ctx.questions.showMessage(QString(), ChipAddressMessage(name, texts::kCannotWriteAt, i));
+            ReportFailure(ctx, WriteFailedResult(i, name));
             EndB(ctx);
             return;
         }
@@ -56,8 +57,10 @@ void WriteEeprom(OperationContext& ctx)
     }
     if (size >= 1)
         link.sendByte(ImageByte(image, size - 1));
+    ShowPercentStatus(ctx.progress, texts::kWritingEeprom, size, size);
 
     ctx.session.setWindowEnabled(true);
     ctx.progress.setStatus(VniToUnicode(texts::kWriteDone));
+    ctx.progress.setResult(SizedResult(texts::kResultEepromWrite, name, size));
     EndA(ctx);
 }

@@ -37,12 +37,12 @@ void EraseChip(OperationContext& ctx)
     }
 
     const QString name = ctx.selection.chipName();
-    const double sizeS = ImageSizeS(ctx.selection);
     const double lastByte = std::floor(state.transferSize - 1);
+    const double total = lastByte + 1;
     if (state.retryCount >= kReadsPerByte || state.retryCount < 0)
         state.retryCount = 0;
     for (qint64 i = 0; double(i) <= lastByte; ++i) {
-        ShowPercentStatus(ctx.progress, texts::kErasingChip, double(i), sizeS);
+        ShowPercentStatus(ctx.progress, texts::kErasingChip, double(i), total);
         link.sendByte(255);
         for (;;) {
             link.readReply();
@@ -50,6 +50,7 @@ void EraseChip(OperationContext& ctx)
                 break;
             if (state.replyText == "E") {
                 ctx.questions.showMessage(QString(), ChipAddressMessage(name, texts::kCannotWriteAtErase, i));
+                ReportFailure(ctx, WriteFailedResult(i, name));
                 EndB(ctx);
                 return;
             }
@@ -58,6 +59,7 @@ void EraseChip(OperationContext& ctx)
             if (state.retryCount == kReadsPerByte) {
                 state.retryCount = 0;
                 ctx.questions.showMessage(QString(), ChipMessage(name, texts::kEraseFailed));
+                ReportFailure(ctx, VniToUnicode(texts::kResultEraseFailed) + name);
                 EndB(ctx);
                 return;
             }
@@ -65,9 +67,11 @@ void EraseChip(OperationContext& ctx)
         state.retryCount = 0;
         ctx.progress.showProgress(double(i));
     }
+    ShowPercentStatus(ctx.progress, texts::kErasingChip, total, total);
 
     ctx.progress.resetProgress();
     ctx.session.setWindowEnabled(true);
     ctx.progress.setStatus(VniWindowsToUnicode(texts::kEraseDoneStored));
+    ctx.progress.setResult(SizedResult(texts::kResultErase, name, qint64(total)));
     EndB(ctx);
 }

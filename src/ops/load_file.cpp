@@ -6,6 +6,8 @@
 #include "buffer/image_load.h"
 #include "buffer/intel_hex.h"
 #include "chips/size_display.h"
+#include "ops/op_texts.h"
+#include "ops/operation_runner.h"
 #include "base/texts.h"
 #include "base/vni_to_unicode.h"
 
@@ -125,11 +127,13 @@ void LoadProgramFile(OperationContext& ctx)
     const FileImage file = ReadImageFile(ctx, choice->path, asHex, chipSize);
     const QString shownPath = QDir::toNativeSeparators(choice->path);
 
+    const QString fileName = QFileInfo(choice->path).fileName();
     if (!file.failure.isEmpty()) {
         guard.armed = false;
         ctx.progress.resetProgress();
         ctx.session.setWindowEnabled(true);
         ctx.questions.showMessage(QString(), VniToUnicode(texts::kFileOpenFailed) + shownPath + QLatin1Char('\n') + file.failure);
+        ReportFailure(ctx, VniToUnicode(texts::kFileOpenFailed) + fileName);
         return;
     }
 
@@ -140,6 +144,7 @@ void LoadProgramFile(OperationContext& ctx)
         ctx.progress.resetProgress();
         ctx.session.setWindowEnabled(true);
         ctx.questions.showMessage(QString(), VniToUnicode(texts::kFileEmpty) + QLatin1Char('\n') + shownPath);
+        ReportFailure(ctx, VniToUnicode(texts::kFileOpenFailed) + fileName);
         return;
     }
 
@@ -160,6 +165,7 @@ void LoadProgramFile(OperationContext& ctx)
 
     ctx.progress.setStatus(VniToUnicode(texts::kFileOpened));
     ctx.progress.resetProgress();
+    ctx.progress.setResult(SizedResult(texts::kResultFileLoaded, fileName, size));
     guard.armed = false;
     ctx.session.setWindowEnabled(true);
 

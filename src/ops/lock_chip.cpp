@@ -88,6 +88,8 @@ void LockChip(OperationContext& ctx)
 
     ctx.questions.showMessage(storedText(texts::kLockCaption),
                               VniToUnicode(texts::kLockedHead) + ctx.selection.chipName() + VniToUnicode(texts::kLockedTail));
+    const QString locked = VniToUnicode(texts::kResultLock) + ctx.selection.chipName();
+    ctx.progress.setResult(locked);
     ctx.session.setWindowEnabled(false);
     EndB(ctx);
 
@@ -96,5 +98,7 @@ void LockChip(OperationContext& ctx)
         link.halfSecondPause();
         ctx.state.replyText.clear();
         IdentifySignature(ctx);
+        // The lock is the outcome; the identification only showed its bits.
+        ctx.progress.setResult(locked);
     }
 }

@@ -17,6 +17,7 @@ void ShowUnsendable(OperationContext& ctx, double bytes)
                    .arg(ctx.selection.chipName(), QString::number(bytes, 'f', 0));
     }
     ctx.questions.showMessage(QString(), text);
+    ReportFailure(ctx);
 }
 
 bool RefuseUnsendable(OperationContext& ctx, double frameSize, double bytes)

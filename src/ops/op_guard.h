@@ -13,7 +13,8 @@
 bool RefuseUnsendable(OperationContext& ctx, double frameSize, double bytes);
 
 // Shows the refusal of RefuseUnsendable for the current selection (used when
-// the command procedure itself declined to send).
+// the command procedure itself declined to send) and reports the operation
+// as failed (ReportFailure).
 void ShowUnsendable(OperationContext& ctx, double bytes);
 
 // Takes what the programmer still had to say from before this operation and

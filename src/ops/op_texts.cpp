@@ -1,17 +1,10 @@
 #include "ops/op_texts.h"
 
-#include "base/chip_selection.h"
 #include "base/progress_display.h"
-#include "chips/size_display.h"
 #include "base/texts.h"
 #include "base/vni_to_unicode.h"
 
 #include <cmath>
-
-double ImageSizeS(const ChipSelection& selection)
-{
-    return LeadingNumber(selection.sizeChipCaption());
-}
 
 std::optional<QString> PercentText(double done, double size)
 {
@@ -43,9 +36,9 @@ const QString& ConvertedOnce(const char* stored)
 
 } // namespace
 
-void ShowPercentStatus(ProgressDisplay& progress, const char* stored, double done, double size)
+void ShowPercentStatus(ProgressDisplay& progress, const char* stored, double done, double total)
 {
-    if (const auto percent = PercentText(done, size))
+    if (const auto percent = PercentText(done, total))
         progress.setStatus(ConvertedOnce(stored) + *percent + QString::fromLatin1(texts::kPercentSign));
 }
 
@@ -67,4 +60,30 @@ QString ChipAddressMessage(const QString& chipName, const char* middle, qint64 a
 QString NamedMessage(const char* head, const QString& chipName, const char* tail)
 {
     return VniToUnicode(head) + chipName + VniToUnicode(tail);
+}
+
+QString ResultSizeText(qint64 bytes)
+{
+    if (bytes >= 1024 && bytes % 1024 == 0)
+        return QString::number(bytes / 1024) + QString::fromLatin1(texts::kSizeKilobytes);
+    return QString::number(bytes) + QString::fromLatin1(texts::kSizeBytes);
+}
+
+QString WriteFailedResult(qint64 address, const QString& chipName)
+{
+    return VniToUnicode(texts::kResultWriteFailedAt) + HexAddress(address) +
+           QString::fromLatin1(texts::kResultAddressSuffix) + chipName;
+}
+
+QString VerifyWrongResult(const char* head, const QString& chipName, qint64 differing)
+{
+    QString text = VniToUnicode(head) + chipName;
+    if (differing > 0)
+        text += QStringLiteral(", ") + QString::number(differing) + VniToUnicode(texts::kResultBytesDiffer);
+    return text;
+}
+
+QString SizedResult(const char* head, const QString& name, qint64 bytes)
+{
+    return VniToUnicode(head) + name + QStringLiteral(", ") + ResultSizeText(bytes);
 }

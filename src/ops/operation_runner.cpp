@@ -13,6 +13,17 @@ void EndB(OperationContext& ctx)
     ctx.session.startTimer1();
 }
 
+void ReportFailure(OperationContext& ctx, const QString& result)
+{
+    ctx.progress.setProgressIdle();
+    ctx.progress.setResult(result);
+}
+
+void ReportFailure(OperationContext& ctx)
+{
+    ReportFailure(ctx, VniToUnicode(texts::kResultFailed));
+}
+
 void RunOperation(OperationContext& ctx, const std::function<void(OperationContext&)>& handler)
 {
     const double flashBefore = ctx.state.flashSize;
@@ -24,6 +35,7 @@ void RunOperation(OperationContext& ctx, const std::function<void(OperationConte
         ctx.state.flashSize = flashBefore;
         ctx.progress.resetProgress();
         ctx.progress.setStatus(VniToUnicode(texts::kOperationStopped));
+        ReportFailure(ctx, VniToUnicode(texts::kResultStopped));
     } catch (const PortLost& lost) {
         ctx.state.flashSize = flashBefore;
         ctx.progress.resetProgress();
@@ -31,6 +43,7 @@ void RunOperation(OperationContext& ctx, const std::function<void(OperationConte
         ctx.link.port().close();
         ctx.questions.showMessage(QString(), VniToUnicode(texts::kPortLost) + QStringLiteral(" %1 : %2")
                                                      .arg(n).arg(QString::fromStdString(lost.what())));
+        ReportFailure(ctx, VniToUnicode(texts::kPortLost) + QStringLiteral(" %1").arg(n));
     }
     EndB(ctx);
 }

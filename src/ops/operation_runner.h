@@ -13,3 +13,10 @@ void RunOperation(OperationContext& ctx, const std::function<void(OperationConte
 // Operation end a and b.
 void EndA(OperationContext& ctx);
 void EndB(OperationContext& ctx);
+
+// A failed or stopped operation: the progress display back to how it looks
+// when nothing runs, and `result` kept as its outcome (shown once the
+// handshake has reconnected). The caller still ends it (end b).
+void ReportFailure(OperationContext& ctx, const QString& result);
+// The same with the plain "the operation did not succeed".
+void ReportFailure(OperationContext& ctx);

@@ -15,3 +15,12 @@ void WriteEeprom(OperationContext& ctx);       // button_Write_EEprom
 void ConfigCommand(OperationContext& ctx);     // button_config
 void LoadProgramFile(OperationContext& ctx);   // button_open_file
 void SaveProgramFile(OperationContext& ctx);   // button_save_file
+
+// What a verification found, for the write that runs it after writing.
+struct VerifyOutcome {
+    bool compared = false;  // the chip was read and compared with the buffer
+    bool same = false;
+    qint64 differing = 0;   // bytes that differ
+};
+// VerifyChip, telling what it found.
+VerifyOutcome VerifyImage(OperationContext& ctx);

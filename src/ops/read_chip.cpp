@@ -1,5 +1,6 @@
 #include "chips/catalogue.h"
 #include "ops/op_guard.h"
+#include "ops/op_texts.h"
 #include "ops/operation_runner.h"
 #include "ops/operations.h"
 #include "ops/read_exchange.h"
@@ -31,5 +32,6 @@ void ReadChip(OperationContext& ctx)
     if (RefuseGarbledRead(ctx, image))
         return;
     ctx.buffer.text = image;
+    ctx.progress.setResult(SizedResult(texts::kResultRead, ctx.selection.chipName(), bytes));
     EndA(ctx);
 }

@@ -8,7 +8,7 @@
 #include "base/vni_to_unicode.h"
 #include "ops/operation_runner.h"
 
-#include <cstdlib>
+#include <algorithm>
 
 qsizetype FirstNonHexDigit(QByteArrayView text)
 {
@@ -60,7 +60,7 @@ std::optional<QByteArray> RunReadExchange(OperationContext& ctx, ReadExchangeKin
     QByteArray readText;
     readText.reserve(bound);
     state.replyText.clear();
-    const double sizeS = ImageSizeS(ctx.selection);
+    const qint64 unitBytes = avr ? 2 : 1;
 
     for (qint64 i = 0; i <= units + 1; ++i) {
         if (i >= 1) {
@@ -87,7 +87,8 @@ std::optional<QByteArray> RunReadExchange(OperationContext& ctx, ReadExchangeKin
             link.processEvents();
         link.send(QByteArrayLiteral("N"));
         ctx.progress.showProgress(avr ? 2.0 * double(i) : double(i));
-        ShowPercentStatus(ctx.progress, texts::kReadingChip, double(std::llabs(i - 10)), sizeS);
+        // The bytes gathered so far: all of them at the last unit (step W).
+        ShowPercentStatus(ctx.progress, texts::kReadingChip, double(std::min(i * unitBytes, bytes)), double(bytes));
         if (eventsAroundN)
             link.processEvents();
     }

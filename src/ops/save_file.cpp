@@ -5,10 +5,13 @@
 #include "buffer/image_load.h"
 #include "buffer/image_save.h"
 #include "chips/size_display.h"
+#include "ops/op_texts.h"
+#include "ops/operation_runner.h"
 #include "base/texts.h"
 #include "base/vni_to_unicode.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSaveFile>
 
 void SaveProgramFile(OperationContext& ctx)
@@ -41,7 +44,9 @@ void SaveProgramFile(OperationContext& ctx)
     if (!failure.isEmpty()) {
         ctx.questions.showMessage(QString(), VniToUnicode(texts::kFileSaveFailed) + QDir::toNativeSeparators(choice->path) +
                                                  QLatin1Char('\n') + failure);
+        ReportFailure(ctx, VniToUnicode(texts::kFileSaveFailed) + QFileInfo(choice->path).fileName());
         return;
     }
     ctx.questions.showPlainMessage(storedText(texts::kFileSaved));
+    ctx.progress.setResult(SizedResult(texts::kResultFileSaved, QFileInfo(choice->path).fileName(), size));
 }

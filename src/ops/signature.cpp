@@ -3,6 +3,7 @@
 
 #include "chips/catalogue.h"
 #include "chips/signature.h"
+#include "ops/operation_runner.h"
 #include "ops/operations.h"
 #include "ops/signature_lock_frame.h"
 #include "base/texts.h"
@@ -20,6 +21,7 @@ constexpr qsizetype kMaxReplyShown = 256;
 void ShowTimeout(OperationContext& ctx)
 {
     ctx.questions.showMessage(storedText(texts::kSignatureErrorCaption), VniToUnicode(texts::kSignatureTimeout));
+    ReportFailure(ctx, VniToUnicode(texts::kNoChipIdentified));
     ctx.session.setWindowEnabled(true);
 }
 
@@ -35,11 +37,15 @@ void ApplyReply(OperationContext& ctx, const QByteArray& reply)
     // is shown, so the window behind it already shows the identified chip.
     // The list shown is never changed: a position it does not have (a chip
     // of another group in the socket) selects nothing.
+    QString outcome = VniToUnicode(texts::kNoChipIdentified);
     if (result.selectPosition) {
         const int position = *result.selectPosition;
-        if (position >= 0 && position < int(ChipsOfGroup(group).size()))
+        if (position >= 0 && position < int(ChipsOfGroup(group).size())) {
             ctx.selection.selectChipPosition(position);
+            outcome = VniToUnicode(texts::kResultIdentified) + ctx.selection.chipName();
+        }
     }
+    ctx.progress.setResult(outcome);
     ctx.questions.showMessage(result.caption, result.messageText);
     // The handshake of the next Timer1 tick enables the window again.
     ctx.session.startTimer1();
@@ -55,6 +61,7 @@ void IdentifySignature(OperationContext& ctx)
     // Nothing is sent for a chip the frame cannot name; the window stays usable.
     const auto refuse = [&ctx](const QString& why) {
         ctx.questions.showMessage(storedText(texts::kSignatureErrorCaption), why);
+        ReportFailure(ctx);
         ctx.session.setWindowEnabled(true);
     };
     if (const std::optional<QString> refusal = SignatureLockRefusal(ctx)) {

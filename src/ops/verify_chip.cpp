@@ -2,6 +2,7 @@
 #include "buffer/image_compare.h"
 #include "chips/catalogue.h"
 #include "ops/op_guard.h"
+#include "ops/op_texts.h"
 #include "ops/operation_runner.h"
 #include "ops/operations.h"
 #include "ops/read_exchange.h"
@@ -16,9 +17,8 @@ QString ShownByte(const QByteArray& pair)
 }
 
 // The first differing address, both bytes as text and the count.
-QString WhereTheChipDiffers(const QByteArray& bufferText, const QByteArray& chipText)
+QString WhereTheChipDiffers(const std::optional<ImageDifference>& d)
 {
-    const std::optional<ImageDifference> d = FirstDifference(bufferText, chipText);
     if (!d)
         return QString();  // same bytes, but not the same text length: nothing to point at
     return VniToUnicode(texts::kVerifyWhere)
@@ -33,17 +33,24 @@ QString WhereTheChipDiffers(const QByteArray& bufferText, const QByteArray& chip
 // and tells the user whether it holds exactly the image in DataBuffer.
 void VerifyChip(OperationContext& ctx)
 {
+    VerifyImage(ctx);
+}
+
+VerifyOutcome VerifyImage(OperationContext& ctx)
+{
+    VerifyOutcome outcome;
     ctx.progress.setProgressMax(ctx.state.flashSize);
     ctx.progress.setProgressBarVisible(true);
     if (ctx.buffer.isEmpty()) {
         ctx.questions.showMessage(QString(), VniToUnicode(texts::kBufferEmpty));
+        ReportFailure(ctx);
         EndB(ctx);
-        return;
+        return outcome;
     }
     const bool avr = IsAvrGroup(ctx.selection.selectedGroup());
     const qint64 bytes = WholeBytes(ctx.state.flashSize);
     if (RefuseUnsendable(ctx, double(FlashFrameUnits(avr, bytes)), double(bytes)))
-        return;
+        return outcome;
 
     ctx.session.restoreNormalHeight();
     ctx.session.stopTimer1();
@@ -54,7 +61,7 @@ void VerifyChip(OperationContext& ctx)
     if (!readText) {
         ShowUnsendable(ctx, double(bytes));
         EndB(ctx);
-        return;
+        return outcome;
     }
     ctx.link.processEvents();
 
@@ -67,17 +74,24 @@ void VerifyChip(OperationContext& ctx)
     const QString name = ctx.selection.chipName();
     const QString contentOfChip =
         VniToUnicode(QString::fromUtf8(texts::kVerifyContentOf) + QString::fromUtf8(texts::kVerifyChipWord));
-    if (chipText == bufferText) {
+    outcome.compared = true;
+    outcome.same = chipText == bufferText;
+    if (outcome.same) {
+        ctx.progress.setResult(SizedResult(texts::kResultVerifyOk, name, bytes));
         if (!ctx.selection.lockTicked()) {
             ctx.progress.setStatus(contentOfChip + name + VniToUnicode(texts::kVerifyOkStatusTail));
             ctx.questions.showMessage(QString::fromUtf8(texts::kVerifyOkCaption),
                                       contentOfChip + name + VniToUnicode(texts::kVerifyOkTail));
         }
     } else {
+        const std::optional<ImageDifference> difference = FirstDifference(bufferText, chipText);
+        outcome.differing = difference ? difference->count : 0;
+        ctx.progress.setResult(VerifyWrongResult(texts::kResultVerifyWrong, name, outcome.differing));
         ctx.questions.showMessage(QString::fromUtf8(texts::kVerifyWrongCaption),
                                   contentOfChip + name + VniToUnicode(texts::kVerifyWrongTail) + QLatin1Char('\n') +
-                                      WhereTheChipDiffers(bufferText, chipText));
+                                      WhereTheChipDiffers(difference));
     }
     ctx.progress.resetProgress();
     EndA(ctx);
+    return outcome;
 }

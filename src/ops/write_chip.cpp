@@ -13,6 +13,17 @@ namespace {
 // Reads of the erase wait before the erase counts as failed.
 constexpr int kEraseReads = 5;
 
+// What the write and the verification and lock chained to it did.
+QString WriteResult(const QString& name, qint64 bytes, const VerifyOutcome& verified, bool locked)
+{
+    if (!verified.compared)
+        return SizedResult(texts::kResultWrite, name, bytes);
+    if (verified.same)
+        return SizedResult(locked ? texts::kResultWriteVerifiedLocked : texts::kResultWriteVerified, name, bytes);
+    return VerifyWrongResult(locked ? texts::kResultWriteLockedVerifyWrong : texts::kResultWriteVerifyWrong, name,
+                             verified.differing);
+}
+
 // "B", the erase wait of the MCU groups and the bytes. True when every byte
 // went out; false when the operation already ended (message shown, end b).
 bool TransferImage(OperationContext& ctx, bool avr, bool mcu)
@@ -67,22 +78,23 @@ bool TransferImage(OperationContext& ctx, bool avr, bool mcu)
         }
         if (!erased) {
             ctx.questions.showMessage(QString(), ChipMessage(name, texts::kEraseFailedWrite));
+            ReportFailure(ctx, VniToUnicode(texts::kResultEraseFailed) + name);
             EndB(ctx);
             return false;
         }
     }
 
     const qint64 last = avr ? lineBytes - 3 : lineBytes - 2;
-    const double sizeS = ImageSizeS(ctx.selection);
     const double bytesPerPass = progressMax > 0 ? kStripWidthTwips / progressMax : 0;
     int sinceEvents = 0;
     for (qint64 i = 0; i <= last; ++i) {
-        ShowPercentStatus(ctx.progress, texts::kWritingChip, double(i), sizeS);
+        ShowPercentStatus(ctx.progress, texts::kWritingChip, double(i), double(lineBytes));
         state.replyText.clear();
         link.sendByte(lineByte(i));
         link.awaitReply(Link::Poll::Busy, IsByteAnswer);
         if (state.replyText == "E") {
             ctx.questions.showMessage(QString(), ChipAddressMessage(name, texts::kCannotWriteAt, i));
+            ReportFailure(ctx, WriteFailedResult(i, name));
             EndB(ctx);
             return false;
         }
@@ -103,6 +115,7 @@ bool TransferImage(OperationContext& ctx, bool avr, bool mcu)
         link.awaitReply(Link::Poll::WithEvents, [](const QByteArray& reply) { return reply == "N"; });
         link.sendByte(lineByte(lineBytes - 1));
     }
+    ShowPercentStatus(ctx.progress, texts::kWritingChip, double(lineBytes), double(lineBytes));
     return true;
 }
 
@@ -119,6 +132,7 @@ void WriteChip(OperationContext& ctx)
     ctx.progress.setProgressBarVisible(true);
     if (ctx.buffer.isEmpty()) {
         ctx.questions.showMessage(QString(), VniToUnicode(texts::kBufferEmpty));
+        ReportFailure(ctx);
         EndB(ctx);
         return;
     }
@@ -144,11 +158,14 @@ void WriteChip(OperationContext& ctx)
     ctx.session.setWindowEnabled(true);
     ctx.progress.setStatus(VniToUnicode(texts::kWriteDone));
     ctx.progress.resetProgress();
+    const QString name = ctx.selection.chipName();
+    ctx.progress.setResult(SizedResult(texts::kResultWrite, name, imageBytes));
     link.halfSecondPause();
 
     if (ctx.selection.verifyTicked()) {
         ctx.session.connectHandshake();
-        VerifyChip(ctx);
+        const VerifyOutcome verified = VerifyImage(ctx);
+        bool locked = false;
         if (ctx.selection.lockTicked()) {
             if (avr) {
                 link.halfSecondPause();
@@ -159,7 +176,10 @@ void WriteChip(OperationContext& ctx)
             ctx.session.connectHandshake();
             link.halfSecondPause();
             LockChip(ctx);
+            // AVR chips are locked only with the bits the user confirmed.
+            locked = !avr || ctx.fuses.accepted;
         }
+        ctx.progress.setResult(WriteResult(name, imageBytes, verified, locked));
     }
     EndA(ctx);
 }

@@ -13,6 +13,7 @@
 #include "ui/message_boxes.h"
 #include "ui/message_window.h"
 #include "ui/pictures.h"
+#include "ui/status_line.h"
 #include "ui/twips.h"
 #include "ui/wrap_button.h"
 
@@ -162,7 +163,7 @@ void Interface::buildControls()
     sizeChip2_->setObjectName(QStringLiteral("size_chip2"));
     sizeChip2_->setGeometry(TwipsRect(120, 4680, 2175, 375));
 
-    status_ = new QLabel(QString::fromUtf8(texts::kStatusDesignText), this);
+    status_ = new StatusLine(QString::fromUtf8(texts::kStatusDesignText), this);
     status_->setObjectName(QStringLiteral("Label1"));
     status_->setGeometry(TwipsRect(2400, 4680, 5895, 375));
     status_->setTextFormat(Qt::PlainText);
@@ -192,6 +193,7 @@ void Interface::buildControls()
     timer1_ = new QTimer(this);
     timer1_->setObjectName(QStringLiteral("Timer1"));
     timer1_->setInterval(100);
+    inputBlocker_ = new InputBlocker(this);
     connect(timer1_, &QTimer::timeout, this, &Interface::onTimer1);
 
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -396,12 +398,40 @@ bool Interface::lockTicked() const
 
 void Interface::setStatus(const QString& text)
 {
+    connectedShown_ = false;
+    showStatusText(text);
+}
+
+void Interface::setConnectedStatus(const QString& text)
+{
+    connectedText_ = text;
+    connectedShown_ = true;
+    showStatusText(withResult(text));
+}
+
+void Interface::setResult(const QString& text)
+{
+    result_ = text;
+    if (connectedShown_)
+        showStatusText(withResult(connectedText_));
+}
+
+QString Interface::withResult(const QString& text) const
+{
+    return result_.isEmpty() ? text : text + storedText(texts::kResultSeparator) + result_;
+}
+
+void Interface::showStatusText(const QString& text)
+{
     status_->setText(text);
 }
 
 void Interface::setWindowEnabled(bool enabled)
 {
-    setEnabled(enabled);
+    // Input is kept away while the window is off, but it is not greyed out:
+    // the status line, the strip and the pictures stay as readable as ever.
+    windowEnabled_ = enabled;
+    inputBlocker_->setBlocked(!enabled);
 }
 
 void Interface::restoreNormalHeight()
@@ -465,9 +495,21 @@ void Interface::showProgress(double position)
     if (!progress_.show(position))
         return;
     progressBar_->setValue(static_cast<int>(position));
+    showStripWidth();
+}
+
+void Interface::showStripWidth()
+{
     QRect r = picture3_->geometry();
     r.setWidth(TwipsToPixels(progress_.stripWidth()));
     picture3_->setGeometry(r);
+}
+
+void Interface::setProgressIdle()
+{
+    progress_.idle();
+    progressBar_->setValue(0);
+    showStripWidth();
 }
 
 void Interface::resetProgress()
@@ -521,6 +563,8 @@ void Interface::runOperationFor(MainButton button)
     if (!handler)
         return;
     operationRunning_ = true;
+    // A new operation: the last one's result goes.
+    setResult(QString());
     struct Clear {
         bool& flag;
         ~Clear() { flag = false; }
@@ -531,6 +575,8 @@ void Interface::runOperationFor(MainButton button)
         // Nothing may leave the window disabled: report, and reconnect.
         resetProgress();
         showMessage(QString(), QString::fromLocal8Bit(failure.what()));
+        setProgressIdle();
+        setResult(VniToUnicode(texts::kResultFailed));
         startTimer1();
     }
 }
@@ -579,14 +625,17 @@ std::optional<FileChoice> Interface::askSaveFile()
 
 QWidget* Interface::dialogParent()
 {
-    return isVisible() && isEnabled() ? this : nullptr;
+    // Also while input is blocked: the blocker lets the modal window's own
+    // input through.
+    return isVisible() ? this : nullptr;
 }
 
 // ---- Hints and closing -----------------------------------------------------------------------------------
 
 void Interface::showSurfaceHint()
 {
-    setStatus(WindowSurfaceHint(port_.portNumber()));
+    // The last result stays readable with it.
+    setStatus(withResult(WindowSurfaceHint(port_.portNumber())));
 }
 
 void Interface::mouseMoveEvent(QMouseEvent* event)

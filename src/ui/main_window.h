@@ -10,6 +10,7 @@
 #include "link/link.h"
 #include "ops/operation_context.h"
 #include "ui/file_chooser.h"
+#include "ui/input_blocker.h"
 #include "ui/main_buttons.h"
 #include "ui/program_exit.h"
 #include "ui/progress_meter.h"
@@ -99,6 +100,11 @@ public:
     float picture3WidthTwips() const { return progress_.stripWidth(); }
     Placement shownPlacement() const { return placement_; }
     bool operationRunning() const { return operationRunning_; }
+    // Whether the user can give commands (setWindowEnabled); the window looks
+    // the same either way.
+    bool windowEnabled() const { return windowEnabled_; }
+    // The last operation's result ("" when none is kept).
+    const QString& lastResult() const { return result_; }
 
     // ---- Routines of the window --------------------------------------------------------
     void fillDeviceGroups();
@@ -120,6 +126,13 @@ public:
 
     // ---- ProgressDisplay -------------------------------------------------------------------
     void setStatus(const QString& text) override;
+    // The connected text, and after it the last operation's result while
+    // there is one: "Đã kết nối máy nạp ! — Đọc chip xong: ATMega8, 8 KB".
+    void setConnectedStatus(const QString& text) override;
+    // Kept until the next operation starts; shown at once when the status
+    // line shows the connected text.
+    void setResult(const QString& text) override;
+    void setProgressIdle() override;
     void setProgressMax(double maximum) override;
     void showProgress(double position) override;
     void resetProgress() override;
@@ -161,11 +174,16 @@ private:
     // The program's end itself, once the port is closed.
     void endProgram();
     void showSurfaceHint();
+    // The one place the status line's text is put.
+    void showStatusText(const QString& text);
+    // `text`, then the result kept, if any.
+    QString withResult(const QString& text) const;
+    // The strip Picture3 at the width the progress meter has.
+    void showStripWidth();
     // The buttons enabled now, and a new set of them put on the buttons.
     ButtonSet enabledButtons() const;
     void setEnabledButtons(ButtonSet enabled);
-    // Parent for the modal windows: none while this window is disabled (a
-    // child of a disabled window could not take input) or hidden.
+    // Parent for the modal windows: this window, unless it is hidden.
     QWidget* dialogParent();
 
     SerialPort& port_;
@@ -192,9 +210,15 @@ private:
     QLabel* sizeChip_ = nullptr;
     QProgressBar* progressBar_ = nullptr;
     QTimer* timer1_ = nullptr;
+    InputBlocker* inputBlocker_ = nullptr;
+    bool windowEnabled_ = true;
 
     ProgressMeter progress_;
     Placement placement_ = Placement::Empty;
     bool operationRunning_ = false;
+    // The last result, and the connected text while the status line shows it.
+    QString result_;
+    QString connectedText_;
+    bool connectedShown_ = false;
     FileChooser files_;
 };

@@ -54,6 +54,7 @@ PortSearchWindow::PortSearchWindow(SerialPort& scanPort, Clock& clock, EventPump
     timer1_->setInterval(1000);
     connect(timer1_, &QTimer::timeout, this, &PortSearchWindow::runSearch);
     timer1_->start();
+    inputBlocker_ = new InputBlocker(this);
 
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
@@ -117,7 +118,9 @@ void PortSearchWindow::setStripTwentieths(int twentieths)
 
 void PortSearchWindow::setWindowEnabled(bool enabled)
 {
-    setEnabled(enabled);
+    // Input kept away, the label and the strip left as readable as ever.
+    windowEnabled_ = enabled;
+    inputBlocker_->setBlocked(!enabled);
 }
 
 void PortSearchWindow::showNoProgrammerMessage(const QString& portProblems)
@@ -125,8 +128,8 @@ void PortSearchWindow::showNoProgrammerMessage(const QString& portProblems)
     QString text = VniToUnicode(texts::kNoConnection);
     if (!portProblems.isEmpty())
         text += QLatin1Char('\r') + portProblems;
-    // Not parented to this window: it is disabled while the search runs.
-    MessageWindow::Show(nullptr, QString(), text, true, this);
+    // Over this window: the blocker lets the message's own input through.
+    MessageWindow::Show(isVisible() ? this : nullptr, QString(), text, true, this);
 }
 
 void PortSearchWindow::closeEvent(QCloseEvent* event)

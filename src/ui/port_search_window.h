@@ -1,5 +1,6 @@
 #pragma once
 #include "link/port_scan.h"
+#include "ui/input_blocker.h"
 #include "ui/program_exit.h"
 
 #include <QString>
@@ -44,6 +45,9 @@ public:
     QLabel* strip() const { return picture2_; }
     PortScan& scan() { return scan_; }
     bool handedOver() const { return handedOver_; }
+    // Whether the user can act on this window (setWindowEnabled); it looks the
+    // same either way.
+    bool windowEnabled() const { return windowEnabled_; }
     // Width of the visible strip Picture2, twips.
     float stripWidthTwips() const { return stripWidth_; }
     // Full width of the strip (the hidden Picture1), twips.
@@ -64,6 +68,8 @@ private:
     QLabel* label1_ = nullptr;
     QLabel* picture2_ = nullptr;
     QTimer* timer1_ = nullptr;
+    InputBlocker* inputBlocker_ = nullptr;
+    bool windowEnabled_ = true;
     float stripWidth_ = 15.0f;
     bool handedOver_ = false;
 };

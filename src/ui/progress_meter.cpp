@@ -32,3 +32,10 @@ void ProgressMeter::reset()
     value_ = 0;
     image1Width_ = 0;
 }
+
+void ProgressMeter::idle()
+{
+    value_ = 0;
+    image1Width_ = kFullTwips;
+    stripWidth_ = kFullTwips;
+}

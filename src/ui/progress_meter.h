@@ -19,6 +19,8 @@ public:
     void reset();
     // The value back to 0 alone.
     void valueToZero() { value_ = 0; }
+    // As when nothing has run yet: value 0, Image1 and the strip at full width.
+    void idle();
 
     double maximum() const { return maximum_; }
     // The maximum the bar takes: whole, rounded up.

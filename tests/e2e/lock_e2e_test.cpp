@@ -105,12 +105,14 @@ TEST_F(LockEndToEnd, CancelSendsNothingAndLeavesTheWindowUsable)
     window->button(MainButton::Lock)->click();
     ASSERT_TRUE(driver.done());
     // Usable at once: enabled, no Timer1, nothing sent.
-    EXPECT_TRUE(window->isEnabled());
+    EXPECT_TRUE(window->windowEnabled());
     EXPECT_FALSE(window->timer1()->isActive());
     EXPECT_FALSE(window->fuses().accepted);
     // What went out since: only the probes of the next handshake.
     window->connectHandshake();
     ASSERT_TRUE(waitConnected());
+    // Its "Y", too, reaches the log a moment later.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return received().size() > before && received().endsWith('Y'); }, 5000));
     const QByteArray since = received().mid(before);
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^T+Y?$")).match(QString::fromLatin1(since)).hasMatch())
         << since.toHex().constData();

@@ -47,7 +47,7 @@ TEST(StartupEndToEnd, FindsTheProgrammerOnPort3BehindTwoDeadEntriesAndConnects)
         EXPECT_EQ(main.statusLine()->text(), connected);
         EXPECT_EQ(corvena.mainPort().portNumber(), 3);
         EXPECT_TRUE(corvena.mainPort().isOpen());
-        EXPECT_TRUE(main.isEnabled());
+        EXPECT_TRUE(main.windowEnabled());
         // The group rule of "MCU Atmel MCS51" after the handshake.
         EXPECT_TRUE(main.button(MainButton::Read)->isEnabled());
         EXPECT_TRUE(main.button(MainButton::Lock)->isEnabled());

@@ -153,7 +153,7 @@ TEST_F(WriteVerifyEndToEnd, HexFileLoadedWrittenIntoAnAt89c51VerifiedAndSavedAsB
     ModalDriver driver;
     driver.expect(ChooseFile(hexPath));
     window->button(MainButton::OpenFile)->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return driver.done() && window->isEnabled(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return driver.done() && window->windowEnabled(); }, 10000));
     ASSERT_EQ(window->buffer().text, image.toHex().toUpper());
     EXPECT_EQ(window->statusLine()->text(), VniToUnicode("Hoa1n tha61t vie65c mo73 file"));
 

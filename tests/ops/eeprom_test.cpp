@@ -24,8 +24,13 @@ TEST(ReadEeprom, AnAtMega8sEepromBecomesTheImage)
     const QStringList events = rig.opEvents();
     EXPECT_EQ(events.value(0), QStringLiteral("setProgressMax:512"));
     EXPECT_EQ(events.value(1), QStringLiteral("setSizeChipCaption:512"));
-    EXPECT_EQ(rig.host.indexOf(QStringLiteral("setStatus:") + VniToUnicode(texts::kReadingEeprom)
-                                   + QStringLiteral(" 1%"), rig.firstEvent) >= 0, true);  // 1000/512
+    // The replies counted against the EEPROM's bytes: 0 before the first, 100
+    // at the last.
+    const std::vector<int> percent = Percentages(rig.host, texts::kReadingEeprom);
+    ASSERT_EQ(percent.size(), 513u);
+    EXPECT_EQ(percent.front(), 0);
+    EXPECT_EQ(percent[256], 50);
+    EXPECT_EQ(percent.back(), 100);
     EXPECT_EQ(rig.host.connectHandshakeCalls, 1);
     ASSERT_EQ(rig.host.progressPositions.size(), 513u);
     EXPECT_EQ(rig.host.progressPositions.back(), 512);

@@ -153,6 +153,9 @@ TEST(LoadFile, BinaryShorterThanTheChipShrinksTheImage)
     EXPECT_EQ(b.state.flashSize, 100);
     EXPECT_EQ(b.host.progressMaxima, std::vector<double>{100});
     EXPECT_TRUE(b.host.windowEnabled);
+    // The file's name and the image's size, for the status line to keep.
+    EXPECT_EQ(b.host.lastResult(), QString::fromUtf8("Mở file xong: small.bin, 100 byte"));
+    EXPECT_EQ(b.host.progressIdleCalls, 0);
 }
 
 TEST(LoadFile, OnlyTheChipsShareOfAHugeBinaryIsRead)
@@ -332,6 +335,8 @@ TEST(LoadFile, AFailureAfterTheDialogIsToldAndLeavesTheWindowUsable)
         }
         EXPECT_EQ(b.host.sizeChip, "4096") << c.what;
         EXPECT_NE(b.host.lastStatus(), Opened()) << c.what;
+        EXPECT_EQ(b.host.lastResult(), VniToUnicode(texts::kFileOpenFailed) + QFileInfo(path).fileName()) << c.what;
+        EXPECT_EQ(b.host.progressIdleCalls, 1) << c.what;
     }
 }
 
@@ -368,6 +373,7 @@ TEST(SaveFile, WritesTheImageSizeOfALongerBuffer)
     EXPECT_EQ(ReadFile(b.path("out.bin")), image.left(4096));
     EXPECT_EQ(b.host.plainMessages, std::vector<QString>{QStringLiteral("Saved file !")});
     EXPECT_TRUE(b.host.messages.empty());
+    EXPECT_EQ(b.host.lastResult(), QString::fromUtf8("Lưu file xong: out.bin, 4 KB"));
     EXPECT_EQ(b.buffer.text, Hex(image));   // the buffer is not changed
     EXPECT_TRUE(b.host.windowEnabledHistory.empty());
 }
@@ -473,6 +479,7 @@ TEST(SaveFile, AMissingFolderIsTold)
     b.save(path);
     EXPECT_FALSE(QFile::exists(path));
     ExpectSaveFailureTold(b, path);
+    EXPECT_EQ(b.host.lastResult(), VniToUnicode(texts::kFileSaveFailed) + "out.bin");
 }
 
 } // namespace

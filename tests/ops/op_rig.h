@@ -11,6 +11,7 @@
 #include "ops/operation_context.h"
 #include "ops/operation_runner.h"
 #include "ops/operations.h"
+#include "base/vni_to_unicode.h"
 #include "sim/emulator_port.h"
 #include "support/hook_port.h"
 #include "support/recording_host.h"
@@ -57,6 +58,16 @@ inline QByteArray TestImage(int n)
     return out;
 }
 
+// The percentages of the statuses that show converted `stored` & " n%", in order.
+inline std::vector<int> Percentages(const RecordingHost& host, const char* stored)
+{
+    const QString head = VniToUnicode(stored) + QLatin1Char(' ');
+    std::vector<int> out;
+    for (const QString& s : host.statuses)
+        if (s.startsWith(head) && s.endsWith(QLatin1Char('%')))
+            out.push_back(s.mid(head.size(), s.size() - head.size() - 1).toInt());
+    return out;
+}
 
 struct Rig {
     explicit Rig(EmulatorKnobs knobs = {}) : emulatorPort(clock, std::move(knobs))

@@ -97,7 +97,7 @@ std::vector<QString> PercentStatuses(const RecordingHost& host)
     return out;
 }
 
-TEST(ReadChipPercent, StartsAtTenStepsFallsToZeroAtStepTenAndRisesAgain)
+TEST(ReadChipPercent, CountsTheBytesGatheredAndReachesAHundredAtTheLastUnit)
 {
     struct Case {
         const char* chip;
@@ -105,10 +105,12 @@ TEST(ReadChipPercent, StartsAtTenStepsFallsToZeroAtStepTenAndRisesAgain)
         int last;
     };
     const Case cases[] = {
-        // 24C02, S = 256: 1000/256 = 3.9; |257 - 10| * 100 / 256 = 96.5
-        {"24C02", {{0, 3}, {1, 3}, {9, 0}, {10, 0}, {36, 10}, {257, 96}}, 96},
-        // ATMega8, S = 8192, 4098 steps: ends just below 50.
-        {"ATMega8", {{0, 0}, {92, 1}, {4097, 49}}, 49},
+        // 24C02, 256 bytes: step i has gathered i bytes; the last one at step 256.
+        {"24C02", {{0, 0}, {1, 0}, {3, 1}, {128, 50}, {255, 99}, {256, 100}, {257, 100}}, 100},
+        // ATMega8, 8192 bytes in 4096 words: step i has gathered 2i bytes.
+        {"ATMega8", {{0, 0}, {41, 1}, {2048, 50}, {4095, 99}, {4096, 100}, {4097, 100}}, 100},
+        // AT89C51, 4096 bytes.
+        {"AT89C51", {{0, 0}, {2048, 50}, {4095, 99}, {4096, 100}}, 100},
     };
     for (const Case& c : cases) {
         Rig rig;
@@ -126,15 +128,23 @@ TEST(ReadChipPercent, StartsAtTenStepsFallsToZeroAtStepTenAndRisesAgain)
     }
 }
 
-TEST(ReadChipPercent, AnImageSizeOfZeroLeavesTheStatusLineAlone)
+TEST(ReadChipPercent, TheImageSizeCaptionDoesNotScaleThePercentage)
 {
-    Rig rig;
-    rig.select("24C02");
-    rig.host.sizeChip = QString::fromLatin1(texts::kSizeChipDesignCaption);  // "Size chip": 0
-    rig.connect();
-    rig.run(ReadChip);
-    EXPECT_TRUE(PercentStatuses(rig.host).empty());
-    EXPECT_EQ(rig.buffer.text.size(), 512);
+    // The caption can hold another size than the chip's: an EEPROM write
+    // leaves its own size there, and before any selection it reads 0. The
+    // read still counts the chip's bytes.
+    for (const QString& caption : {QString::fromLatin1(texts::kSizeChipDesignCaption), QStringLiteral("512")}) {
+        Rig rig;
+        rig.select("ATMega8");
+        rig.host.sizeChip = caption;
+        rig.connect();
+        rig.run(ReadChip);
+        const std::vector<QString> shown = PercentStatuses(rig.host);
+        ASSERT_EQ(shown.size(), 4098u) << caption.toStdString();
+        EXPECT_EQ(shown[2048], PercentStatus(50)) << caption.toStdString();
+        EXPECT_EQ(shown.back(), PercentStatus(100)) << caption.toStdString();
+        EXPECT_EQ(rig.buffer.text.size(), 16384);
+    }
 }
 
 TEST(ReadChip, LowerCaseHexIsKeptAsItCame)

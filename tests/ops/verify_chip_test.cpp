@@ -53,7 +53,7 @@ TEST(VerifyChip, AnEqualChipIsReportedWithItsName)
     EXPECT_EQ(rig.state.flashSize, 4096);
 }
 
-TEST(VerifyChip, ADifferentChipIsWrongAndTheStatusKeepsItsPercentage)
+TEST(VerifyChip, ADifferentChipIsWrongAndTheStatusKeepsItsLastPercentage)
 {
     const QByteArray image = TestImage(4096);
     QByteArray chip = image;
@@ -67,7 +67,7 @@ TEST(VerifyChip, ADifferentChipIsWrongAndTheStatusKeepsItsPercentage)
     EXPECT_EQ(rig.host.messages[0].text,
               kWrongText + QStringLiteral("\nSai từ địa chỉ $0FA0: bộ đệm 63, chip 9C. Tổng cộng 1 byte khác nhau."));
     const int message = rig.host.indexOf(QStringLiteral("showMessage:"), rig.firstEvent);
-    EXPECT_TRUE(rig.host.events.value(message - 1).endsWith(QStringLiteral(" 99%")));
+    EXPECT_TRUE(rig.host.events.value(message - 1).endsWith(QStringLiteral(" 100%")));
 }
 
 TEST(VerifyChip, WithLockTickedASuccessIsSilent)

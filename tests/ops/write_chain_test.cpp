@@ -28,6 +28,7 @@ struct ChainCase {
     bool corrupt;                   // the chip differs from the image when verified
     std::vector<QString> captions;  // the messages, in order
     bool locks;                     // "D" goes out
+    const char* result;             // what the status line keeps afterwards
 };
 
 void PrintTo(const ChainCase& c, std::ostream* os)
@@ -112,6 +113,7 @@ TEST_P(WriteChain, LocksOnlyAfterAVerifyAndWhateverItFound)
         EXPECT_EQ(lockMessage->text,
                   VniToUnicode("D9a4 kho1a ") + QString::fromLatin1(c.chip) + VniToUnicode(" tha2nh co6ng !"));
     }
+    EXPECT_EQ(b.host.lastResult(), QString::fromUtf8(c.result));
     // Whatever happened, the write ends with a handshake that enables the window.
     EXPECT_TRUE(b.host.windowEnabled);
     EXPECT_FALSE(b.host.timer1Running);
@@ -125,13 +127,19 @@ const QString kSigTiny = QStringLiteral("Signature of ATTiny13");
 INSTANTIATE_TEST_SUITE_P(
     Boxes, WriteChain,
     ::testing::Values(
-        ChainCase{"LockWithoutVerify8051", "AT89C2051", false, true, false, {}, false},
-        ChainCase{"LockWithoutVerifyAvr", "ATTiny13", false, true, true, {}, false},
-        ChainCase{"VerifyWithoutLock", "AT89C2051", true, false, false, {kOk}, false},
-        ChainCase{"BothAndGood8051", "AT89C2051", true, true, false, {kLocked}, true},
-        ChainCase{"BothAndWrong8051", "AT89C2051", true, true, true, {kWrong, kLocked}, true},
-        ChainCase{"BothAndWrongAvr", "ATTiny13", true, true, true, {kWrong, kSigTiny, kLocked, kSigTiny}, true},
-        ChainCase{"BothAndGoodAvr", "ATTiny13", true, true, false, {kSigTiny, kLocked, kSigTiny}, true}),
+        ChainCase{"LockWithoutVerify8051", "AT89C2051", false, true, false, {}, false,
+                  "Ghi chip xong: AT89C2051, 2 KB"},
+        ChainCase{"LockWithoutVerifyAvr", "ATTiny13", false, true, true, {}, false, "Ghi chip xong: ATTiny13, 1 KB"},
+        ChainCase{"VerifyWithoutLock", "AT89C2051", true, false, false, {kOk}, false,
+                  "Ghi và kiểm tra xong: AT89C2051, 2 KB"},
+        ChainCase{"BothAndGood8051", "AT89C2051", true, true, false, {kLocked}, true,
+                  "Ghi, kiểm tra và khóa xong: AT89C2051, 2 KB"},
+        ChainCase{"BothAndWrong8051", "AT89C2051", true, true, true, {kWrong, kLocked}, true,
+                  "Ghi và khóa xong, kiểm tra SAI: AT89C2051, 1 byte khác"},
+        ChainCase{"BothAndWrongAvr", "ATTiny13", true, true, true, {kWrong, kSigTiny, kLocked, kSigTiny}, true,
+                  "Ghi và khóa xong, kiểm tra SAI: ATTiny13, 1 byte khác"},
+        ChainCase{"BothAndGoodAvr", "ATTiny13", true, true, false, {kSigTiny, kLocked, kSigTiny}, true,
+                  "Ghi, kiểm tra và khóa xong: ATTiny13, 1 KB"}),
     [](const ::testing::TestParamInfo<ChainCase>& info) { return std::string(info.param.name); });
 
 } // namespace

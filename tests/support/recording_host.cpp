@@ -139,6 +139,12 @@ void RecordingHost::resetProgress()
     events << QStringLiteral("resetProgress");
 }
 
+void RecordingHost::setProgressIdle()
+{
+    progressValue = 0;
+    ++progressIdleCalls;
+}
+
 void RecordingHost::connectHandshake()
 {
     ++connectHandshakeCalls;

@@ -41,6 +41,9 @@ public:
     // ---- Status line -------------------------------------------------------------
     std::vector<QString> statuses;
     QString lastStatus() const { return statuses.empty() ? QString() : statuses.back(); }
+    // Every setResult, in order (kept out of `events`).
+    std::vector<QString> results;
+    QString lastResult() const { return results.empty() ? QString() : results.back(); }
 
     // ---- Window and buttons ---------------------------------------------------------
     bool windowEnabled = true;
@@ -60,6 +63,7 @@ public:
     double progressMax = 0;
     double progressValue = 0;             // ProgressBar1.Value as last set
     int resetProgressCalls = 0;
+    int progressIdleCalls = 0;            // setProgressIdle (kept out of `events`)
     int progressValueZeroCalls = 0;
     bool progressBarVisible = false;
     std::vector<bool> progressBarVisibleHistory;
@@ -134,6 +138,8 @@ public:
     void resetProgress() override;
     void setProgressValueZero() override;
     void setProgressBarVisible(bool visible) override;
+    void setResult(const QString& text) override { results.push_back(text); }
+    void setProgressIdle() override;
 
     // ---- UserQuestions --------------------------------------------------------------------
     void showMessage(const QString& caption, const QString& text, bool exitButton = false) override;

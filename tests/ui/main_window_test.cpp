@@ -32,6 +32,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
@@ -683,6 +684,36 @@ TEST_F(MainWindowTest, ResetKeepsTheStripWidth)
     EXPECT_EQ(window->picture3WidthTwips(), 2043.75f);
 }
 
+TEST_F(MainWindowTest, IdleProgressIsTheFullStripAtPositionZero)
+{
+    window->setProgressMax(8192);
+    window->showProgress(3000);
+    window->setProgressIdle();
+    EXPECT_EQ(window->progressBar()->value(), 0);
+    EXPECT_EQ(window->progressValue(), 0);
+    EXPECT_EQ(window->image1WidthTwips(), 8175.0f);
+    EXPECT_EQ(window->picture3WidthTwips(), 8175.0f);
+    EXPECT_EQ(window->strip()->width(), 545);
+    EXPECT_EQ(window->progressMaximum(), 8192);  // the maximum stays
+}
+
+TEST_F(MainWindowTest, AnOperationThatFailsUnexpectedlyLeavesTheStripIdleAndSaysSo)
+{
+    window->setOperation(MainButton::Read, [](OperationContext& ctx) {
+        ctx.progress.setProgressMax(8192);
+        ctx.progress.showProgress(1000);
+        ctx.session.setWindowEnabled(false);
+        throw std::runtime_error("out of memory");
+    });
+    QString message;
+    WhenMessageShown([&](MessageWindow* w) { message = w->text(); });
+    btn("button_read")->click();
+    EXPECT_EQ(message, "out of memory");
+    EXPECT_EQ(window->picture3WidthTwips(), 8175.0f);
+    EXPECT_EQ(window->lastResult(), QString::fromUtf8("Thao tác không thành công"));
+    EXPECT_TRUE(window->timer1()->isActive());
+}
+
 TEST_F(MainWindowTest, PositionsTheBarCannotShowAreSkipped)
 {
     window->setProgressMax(1000);
@@ -753,7 +784,7 @@ TEST_F(MainWindowTest, OperationStartAndEndThroughTheHost)
         EndB(ctx);
     });
     QTest::mouseClick(btn("button_read"), Qt::LeftButton);
-    EXPECT_FALSE(window->isEnabled());
+    EXPECT_FALSE(window->windowEnabled());
     EXPECT_EQ(window->statusLine()->text(), "reading");
     EXPECT_EQ(window->height(), 378);
     EXPECT_TRUE(window->timer1()->isActive());
@@ -782,7 +813,7 @@ TEST_F(MainWindowTest, ConnectButtonRunsTheHandshake)
     main.show();
     main.findChild<QPushButton*>("button_connect")->click();
     EXPECT_EQ(main.statusLine()->text(), QString::fromUtf8("Đã kết nối máy nạp !"));
-    EXPECT_TRUE(main.isEnabled());
+    EXPECT_TRUE(main.windowEnabled());
     EXPECT_FALSE(main.progressBarVisible());
     EXPECT_EQ(main.progressBar()->value(), 0);
     QSet<QString> on;

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -200,13 +201,73 @@ TEST_F(PortSearchTest, TheSearchWindowIsDisabledWhileSearching)
     probe.setInterval(0);
     QObject::connect(&probe, &QTimer::timeout, [&] {
         if (scanPort->isOpen())
-            enabledDuring = enabledDuring && search->isEnabled();
+            enabledDuring = enabledDuring && search->windowEnabled();
     });
     probe.start();
     search->show();
     search->runSearch();
     EXPECT_FALSE(enabledDuring);
     main->hide();
+}
+
+// Counts the mouse presses and keys that reach a widget.
+struct InputCounter : QObject {
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress)
+            ++count;
+        return false;
+    }
+};
+
+TEST_F(PortSearchTest, WhileSearchingTheLabelAndStripLookAsWhenIdleAndTakeNoInput)
+{
+    search->show();
+    search->setStripTwentieths(7);
+    const QImage labelIdle = search->label1()->grab().toImage();
+    const QImage stripIdle = search->strip()->grab().toImage();
+    InputCounter counter;
+    search->label1()->installEventFilter(&counter);
+
+    search->setWindowEnabled(false);
+    EXPECT_FALSE(search->windowEnabled());
+    EXPECT_EQ(search->label1()->grab().toImage(), labelIdle);
+    EXPECT_EQ(search->strip()->grab().toImage(), stripIdle);
+    EXPECT_TRUE(search->label1()->isEnabled());
+    QTest::mouseClick(search->label1(), Qt::LeftButton);
+    QTest::keyClick(search->label1(), Qt::Key_A);
+    EXPECT_EQ(counter.count, 0);
+
+    // The strip goes on growing while input is blocked.
+    search->setStripTwentieths(12);
+    EXPECT_GT(search->strip()->width(), stripIdle.width());
+
+    search->setWindowEnabled(true);
+    QTest::mouseClick(search->label1(), Qt::LeftButton);
+    EXPECT_EQ(counter.count, 1);
+    search->label1()->removeEventFilter(&counter);
+}
+
+TEST_F(PortSearchTest, TheNoProgrammerMessageOverTheBlockedSearchTakesInput)
+{
+    search->show();
+    search->setWindowEnabled(false);
+    QWidget* parentShown = nullptr;
+    bool closedByClick = false;
+    QTimer::singleShot(0, [&] {
+        auto* message = qobject_cast<MessageWindow*>(QApplication::activeModalWidget());
+        ASSERT_NE(message, nullptr);
+        parentShown = message->parentWidget();
+        QTest::mouseClick(message->okButton(), Qt::LeftButton);
+        closedByClick = !message->isVisible();
+        if (message->isVisible())
+            message->reject();
+    });
+    search->showNoProgrammerMessage(QString());
+    EXPECT_EQ(parentShown, search.get());
+    EXPECT_TRUE(closedByClick);
+    EXPECT_EQ(programEnd.count, 0);
 }
 
 TEST_F(PortSearchTest, NoProgrammerMessageOkGoesOn)
