@@ -1,0 +1,88 @@
+#include "cli/image_files.h"
+
+#include "base/texts.h"
+#include "base/vni_to_unicode.h"
+#include "buffer/image_load.h"
+#include "buffer/intel_hex.h"
+#include "cli/cli_texts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+QString CannotSave(const QString& path, const QString& reason)
+{
+    return VniToUnicode(texts::kFileSaveFailed) + QDir::toNativeSeparators(path) + QLatin1Char('\n') + reason;
+}
+
+} // namespace
+
+std::optional<FileImageExtent> ReadImageExtent(const QString& path, bool hex, QString& why)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        why = file.errorString();
+        return std::nullopt;
+    }
+    FileImageExtent extent;
+    if (!hex) {
+        extent.length = file.size();
+        return extent;
+    }
+    const QByteArray text = file.read(kMaxProgramFileBytes + 1);
+    if (file.error() != QFileDevice::NoError || text.size() > kMaxProgramFileBytes) {
+        why = file.error() != QFileDevice::NoError ? file.errorString()
+                                                   : VniToUnicode(texts::kFileTooLarge).arg(kMaxProgramFileBytes / (1024 * 1024));
+        return std::nullopt;
+    }
+    const HexImage image = ReadIntelHex(text);
+    extent.length = image.fullLength;
+    extent.beyond64K = image.droppedBytes;
+    return extent;
+}
+
+bool OutputFile::prepare(const QString& path, bool force, QString& why)
+{
+    path_ = path;
+    const QFileInfo info(path);
+    if (info.exists() || info.isSymLink()) {
+        if (!info.isFile()) {
+            why = CannotSave(path, VniToUnicode(texts::kNotAFile));
+            return false;
+        }
+        if (!force) {
+            why = Say(cli_texts::kFileExists).arg(QDir::toNativeSeparators(path));
+            return false;
+        }
+    }
+    file_ = std::make_unique<QSaveFile>(path);
+    if (!file_->open(QIODevice::WriteOnly)) {
+        why = CannotSave(path, file_->errorString());
+        file_.reset();
+        return false;
+    }
+    return true;
+}
+
+bool OutputFile::write(const QByteArray& bytes, QString& why)
+{
+    if (!file_) {
+        why = CannotSave(path_, QString());
+        return false;
+    }
+    // A failure while the buffered bytes go out (a full disk) shows only in
+    // flush(); commit() would still rename the short file into place.
+    if (file_->write(bytes) != bytes.size() || !file_->flush() || file_->error() != QFileDevice::NoError) {
+        why = CannotSave(path_, file_->errorString());
+        file_->cancelWriting();
+        file_.reset();
+        return false;
+    }
+    const bool committed = file_->commit();
+    if (!committed)
+        why = CannotSave(path_, file_->errorString());
+    file_.reset();
+    return committed;
+}
