@@ -70,6 +70,8 @@ inline constexpr CliText kFileTooBig{"File %1 co1 %2 byte, nhie62u ho7n %3 byte 
 inline constexpr CliText kHexBeyond64K{
     "File %1 co1 du74 lie65u o73 d9i5a chi3 tu72 64 KB tro73 le6n, kho6ng chip na2o co1",
     "%1 has data at addresses of 64 KB and above, which no chip here has"};
+inline constexpr CliText kFolderNotWritable{"Thu7 mu5c %1 kho6ng ta5o d9u7o75c file mo71i",
+                                           "no new file can be made in the folder %1"};
 inline constexpr CliText kFileChanged{"File %1 d9a4 thay d9o63i trong khi d9o5c", "%1 changed while it was read"};
 inline constexpr CliText kNotHexDigits{
     "Bo65 na5p gu73i ky1 tu75 kho6ng pha3i chu74 so61 he65 16 (byte %1: \"%2\"); file kho6ng d9u7o75c ghi",

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 namespace {
 
@@ -57,10 +58,10 @@ bool OutputFile::prepare(const QString& path, bool force, QString& why)
             return false;
         }
     }
-    file_ = std::make_unique<QSaveFile>(path);
-    if (!file_->open(QIODevice::WriteOnly)) {
-        why = CannotSave(path, file_->errorString());
-        file_.reset();
+    // The new file is made in the same folder (then renamed over the old one).
+    const QFileInfo folder(info.absolutePath());
+    if (!folder.isDir() || !folder.isWritable()) {
+        why = CannotSave(path, Say(cli_texts::kFolderNotWritable).arg(QDir::toNativeSeparators(folder.filePath())));
         return false;
     }
     return true;
@@ -68,21 +69,21 @@ bool OutputFile::prepare(const QString& path, bool force, QString& why)
 
 bool OutputFile::write(const QByteArray& bytes, QString& why)
 {
-    if (!file_) {
-        why = CannotSave(path_, QString());
+    QSaveFile file(path_);
+    if (!file.open(QIODevice::WriteOnly)) {
+        why = CannotSave(path_, file.errorString());
         return false;
     }
     // A failure while the buffered bytes go out (a full disk) shows only in
     // flush(); commit() would still rename the short file into place.
-    if (file_->write(bytes) != bytes.size() || !file_->flush() || file_->error() != QFileDevice::NoError) {
-        why = CannotSave(path_, file_->errorString());
-        file_->cancelWriting();
-        file_.reset();
+    if (file.write(bytes) != bytes.size() || !file.flush() || file.error() != QFileDevice::NoError) {
+        why = CannotSave(path_, file.errorString());
+        file.cancelWriting();
         return false;
     }
-    const bool committed = file_->commit();
-    if (!committed)
-        why = CannotSave(path_, file_->errorString());
-    file_.reset();
-    return committed;
+    if (!file.commit()) {
+        why = CannotSave(path_, file.errorString());
+        return false;
+    }
+    return true;
 }

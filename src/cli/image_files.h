@@ -1,8 +1,6 @@
 #pragma once
 #include <QByteArray>
-#include <QSaveFile>
 #include <QString>
-#include <memory>
 #include <optional>
 
 // The files of the command line, beside what the operations do with them.
@@ -17,19 +15,17 @@ struct FileImageExtent {
 };
 std::optional<FileImageExtent> ReadImageExtent(const QString& path, bool hex, QString& why);
 
-// A file the command writes (read, eeprom-read). It is prepared before the
+// A file the command writes (read, eeprom-read). It is checked before the
 // chip is read, so that a file the user would lose, or a place that takes no
 // file, ends the command before the programmer is asked for anything:
 // - an existing file is replaced only with `force`, and never when it is not
 //   a plain file (a folder, a device);
+// - its folder must exist and take new files;
 // - the bytes go to a new file beside the target, renamed over it once they
-//   are all written: a failure leaves any old file as it was.
+//   are all written: a failure leaves any old file as it was, and nothing is
+//   left beside it.
 class OutputFile {
 public:
-    OutputFile() = default;
-    OutputFile(const OutputFile&) = delete;
-    OutputFile& operator=(const OutputFile&) = delete;
-
     // False, with the reason in `why` (ready to show), when the file cannot
     // be written.
     bool prepare(const QString& path, bool force, QString& why);
@@ -38,5 +34,4 @@ public:
 
 private:
     QString path_;
-    std::unique_ptr<QSaveFile> file_;
 };

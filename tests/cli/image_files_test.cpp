@@ -38,22 +38,20 @@ TEST(OutputFile, NeverReplacesAFileWithoutForce)
         EXPECT_EQ(Get(path), QByteArray("the user's file"));
     }
     {
-        // With force the old file stays whole until the new bytes are all
-        // written, and nothing else is left beside it.
+        // Prepared, then the read failed: the file is left as it was, and
+        // nothing is left beside it.
         OutputFile out;
         ASSERT_TRUE(out.prepare(path, true, why)) << why.toStdString();
-        EXPECT_EQ(Get(path), QByteArray("the user's file"));
+    }
+    EXPECT_EQ(Get(path), QByteArray("the user's file"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("chip.bin")});
+    {
+        OutputFile out;
+        ASSERT_TRUE(out.prepare(path, true, why)) << why.toStdString();
         ASSERT_TRUE(out.write("new bytes", why)) << why.toStdString();
         EXPECT_EQ(Get(path), QByteArray("new bytes"));
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("chip.bin")});
     }
-    {
-        // Prepared, then the read failed: the file is left as it was.
-        OutputFile out;
-        ASSERT_TRUE(out.prepare(path, true, why));
-    }
-    EXPECT_EQ(Get(path), QByteArray("new bytes"));
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("chip.bin")});
 }
 
 TEST(OutputFile, PlacesThatTakeNoFileAreRefusedBeforeAnythingIsRead)
@@ -68,7 +66,7 @@ TEST(OutputFile, PlacesThatTakeNoFileAreRefusedBeforeAnythingIsRead)
     }
     OutputFile nowhere;
     EXPECT_FALSE(nowhere.prepare(dir.filePath(QStringLiteral("no/such/folder/chip.bin")), false, why));
-    EXPECT_FALSE(why.isEmpty());
+    EXPECT_TRUE(why.contains(QStringLiteral("no/such/folder"))) << why.toStdString();
     OutputFile device;
     EXPECT_FALSE(device.prepare(QStringLiteral("/dev/null"), true, why));
 }
