@@ -318,7 +318,9 @@ private:
         const qint64 size = imageSize();
         const QByteArray text = buffer_.trimmed();
         if (const qint64 bad = FirstNonHexByte(text, size); bad >= 0) {
-            console_.printError(Say(cli_texts::kNotHexDigits).arg(bad).arg(QString::fromLatin1(text.mid(2 * bad, 2))));
+            console_.printError(Say(cli_texts::kNotHexDigits)
+                                    .arg(QString::number(bad, 16).toUpper().rightJustified(4, QLatin1Char('0')))
+                                    .arg(QString::fromLatin1(text.mid(2 * bad, 2))));
             return kExitProgrammerError;
         }
         const QByteArray bytes = ImageFileBytes(buffer_, size);

@@ -74,8 +74,8 @@ inline constexpr CliText kFolderNotWritable{"Thu7 mu5c %1 kho6ng ta5o d9u7o75c f
                                            "no new file can be made in the folder %1"};
 inline constexpr CliText kFileChanged{"File %1 d9a4 thay d9o63i trong khi d9o5c", "%1 changed while it was read"};
 inline constexpr CliText kNotHexDigits{
-    "Bo65 na5p gu73i ky1 tu75 kho6ng pha3i chu74 so61 he65 16 (byte %1: \"%2\"); file kho6ng d9u7o75c ghi",
-    "the programmer sent characters that are no hex digits (byte %1: \"%2\"); the file was not written"};
+    "Bo65 na5p gu73i ky1 tu75 kho6ng pha3i chu74 so61 he65 16 vie61t hoa (d9i5a chi3 $%1: \"%2\"); file kho6ng d9u7o75c ghi",
+    "the programmer sent characters that are no upper-case hex digits (address $%1: \"%2\"); the file was not written"};
 
 // ---- Results ------------------------------------------------------------------------------
 inline constexpr CliText kReadDone{"D9a4 d9o5c %1 byte cu3a %2 va2o %3", "Read %1 bytes of %2 into %3"};

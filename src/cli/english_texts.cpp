@@ -24,8 +24,8 @@ constexpr English kEnglish[] = {
     // Shared pieces of the operations
     {texts::kBufferEmpty, "The buffer is empty ! Open a file or read one from the chip"},
     {texts::kBufferEmptyEeprom, "The buffer is empty ! Open a file or read one from the chip"},
-    {texts::kCannotWriteAt, " cannot be written at "},
-    {texts::kCannotWriteAtErase, " cannot be written at "},
+    {texts::kCannotWriteAt, " cannot be written at address "},
+    {texts::kCannotWriteAtErase, " cannot be written at address "},
     {texts::kWriteDone, "Writing finished"},
     {texts::kChipTooLarge,
      "Chip %1 has %2 bytes: the programmer takes at most 65535 bytes at a time. The operation was cancelled; nothing was sent."},

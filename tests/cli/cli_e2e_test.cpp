@@ -168,21 +168,27 @@ TEST_F(CliEndToEnd, WriteAHexFileWithVerifyThenReadItBackAsBinAndHex)
 
 // What a read puts in the file is what the programmer's memory holds (the
 // emulator's pattern), for a byte-wide serial EEPROM and a word-wide AVR;
-// --force replaces an earlier file.
+// --force replaces an earlier file. Text that is no upper-case hex (a
+// programmer answering in lower case) is never turned into a file.
 TEST_F(CliEndToEnd, ReadsGiveTheProgrammersMemoryByteForByte)
 {
     START_SIM(serial);
     START_SIM(avr);
+    START_SIM(lower, "--lower-case");
     Write(path("avr.hex"), "an earlier file");
     std::vector<CliRun> runs{
         on(serial, {"--chip", "24C02", "read", path("serial.bin")}),
         on(avr, {"--chip", "ATTiny13", "--force", "read", path("avr.hex")}),
+        on(lower, {"--lang", "en", "--chip", "24C02", "read", path("lower.bin")}),
     };
     RunAll(runs);
     ASSERT_EQ(runs[0].status, 0) << runs[0].err.toStdString();
     EXPECT_EQ(Read(path("serial.bin")), Untouched(256));
     ASSERT_EQ(runs[1].status, 0) << runs[1].err.toStdString();
     EXPECT_EQ(ReadIntelHex(Read(path("avr.hex"))).bytes, Untouched(1024));
+    EXPECT_EQ(runs[2].status, 4);
+    EXPECT_TRUE(runs[2].err.contains(QStringLiteral("no upper-case hex digits (address $000A: \"0a\")"))) << runs[2].err.toStdString();
+    EXPECT_FALSE(QFile::exists(path("lower.bin")));
 }
 
 TEST_F(CliEndToEnd, VerifyMismatchExitsWithOneAndSaysWhere)
