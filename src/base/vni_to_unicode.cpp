@@ -1,5 +1,6 @@
 #include "base/vni_to_unicode.h"
 
+#include "base/text_language.h"
 #include "base/vni_tables.h"
 
 namespace {
@@ -39,6 +40,8 @@ QString ConvertPass(const QString& in)
 
 QString VniToUnicode(const QString& text)
 {
+    if (std::optional<QString> other = LookUpStoredText(text))
+        return *other;
     // The second pass combines a tone digit typed after a shape digit
     // (ie61: the first pass makes ê, the second ế).
     return ConvertPass(ConvertPass(text));

@@ -1,5 +1,7 @@
 #include "base/vni_windows.h"
 
+#include "base/text_language.h"
+
 namespace {
 
 // Bytes that are whole letters.
@@ -72,6 +74,8 @@ bool TakesMark(QChar letter, const MarkByte& mark)
 
 QString VniWindowsToUnicode(const QString& text)
 {
+    if (std::optional<QString> other = LookUpStoredText(text))
+        return *other;
     QString out;
     out.reserve(text.size());
     bool lastTakesMarks = false;  // the last letter appended is still bare

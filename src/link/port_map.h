@@ -41,6 +41,8 @@ public:
     QString lastDeviceFor(int portNumber) const;
     // The port number of a device now present; 0 when it has none.
     int numberOf(const QString& device) const;
+    // Entry n-1: the device of port n now ("" when the port has none).
+    const QStringList& devices() const { return devices_; }
 
 private:
     PortMap() = default;

@@ -87,6 +87,8 @@ grep -q "^License: GPL-2+" "$prefix/share/doc/corvena/copyright" || fail "copyri
 # corvena runs (on no port at all) until it is stopped.
 help=$("$prefix/bin/corvena-sim" --help) || fail "installed corvena-sim --help failed"
 grep -q -- "--throttle" <<<"$help" || fail "installed corvena-sim --help lists no options"
+help=$("$prefix/bin/corvena-cli" --lang en --help) || fail "installed corvena-cli --help failed"
+grep -q -- "--chip NAME" <<<"$help" || fail "installed corvena-cli --help lists no options"
 mkdir -p "$work/run"
 set +e
 CORVENA_RUNTIME_DIR=$work/run CORVENA_PORTS="" QT_QPA_PLATFORM=offscreen timeout 3 "$prefix/bin/corvena" >"$work/corvena.log" 2>&1

@@ -1,0 +1,139 @@
+#include "cli/cli_console.h"
+
+#include "base/texts.h"
+#include "cli/cli_texts.h"
+#include "link/connect_handshake.h"
+
+#include <cstdio>
+
+namespace {
+
+CliConsole::Said Kind(const QString& caption)
+{
+    using Said = CliConsole::Said;
+    if (caption.isEmpty() || caption == QString::fromUtf8(texts::kMessageCaption)
+        || caption == QString::fromUtf8(texts::kSignatureErrorCaption))
+        return Said::Failure;
+    if (caption == QString::fromUtf8(texts::kVerifyWrongCaption))
+        return Said::VerifyWrong;
+    if (caption == QString::fromUtf8(texts::kVerifyOkCaption))
+        return Said::VerifyOk;
+    if (caption.startsWith(QString::fromUtf8(texts::kSignatureCaptionPrefix)))
+        return Said::Signature;
+    return Said::Result;
+}
+
+} // namespace
+
+CliConsole::CliConsole(TerminalProgress& progress, Clock& clock, Settings settings)
+    : progress_(progress), clock_(clock), settings_(settings)
+{
+}
+
+bool CliConsole::saidAny(Said said) const
+{
+    return last(said) != nullptr;
+}
+
+const CliConsole::Message* CliConsole::last(Said said) const
+{
+    for (auto it = messages_.rbegin(); it != messages_.rend(); ++it)
+        if (it->said == said)
+            return &*it;
+    return nullptr;
+}
+
+void CliConsole::forget()
+{
+    messages_.clear();
+    stopped_ = false;
+}
+
+void CliConsole::print(const QString& text)
+{
+    progress_.clearLine();
+    std::fputs(text.toUtf8().constData(), stderr);
+    std::fputc('\n', stderr);
+    std::fflush(stderr);
+}
+
+void CliConsole::printResult(const QString& text)
+{
+    if (!settings_.quiet)
+        print(text);
+}
+
+void CliConsole::printError(const QString& text)
+{
+    print(Say(cli_texts::kProgramPrefix) + text);
+}
+
+void CliConsole::printNote(const QString& text)
+{
+    print(text);
+}
+
+void CliConsole::showMessage(const QString& caption, const QString& text, bool exitButton)
+{
+    if (exitButton) {
+        // The handshake's attempts failed ten times more. The window's OK lets
+        // them go on; the command line lets them go on for --timeout.
+        if (clock_.now() - handshakeStarted_ >= settings_.timeout)
+            throw ProgrammerGone();
+        return;
+    }
+    // The message window breaks lines at CR (the signature's lines).
+    QString lines = text;
+    lines.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    const Said said = Kind(caption);
+    messages_.push_back({said, caption, lines});
+    switch (said) {
+    case Said::Failure:
+        printError(lines);
+        break;
+    case Said::VerifyWrong:
+        print(lines);
+        break;
+    case Said::Result:
+    case Said::VerifyOk:
+        printResult(lines);
+        break;
+    case Said::Signature:
+        break;
+    }
+}
+
+void CliConsole::showPlainMessage(const QString& text)
+{
+    messages_.push_back({Said::Result, QString(), text});
+    printResult(text);
+}
+
+std::optional<FileChoice> CliConsole::askOpenFile()
+{
+    return std::exchange(fileToOpen_, std::nullopt);
+}
+
+bool CliConsole::askStopWaiting(double silentSeconds)
+{
+    stopped_ = true;
+    printError(Say(cli_texts::kSilenceStopped).arg(silentSeconds));
+    return true;
+}
+
+void CliConsole::runConfigurationWindow(const ChipConfig&, FuseSelection& selection)
+{
+    if (!fuseBytes_)
+        return;  // cancelled: nothing is sent
+    selection.byte1 = (*fuseBytes_)[0];
+    selection.byte2 = (*fuseBytes_)[1];
+    selection.byte3 = (*fuseBytes_)[2];
+    selection.byte4 = (*fuseBytes_)[3];
+    selection.accepted = true;
+}
+
+void CliConsole::connectHandshake()
+{
+    handshakeStarted_ = clock_.now();
+    ConnectHandshake(*link_, progress_, *this, *this);
+}

@@ -1,0 +1,106 @@
+#pragma once
+#include "base/session_control.h"
+#include "base/user_questions.h"
+#include "cli/terminal_progress.h"
+#include "link/clock.h"
+#include "link/link.h"
+
+#include <QString>
+#include <array>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+// The handshake's attempts went on for the whole time limit without an
+// answer: the command line gives up where the window would show its message
+// with the exit button again.
+struct ProgrammerGone : std::runtime_error {
+    ProgrammerGone() : std::runtime_error("no answer from the programmer") {}
+};
+
+// The questions to the user and the session, as the command line plays them.
+// Nobody sits at the keyboard, so every question has its answer beforehand:
+// - a message is printed (results on standard error unless quiet, failures
+//   always) and kept, so the command can tell how the operation ended;
+// - the file to open is the FILE of the command line, saving is never asked;
+// - the programmer's silence beyond --timeout stops the operation;
+// - the configuration window gives the bytes of fuses --set, or is cancelled;
+// - the handshake's every-tenth-attempt message lets the attempts go on until
+//   --timeout has passed, then ends the command (ProgrammerGone);
+// - Timer1 is a note that the handshake is due once the operation has ended
+//   (the window runs it 100 ms later; nothing ticks inside an operation);
+// - the window, its height and its buttons do not exist.
+class CliConsole final : public UserQuestions, public SessionControl {
+public:
+    struct Settings {
+        bool quiet = false;
+        double timeout = 5.0;
+    };
+    CliConsole(TerminalProgress& progress, Clock& clock, Settings settings);
+
+    // The link the handshake runs on; set before any operation.
+    void attach(Link& link) { link_ = &link; }
+
+    // ---- What the operations said ----------------------------------------------------
+    enum class Said {
+        Result,     // a result the user is told (printed unless quiet)
+        Failure,    // an operation failed or refused (printed)
+        VerifyOk,   // "Verify Ok !"
+        VerifyWrong,// "Verify Wrong !" with where the chip differs (printed)
+        Signature,  // the signature's decoding (printed by the command)
+    };
+    struct Message {
+        Said said;
+        QString caption;
+        QString text;  // lines separated by '\n'
+    };
+    const std::vector<Message>& messages() const { return messages_; }
+    bool saidAny(Said said) const;
+    const Message* last(Said said) const;
+    // Failed: a failure message, or a silence that stopped the operation.
+    bool failed() const { return saidAny(Said::Failure) || stopped_; }
+    bool stoppedBySilence() const { return stopped_; }
+    // Forgets what was said (before the next operation).
+    void forget();
+
+    // ---- Answers given beforehand -----------------------------------------------------------
+    void setFileToOpen(FileChoice choice) { fileToOpen_ = std::move(choice); }
+    void setFuseBytes(std::optional<std::array<int, 4>> bytes) { fuseBytes_ = bytes; }
+    bool timer1Armed() const { return timer1_; }
+
+    // ---- Printing ------------------------------------------------------------------------
+    void printResult(const QString& text);  // standard error, unless quiet
+    void printError(const QString& text);   // standard error, "corvena-cli: " first
+    void printNote(const QString& text);    // standard error, always (the lines under an error)
+
+    // ---- UserQuestions ----------------------------------------------------------------------
+    void showMessage(const QString& caption, const QString& text, bool exitButton = false) override;
+    void showPlainMessage(const QString& text) override;
+    std::optional<FileChoice> askOpenFile() override;
+    std::optional<FileChoice> askSaveFile() override { return std::nullopt; }
+    bool askStopWaiting(double silentSeconds) override;
+    void runConfigurationWindow(const ChipConfig& config, FuseSelection& selection) override;
+
+    // ---- SessionControl ----------------------------------------------------------------------
+    void connectHandshake() override;
+    void startTimer1() override { timer1_ = true; }
+    void stopTimer1() override { timer1_ = false; }
+    void setWindowEnabled(bool) override {}
+    void disableOperationButtons() override {}
+    void enableButtonsForGroup() override {}
+    void restoreNormalHeight() override {}
+
+private:
+    void print(const QString& text);
+
+    TerminalProgress& progress_;
+    Clock& clock_;
+    Settings settings_;
+    Link* link_ = nullptr;
+    std::vector<Message> messages_;
+    bool stopped_ = false;
+    std::optional<FileChoice> fileToOpen_;
+    std::optional<std::array<int, 4>> fuseBytes_;
+    bool timer1_ = false;
+    double handshakeStarted_ = 0;
+};

@@ -1,0 +1,233 @@
+#include "cli/cli_options.h"
+
+#include <QFileInfo>
+#include <array>
+
+namespace {
+
+struct CommandRow {
+    const char* name;
+    CliCommand command;
+    bool takesChip;
+    bool takesFile;
+};
+
+constexpr std::array<CommandRow, 10> kCommands{{
+    {"identify", CliCommand::Identify, true, false},
+    {"read", CliCommand::Read, true, true},
+    {"write", CliCommand::Write, true, true},
+    {"verify", CliCommand::Verify, true, true},
+    {"erase", CliCommand::Erase, true, false},
+    {"eeprom-read", CliCommand::EepromRead, true, true},
+    {"eeprom-write", CliCommand::EepromWrite, true, true},
+    {"fuses", CliCommand::Fuses, true, false},
+    {"chips", CliCommand::Chips, false, false},
+    {"ports", CliCommand::Ports, false, false},
+}};
+
+const CommandRow& RowOf(CliCommand command)
+{
+    for (const CommandRow& row : kCommands)
+        if (row.command == command)
+            return row;
+    return kCommands.front();
+}
+
+UsageError Error(const CliText& text, QStringList args = {})
+{
+    return UsageError{text, std::move(args)};
+}
+
+// The options that only some commands take: the option, and whether the
+// command takes it.
+std::optional<UsageError> OptionsForCommand(const CliOptions& o, const QStringList& given)
+{
+    const QString name = CommandName(o.command);
+    const auto notWith = [&](const char* option) { return Error(cli_texts::kNotWithCommand, {QString::fromLatin1(option), name}); };
+    const bool file = CommandTakesFile(o.command);
+    if (given.contains(QStringLiteral("--chip")) && !CommandTakesChip(o.command))
+        return notWith("--chip");
+    if (given.contains(QStringLiteral("--port")) && o.command == CliCommand::Chips)
+        return notWith("--port");
+    if (given.contains(QStringLiteral("--format")) && !file)
+        return notWith("--format");
+    if (o.noVerify && o.command != CliCommand::Write)
+        return notWith("--no-verify");
+    if (o.fuseBytes && o.command != CliCommand::Fuses)
+        return notWith("--set");
+    const bool replacesFile = o.command == CliCommand::Read || o.command == CliCommand::EepromRead;
+    if (o.force && !replacesFile && !(o.command == CliCommand::Fuses && o.fuseBytes))
+        return notWith("--force");
+    return std::nullopt;
+}
+
+} // namespace
+
+QString UsageError::shown() const
+{
+    QString text = Say(this->text);
+    for (const QString& a : args)
+        text = text.arg(a);
+    return text;
+}
+
+QString CommandName(CliCommand command)
+{
+    return QString::fromLatin1(RowOf(command).name);
+}
+
+bool CommandTakesFile(CliCommand command)
+{
+    return RowOf(command).takesFile;
+}
+
+bool CommandTakesChip(CliCommand command)
+{
+    return RowOf(command).takesChip;
+}
+
+std::optional<FileFormat> ResolveFormat(const QString& path, FileFormat given)
+{
+    if (given != FileFormat::ByExtension)
+        return given;
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("hex") || suffix == QLatin1String("ihx") || suffix == QLatin1String("ihex"))
+        return FileFormat::Hex;
+    if (suffix == QLatin1String("bin"))
+        return FileFormat::Bin;
+    return std::nullopt;
+}
+
+ParsedArguments ParseArguments(const QStringList& arguments)
+{
+    ParsedArguments result;
+    CliOptions& o = result.options;
+    QStringList positional;
+    QStringList given;
+    std::optional<UsageError> error;
+    const auto fail = [&error](UsageError e) {
+        if (!error)
+            error = std::move(e);
+    };
+
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        QString a = arguments[i];
+        if (a == QLatin1String("--")) {
+            positional += arguments.mid(i + 1);
+            break;
+        }
+        if (!a.startsWith(QLatin1Char('-')) || a == QLatin1String("-")) {
+            positional << a;
+            continue;
+        }
+        std::optional<QString> inlineValue;
+        if (a.startsWith(QLatin1String("--"))) {
+            const qsizetype eq = a.indexOf(QLatin1Char('='));
+            if (eq > 0) {
+                inlineValue = a.mid(eq + 1);
+                a = a.left(eq);
+            }
+        }
+        given << a;
+        const auto value = [&]() -> std::optional<QString> {
+            if (inlineValue)
+                return inlineValue;
+            if (i + 1 < arguments.size())
+                return arguments[++i];
+            fail(Error(cli_texts::kNeedsValue, {a}));
+            return std::nullopt;
+        };
+        const auto flag = [&](bool& field) {
+            if (inlineValue)
+                fail(Error(cli_texts::kTakesNoValue, {a}));
+            field = true;
+        };
+
+        if (a == QLatin1String("--chip")) {
+            if (auto v = value())
+                o.chip = *v;
+        } else if (a == QLatin1String("--port")) {
+            if (auto v = value())
+                o.port = *v;
+        } else if (a == QLatin1String("--format")) {
+            if (auto v = value()) {
+                if (*v == QLatin1String("hex"))
+                    o.format = FileFormat::Hex;
+                else if (*v == QLatin1String("bin"))
+                    o.format = FileFormat::Bin;
+                else
+                    fail(Error(cli_texts::kBadFormat, {*v}));
+            }
+        } else if (a == QLatin1String("--set")) {
+            if (auto v = value())
+                o.fuseBytes = *v;
+        } else if (a == QLatin1String("--timeout")) {
+            if (auto v = value()) {
+                bool ok = false;
+                const double t = v->toDouble(&ok);
+                if (ok && t >= kMinTimeout && t <= kMaxTimeout)
+                    o.timeout = t;
+                else
+                    fail(Error(cli_texts::kBadTimeout, {QString::number(kMinTimeout), QString::number(kMaxTimeout), *v}));
+            }
+        } else if (a == QLatin1String("--lang")) {
+            if (auto v = value()) {
+                if (*v == QLatin1String("vi"))
+                    o.language = CliLanguage::Vietnamese;
+                else if (*v == QLatin1String("en"))
+                    o.language = CliLanguage::English;
+                else
+                    fail(Error(cli_texts::kBadLanguage, {*v}));
+            }
+        } else if (a == QLatin1String("--no-verify")) {
+            flag(o.noVerify);
+        } else if (a == QLatin1String("--force")) {
+            flag(o.force);
+        } else if (a == QLatin1String("--quiet") || a == QLatin1String("-q")) {
+            flag(o.quiet);
+        } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+            flag(o.help);
+        } else if (a == QLatin1String("--version")) {
+            flag(o.version);
+        } else {
+            fail(Error(cli_texts::kUnknownOption, {a}));
+        }
+    }
+
+    if (o.help || o.version) {
+        result.error = error;
+        return result;
+    }
+    if (!error) {
+        if (positional.isEmpty()) {
+            fail(Error(cli_texts::kNoCommand));
+        } else {
+            const QString name = positional.takeFirst();
+            const CommandRow* row = nullptr;
+            for (const CommandRow& r : kCommands)
+                if (name == QLatin1String(r.name))
+                    row = &r;
+            if (!row) {
+                fail(Error(cli_texts::kUnknownCommand, {name}));
+            } else {
+                o.command = row->command;
+                if (row->takesFile) {
+                    if (positional.isEmpty())
+                        fail(Error(cli_texts::kNeedsFile, {name}));
+                    else
+                        o.file = positional.takeFirst();
+                }
+                if (!positional.isEmpty())
+                    fail(Error(cli_texts::kExtraArgument, {positional.first()}));
+                if (row->takesChip && o.chip.isEmpty())
+                    fail(Error(cli_texts::kNeedsChip, {name}));
+                if (auto e = OptionsForCommand(o, given))
+                    fail(*e);
+                if (row->takesFile && !error && !ResolveFormat(o.file, o.format))
+                    fail(Error(cli_texts::kUnknownExtension, {o.file}));
+            }
+        }
+    }
+    result.error = error;
+    return result;
+}

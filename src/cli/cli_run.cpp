@@ -1,0 +1,507 @@
+#include "cli/cli_run.h"
+
+#include "base/data_buffer.h"
+#include "base/texts.h"
+#include "base/vni_to_unicode.h"
+#include "buffer/image_load.h"
+#include "buffer/image_save.h"
+#include "buffer/intel_hex_write.h"
+#include "chips/catalogue.h"
+#include "chips/chip_table.h"
+#include "chips/signature.h"
+#include "chips/size_display.h"
+#include "cli/chip_choice.h"
+#include "cli/cli_console.h"
+#include "cli/cli_options.h"
+#include "cli/cli_selection.h"
+#include "cli/cli_texts.h"
+#include "cli/fuse_view.h"
+#include "cli/image_files.h"
+#include "cli/port_finder.h"
+#include "cli/terminal_progress.h"
+#include "link/link.h"
+#include "link/qt_serial_line.h"
+#include "ops/operation_context.h"
+#include "ops/operation_runner.h"
+#include "ops/operations.h"
+
+#include <QDir>
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+void PrintOut(const QString& text)
+{
+    std::fputs(text.toUtf8().constData(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+void PrintError(const QString& text)
+{
+    std::fputs((Say(cli_texts::kProgramPrefix) + text).toUtf8().constData(), stderr);
+    std::fputc('\n', stderr);
+}
+
+QString Shown(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+// Where the image text stops being the upper-case hex digits the program
+// writes (the programmer may send anything): the byte, or -1 when all is well.
+qint64 FirstNonHexByte(const QByteArray& text, qint64 bytes)
+{
+    for (qint64 k = 0; k < bytes; ++k) {
+        for (qint64 at = 2 * k; at < 2 * k + 2; ++at) {
+            const char c = at < text.size() ? text[at] : ' ';
+            if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F')))
+                return k;
+        }
+    }
+    return -1;
+}
+
+// ---- chips and ports: no chip, no programmer session ---------------------------------------
+
+int ListChips()
+{
+    PrintOut(Say(cli_texts::kChipsHeader));
+    for (const GroupRows& group : CatalogueGroups())
+        for (const ChipEntry& chip : group.chips)
+            PrintOut(QStringLiteral("%1\t%2\t%3\t%4")
+                         .arg(QString::fromLatin1(chip.name), QString::fromLatin1(chip.group))
+                         .arg(chip.flashSize)
+                         .arg(chip.eepromSize));
+    return kExitDone;
+}
+
+int ListPorts(const CliOptions& options)
+{
+    SteadyClock clock;
+    QtEventPump pump;
+    const PortMap map = options.port.isEmpty() ? PortMap::fromEnvironment() : PortMap({options.port});
+    bool anyDevice = false;
+    bool anyProgrammer = false;
+    for (int n = 1; n <= PortMap::kPortCount; ++n) {
+        const QString device = map.deviceFor(n);
+        if (device.isEmpty())
+            continue;
+        anyDevice = true;
+        QString why;
+        QString answer;
+        switch (ProbeDevice(device, clock, pump, why)) {
+        case DeviceAnswer::Programmer:
+            anyProgrammer = true;
+            answer = Say(cli_texts::kPortAnswers);
+            break;
+        case DeviceAnswer::Silent:
+            answer = Say(cli_texts::kPortSilent);
+            break;
+        case DeviceAnswer::CannotOpen:
+            answer = Say(cli_texts::kPortCannotOpen).arg(why);
+            break;
+        }
+        PrintOut(QStringLiteral("%1\t%2\t%3").arg(n).arg(device, answer));
+    }
+    if (!anyDevice) {
+        PrintError(Say(cli_texts::kNoPorts));
+        return kExitNoProgrammer;
+    }
+    return anyProgrammer ? kExitDone : kExitNoProgrammer;
+}
+
+// ---- A command on a chip ------------------------------------------------------------------------
+
+// One command on the chip named, run as the main window runs its buttons: the
+// same operations, the same handshake, with the command line playing the
+// front end's roles. Everything that can be checked before the programmer is
+// asked for anything (the files, the bytes of --set) is checked first.
+class ChipCommand {
+public:
+    ChipCommand(const CliOptions& options, const ChipEntry& chip)
+        : o_(options),
+          named_(chip),
+          map_(std::make_shared<PortMap>(options.port.isEmpty() ? PortMap::fromEnvironment() : PortMap({options.port}))),
+          port_(map_),
+          link_(port_, clock_, pump_, state_),
+          progress_(stderr, !options.quiet && ::isatty(fileno(stderr)), clock_),
+          selection_(state_, chip),
+          console_(progress_, clock_, {options.quiet, options.timeout}),
+          ctx_{link_, selection_, progress_, console_, console_, state_, buffer_, chipConfig_, fuses_}
+    {
+        console_.attach(link_);
+        link_.setSilenceHandler([this] { return console_.askStopWaiting(link_.silenceLimit()); }, options.timeout);
+    }
+
+    int run()
+    {
+        try {
+            const int status = runCommand();
+            progress_.clearLine();
+            return status;
+        } catch (const ProgrammerGone&) {
+            console_.printError(Say(cli_texts::kProgrammerGone));
+        } catch (const std::exception& failure) {
+            console_.printError(QString::fromLocal8Bit(failure.what()));
+        }
+        return kExitProgrammerError;
+    }
+
+private:
+    int runCommand()
+    {
+        switch (o_.command) {
+        case CliCommand::Identify: return identify();
+        case CliCommand::Read: return readInto(ReadChip);
+        case CliCommand::EepromRead: return readInto(ReadEeprom);
+        case CliCommand::Write: return write();
+        case CliCommand::Verify: return verify();
+        case CliCommand::Erase: return erase();
+        case CliCommand::EepromWrite: return writeEeprom();
+        case CliCommand::Fuses: return fuses();
+        case CliCommand::Chips:
+        case CliCommand::Ports: break;
+        }
+        return kExitUsage;
+    }
+
+    QString chipName() const { return QString::fromLatin1(named_.name); }
+    bool hexFile() const { return ResolveFormat(o_.file, o_.format) == FileFormat::Hex; }
+
+    // ---- The steps ------------------------------------------------------------------------
+
+    // The FILE into the buffer by the loader of the open-file button, and
+    // refused when it is larger than `limit` bytes (the memory written).
+    std::optional<int> loadFile(qint64 limit, const QString& memory)
+    {
+        const bool hex = hexFile();
+        // What the file holds, read first: a file that cannot be read is left
+        // to the loader, which says why as the window says it.
+        QString why;
+        const std::optional<FileImageExtent> extent = ReadImageExtent(o_.file, hex, why);
+        if (extent && extent->beyond64K > 0) {
+            console_.printError(Say(cli_texts::kHexBeyond64K).arg(Shown(o_.file)));
+            return kExitFileError;
+        }
+        console_.forget();
+        console_.setFileToOpen({o_.file, hex ? 0 : 1});
+        RunOperation(ctx_, LoadProgramFile);
+        if (console_.failed())
+            return kExitFileError;
+        if (!extent) {
+            console_.printError(VniToUnicode(texts::kFileOpenFailed) + Shown(o_.file) + QLatin1Char('\n') + why);
+            return kExitFileError;
+        }
+        // The loader cuts a file to the chip without a word; here a file that
+        // does not fit is refused, so no program reaches a chip cut short.
+        if (extent->length > limit) {
+            console_.printError(Say(cli_texts::kFileTooBig).arg(Shown(o_.file)).arg(extent->length).arg(limit).arg(memory));
+            return kExitFileError;
+        }
+        if (imageSize() != extent->length) {
+            console_.printError(Say(cli_texts::kFileChanged).arg(Shown(o_.file)));
+            return kExitFileError;
+        }
+        return std::nullopt;
+    }
+
+    qint64 imageSize() const { return WholeImageSize(LeadingNumber(selection_.sizeChipCaption())); }
+
+    // The programmer found (or taken from --port) and connected by the handshake.
+    bool connect()
+    {
+        int number = 1;
+        if (o_.port.isEmpty()) {
+            map_->refresh();
+            QStringList devices;
+            for (const QString& d : map_->devices())
+                if (!d.isEmpty())
+                    devices << d;
+            if (devices.isEmpty()) {
+                console_.printError(Say(cli_texts::kNoPorts));
+                return false;
+            }
+            number = FindProgrammerPort(map_, clock_, pump_);
+            if (number == 0) {
+                console_.printError(Say(cli_texts::kNoProgrammerAnywhere).arg(devices.join(QStringLiteral(", "))));
+                return false;
+            }
+        }
+        const QString device = map_->deviceFor(number);
+        if (!port_.open(number)) {
+            // The reason names the device.
+            console_.printError(Say(cli_texts::kNoProgrammerOn).arg(port_.errorText()));
+            return false;
+        }
+        try {
+            console_.connectHandshake();
+        } catch (const ProgrammerGone&) {
+            console_.printError(Say(cli_texts::kNoProgrammerOn).arg(device));
+            return false;
+        }
+        console_.printResult(Say(cli_texts::kConnectedOn).arg(device));
+        return true;
+    }
+
+    // One operation as a click of its button runs it, then the handshake that
+    // Timer1 would run after it. True when it did not fail.
+    bool operation(void (*handler)(OperationContext&))
+    {
+        console_.forget();
+        selection_.forgetPositionsSelected();
+        RunOperation(ctx_, handler);
+        if (!console_.failed() && console_.timer1Armed())
+            console_.connectHandshake();
+        return !console_.failed();
+    }
+
+    // The signature read and checked against the chip named.
+    bool identifyNamedChip(bool printDecoding)
+    {
+        if (!operation(IdentifySignature))
+            return false;
+        return signatureNamesChip(printDecoding);
+    }
+
+    // The last signature must name the chip of --chip: by the position its
+    // decoding selected, or by a line of the decoding (a chip it names
+    // without selecting it).
+    bool signatureNamesChip(bool printDecoding)
+    {
+        const CliConsole::Message* signature = console_.last(CliConsole::Said::Signature);
+        if (!signature)
+            return false;
+        if (printDecoding)
+            PrintOut(signature->text);
+        const QStringList lines = signature->text.split(QLatin1Char('\n'));
+        // The decoding starts with the reply itself.
+        if (SignaturePair(lines.first().toLatin1(), 1) == "FF") {
+            console_.printError(VniToUnicode(texts::kNoChipIdentified));
+            return false;
+        }
+        const std::vector<int>& selected = selection_.positionsSelected();
+        if (!selected.empty() && selection_.chip().position != named_.position) {
+            console_.printError(Say(cli_texts::kOtherChip).arg(QString::fromLatin1(selection_.chip().name), chipName()));
+            return false;
+        }
+        if (selected.empty() && !lines.contains(chipName())) {
+            console_.printError(Say(cli_texts::kUnnamedChip).arg(chipName()));
+            return false;
+        }
+        return true;
+    }
+
+    // ---- The commands ------------------------------------------------------------------------
+
+    int identify()
+    {
+        if (!connect())
+            return kExitNoProgrammer;
+        return identifyNamedChip(true) ? kExitDone : kExitProgrammerError;
+    }
+
+    // read and eeprom-read: the memory into the FILE.
+    int readInto(void (*handler)(OperationContext&))
+    {
+        const bool eeprom = handler == ReadEeprom;
+        OutputFile out;
+        QString why;
+        if (!out.prepare(o_.file, o_.force, why)) {
+            console_.printError(why);
+            return kExitFileError;
+        }
+        if (!connect())
+            return kExitNoProgrammer;
+        if (!operation(handler))
+            return kExitProgrammerError;
+        const qint64 size = imageSize();
+        const QByteArray text = buffer_.trimmed();
+        if (const qint64 bad = FirstNonHexByte(text, size); bad >= 0) {
+            console_.printError(Say(cli_texts::kNotHexDigits)
+                                    .arg(QString::number(bad, 16).toUpper().rightJustified(4, QLatin1Char('0')))
+                                    .arg(QString::fromLatin1(text.mid(2 * bad, 2))));
+            return kExitProgrammerError;
+        }
+        const QByteArray bytes = ImageFileBytes(buffer_, size);
+        if (!out.write(hexFile() ? IntelHexText(bytes) : bytes, why)) {
+            console_.printError(why);
+            return kExitFileError;
+        }
+        console_.printResult(Say(eeprom ? cli_texts::kEepromReadDone : cli_texts::kReadDone)
+                                 .arg(size)
+                                 .arg(chipName(), Shown(o_.file)));
+        return kExitDone;
+    }
+
+    int write()
+    {
+        if (const auto refused = loadFile(named_.flashSize, chipName()))
+            return *refused;
+        const qint64 size = imageSize();
+        if (!connect())
+            return kExitNoProgrammer;
+        selection_.setVerifyAfterWrite(!o_.noVerify);
+        if (!operation(WriteChip))
+            return kExitProgrammerError;
+        if (!o_.noVerify) {
+            if (console_.saidAny(CliConsole::Said::VerifyWrong))
+                return kExitVerifyMismatch;
+            if (!console_.saidAny(CliConsole::Said::VerifyOk))
+                return kExitProgrammerError;
+        }
+        console_.printResult(Say(cli_texts::kWriteDone).arg(size).arg(Shown(o_.file), chipName()));
+        return kExitDone;
+    }
+
+    int verify()
+    {
+        if (const auto refused = loadFile(named_.flashSize, chipName()))
+            return *refused;
+        if (!connect())
+            return kExitNoProgrammer;
+        operation(VerifyChip);
+        if (console_.saidAny(CliConsole::Said::VerifyWrong))
+            return kExitVerifyMismatch;
+        if (console_.failed() || !console_.saidAny(CliConsole::Said::VerifyOk))
+            return kExitProgrammerError;
+        return kExitDone;
+    }
+
+    int erase()
+    {
+        if (!connect())
+            return kExitNoProgrammer;
+        if (!operation(EraseChip))
+            return kExitProgrammerError;
+        console_.printResult(Say(cli_texts::kEraseDone).arg(chipName()));
+        return kExitDone;
+    }
+
+    int writeEeprom()
+    {
+        if (const auto refused = loadFile(named_.eepromSize, QStringLiteral("EEPROM ") + chipName()))
+            return *refused;
+        const qint64 size = imageSize();
+        if (!connect())
+            return kExitNoProgrammer;
+        if (!operation(WriteEeprom))
+            return kExitProgrammerError;
+        console_.printResult(Say(cli_texts::kEepromWriteDone).arg(size).arg(Shown(o_.file), chipName()));
+        return kExitDone;
+    }
+
+    // fuses, and fuses --set: the bytes read by the signature, the lock with
+    // the bytes given in place of the configuration window, and the bytes
+    // read back by the signature that follows the lock.
+    int fuses()
+    {
+        const int count = FuseByteCount(named_.familyCode);
+        if (o_.fuseBytes && !ParseFuseBytes(*o_.fuseBytes, count, {})) {
+            console_.printError(Say(cli_texts::kBadFuseBytes)
+                                    .arg(chipName())
+                                    .arg(count)
+                                    .arg(FuseBytesPattern(count), *o_.fuseBytes));
+            console_.printNote(Say(cli_texts::kSeeHelp));
+            return kExitUsage;
+        }
+        if (!connect())
+            return kExitNoProgrammer;
+        if (!identifyNamedChip(false))
+            return kExitProgrammerError;
+        const ConfigBytes before = BytesOf(chipConfig_);
+        if (!o_.fuseBytes) {
+            for (const QString& line : FuseViewLines(chipName(), before, count))
+                PrintOut(line);
+            return kExitDone;
+        }
+
+        const ConfigBytes after = *ParseFuseBytes(*o_.fuseBytes, count, before);
+        const std::vector<RiskyFuseChange> risky = RiskyChanges(chipName(), before, after, count);
+        if (!risky.empty() && !o_.force) {
+            console_.printError(Say(cli_texts::kRiskyHead).arg(chipName()));
+            for (const RiskyFuseChange& change : risky)
+                console_.printNote(RiskLine(change));
+            console_.printNote(Say(cli_texts::kAddForce));
+            return kExitUsage;
+        }
+        console_.setFuseBytes(after);
+        if (!operation(LockChip))
+            return kExitProgrammerError;
+        // The lock identifies the chip again: that reading is the check.
+        if (!signatureNamesChip(false))
+            return kExitProgrammerError;
+        const ConfigBytes readBack = BytesOf(chipConfig_);
+        if (!SameNamedBits(chipName(), readBack, after, count)) {
+            console_.printError(Say(cli_texts::kFuseReadBack)
+                                    .arg(chipName(), FuseBytesText(readBack, count), FuseBytesText(after, count)));
+            return kExitProgrammerError;
+        }
+        for (const QString& line : FuseViewLines(chipName(), readBack, count))
+            PrintOut(line);
+        console_.printResult(Say(cli_texts::kFusesSet).arg(chipName(), FuseBytesText(after, count)));
+        return kExitDone;
+    }
+
+    const CliOptions& o_;
+    const ChipEntry& named_;
+    SteadyClock clock_;
+    QtEventPump pump_;
+    SessionState state_;
+    DataBuffer buffer_;
+    ChipConfig chipConfig_;
+    FuseSelection fuses_;
+    std::shared_ptr<PortMap> map_;  // shared by the search and the port
+    QtSerialLine port_;
+    Link link_;
+    TerminalProgress progress_;
+    CliSelection selection_;
+    CliConsole console_;
+    OperationContext ctx_;
+};
+
+int UsageFailure(const QString& text)
+{
+    PrintError(text);
+    std::fputs((Say(cli_texts::kSeeHelp) + QLatin1Char('\n')).toUtf8().constData(), stderr);
+    return kExitUsage;
+}
+
+} // namespace
+
+int RunCommandLine(const QStringList& arguments)
+{
+    const ParsedArguments parsed = ParseArguments(arguments);
+    const CliOptions& options = parsed.options;
+    SetCliLanguage(options.language);
+    if (parsed.error)
+        return UsageFailure(parsed.error->shown());
+    if (options.help) {
+        std::fputs(Say(cli_texts::kHelp).toUtf8().constData(), stdout);
+        return kExitDone;
+    }
+    if (options.version) {
+        PrintOut(Say(cli_texts::kVersion)
+                     .arg(QStringLiteral("%1.%2.%3").arg(CORVENA_VERSION_MAJOR).arg(CORVENA_VERSION_MINOR).arg(CORVENA_VERSION_PATCH)));
+        return kExitDone;
+    }
+    if (options.command == CliCommand::Chips)
+        return ListChips();
+    if (options.command == CliCommand::Ports)
+        return ListPorts(options);
+
+    const ChipEntry* chip = FindChip(options.chip);
+    if (!chip) {
+        QString text = Say(cli_texts::kUnknownChip).arg(options.chip);
+        const QStringList close = CloseChipNames(options.chip);
+        text += QLatin1Char('\n') + (close.isEmpty() ? Say(cli_texts::kListChips)
+                                                     : Say(cli_texts::kCloseNames).arg(close.join(QStringLiteral(", "))));
+        return UsageFailure(text);
+    }
+    if (const std::optional<CliText> refusal = CommandRefusal(options.command, *chip))
+        return UsageFailure(Say(*refusal).arg(QString::fromLatin1(chip->name)));
+
+    ChipCommand command(options, *chip);
+    return command.run();
+}

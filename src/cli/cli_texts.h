@@ -1,0 +1,209 @@
+#pragma once
+#include <QString>
+
+// The command line's own texts, in one place. Each is kept in Vietnamese,
+// typed in VNI like the stored texts of texts.h and shown through
+// VniToUnicode, and in English. Placeholders (%1, %2...) are filled after the
+// conversion, so chip names, paths and numbers never pass through it.
+struct CliText {
+    const char* vni;
+    const char* english;
+};
+
+enum class CliLanguage { Vietnamese, English };
+
+// The language of every message from now on. English also shows the stored
+// texts of the operations in English (see english_texts.h).
+void SetCliLanguage(CliLanguage language);
+CliLanguage CurrentCliLanguage();
+
+// A text in the current language.
+QString Say(const CliText& text);
+
+namespace cli_texts {
+
+// ---- Usage ------------------------------------------------------------------------------
+inline constexpr CliText kProgramPrefix{"corvena-cli: ", "corvena-cli: "};
+inline constexpr CliText kSeeHelp{"Xem 'corvena-cli --help'.", "See 'corvena-cli --help'."};
+inline constexpr CliText kUnknownOption{"Kho6ng bie61t tu2y cho5n %1", "unknown option %1"};
+inline constexpr CliText kNeedsValue{"%1 ca62n mo65t gia1 tri5", "%1 needs a value"};
+inline constexpr CliText kTakesNoValue{"%1 kho6ng nha65n gia1 tri5", "%1 takes no value"};
+inline constexpr CliText kNoCommand{"Chu7a co1 le65nh", "no command given"};
+inline constexpr CliText kUnknownCommand{"Kho6ng bie61t le65nh %1", "unknown command %1"};
+inline constexpr CliText kNeedsChip{"Le65nh %1 ca62n --chip TE6N", "%1 needs --chip NAME"};
+inline constexpr CliText kNeedsFile{"Le65nh %1 ca62n mo65t FILE", "%1 needs a FILE"};
+inline constexpr CliText kExtraArgument{"Thu72a tham so61: %1", "unexpected argument: %1"};
+inline constexpr CliText kNotWithCommand{"%1 kho6ng du2ng vo71i le65nh %2", "%1 does not go with %2"};
+inline constexpr CliText kBadFormat{"--format chi3 nha65n hex hoa85c bin, kho6ng nha65n %1",
+                                    "--format takes hex or bin, not %1"};
+inline constexpr CliText kUnknownExtension{
+    "Kho6ng bie61t d9i5nh da5ng cu3a %1 (pha62n mo73 ro65ng .hex, .ihx hoa85c .bin); ha4y cho5n ba82ng --format",
+    "cannot tell the format of %1 from its extension (.hex, .ihx or .bin); name it with --format"};
+inline constexpr CliText kBadTimeout{"--timeout nha65n so61 gia6y tu72 %1 d9e61n %2, kho6ng nha65n %3",
+                                     "--timeout takes seconds from %1 to %2, not %3"};
+inline constexpr CliText kBadLanguage{"--lang chi3 nha65n vi hoa85c en, kho6ng nha65n %1",
+                                      "--lang takes vi or en, not %1"};
+inline constexpr CliText kBadFuseBytes{
+    "--set cho %1 ca62n %2 byte he65 16 ca1ch nhau bo73i da61u pha63y (%3), kho6ng pha3i \"%4\"",
+    "--set for %1 takes %2 hex bytes separated by commas (%3), not \"%4\""};
+
+// ---- Chips ------------------------------------------------------------------------------
+inline constexpr CliText kUnknownChip{"Danh mu5c kho6ng co1 chip te6n %1", "the catalogue has no chip named %1"};
+inline constexpr CliText kCloseNames{"Te6n ga62n gio61ng: %1", "close names: %1"};
+inline constexpr CliText kListChips{"'corvena-cli chips' lie65t ke6 mo5i chip.", "'corvena-cli chips' lists every chip."};
+inline constexpr CliText kEraseOnlySerial{
+    "%1 kho6ng pha3i EEPROM no61i tie61p: le65nh erase chi3 xo1a EEPROM no61i tie61p (le65nh write tu75 xo1a vi d9ie62u khie63n)",
+    "%1 is no serial EEPROM: erase is for serial EEPROMs (write erases a microcontroller by itself)"};
+inline constexpr CliText kIdentifyOnlyMcu{"%1 la2 EEPROM no61i tie61p: chi3 vi d9ie62u khie63n mo71i co1 chu74 ky1",
+                                          "%1 is a serial EEPROM: only microcontrollers have a signature"};
+inline constexpr CliText kOnlyAvrEeprom{"%1 kho6ng pha3i chip AVR: chi3 chip AVR mo71i co1 EEPROM du74 lie65u",
+                                        "%1 is no AVR chip: only AVR chips have a data EEPROM"};
+inline constexpr CliText kOnlyAvrFuses{"%1 kho6ng pha3i chip AVR: chi3 chip AVR mo71i co1 bit ca61u hi2nh",
+                                       "%1 is no AVR chip: only AVR chips have fuse bits"};
+inline constexpr CliText kChipsHeader{"Chip\tNho1m\tFlash (byte)\tEEPROM (byte)", "Chip\tGroup\tFlash (bytes)\tEEPROM (bytes)"};
+
+// ---- Files ------------------------------------------------------------------------------
+inline constexpr CliText kFileExists{"File %1 d9a4 co1; the6m --force d9e63 ghi d9e2 le6n",
+                                     "%1 exists; add --force to replace it"};
+inline constexpr CliText kFileTooBig{"File %1 co1 %2 byte, nhie62u ho7n %3 byte cu3a %4",
+                                     "%1 holds %2 bytes, more than the %3 bytes of %4"};
+inline constexpr CliText kHexBeyond64K{
+    "File %1 co1 du74 lie65u o73 d9i5a chi3 tu72 64 KB tro73 le6n, kho6ng chip na2o co1",
+    "%1 has data at addresses of 64 KB and above, which no chip here has"};
+inline constexpr CliText kFolderNotWritable{"Thu7 mu5c %1 kho6ng ta5o d9u7o75c file mo71i",
+                                           "no new file can be made in the folder %1"};
+inline constexpr CliText kFileChanged{"File %1 d9a4 thay d9o63i trong khi d9o5c", "%1 changed while it was read"};
+inline constexpr CliText kNotHexDigits{
+    "Bo65 na5p gu73i ky1 tu75 kho6ng pha3i chu74 so61 he65 16 vie61t hoa (d9i5a chi3 $%1: \"%2\"); file kho6ng d9u7o75c ghi",
+    "the programmer sent characters that are no upper-case hex digits (address $%1: \"%2\"); the file was not written"};
+
+// ---- Results ------------------------------------------------------------------------------
+inline constexpr CliText kReadDone{"D9a4 d9o5c %1 byte cu3a %2 va2o %3", "Read %1 bytes of %2 into %3"};
+inline constexpr CliText kWriteDone{"D9a4 ghi %1 byte cu3a %2 va2o %3", "Wrote %1 bytes of %2 into %3"};
+inline constexpr CliText kEepromReadDone{"D9a4 d9o5c %1 byte EEPROM cu3a %2 va2o %3",
+                                         "Read %1 bytes of the EEPROM of %2 into %3"};
+inline constexpr CliText kEepromWriteDone{"D9a4 ghi %1 byte cu3a %2 va2o EEPROM cu3a %3",
+                                          "Wrote %1 bytes of %2 into the EEPROM of %3"};
+inline constexpr CliText kEraseDone{"D9a4 xo1a xong %1", "%1 erased"};
+inline constexpr CliText kFusesSet{"D9a4 d9a85t byte kho1a va2 byte ca61u hi2nh cu3a %1: %2",
+                                   "Lock and fuse bytes of %1 set: %2"};
+inline constexpr CliText kOtherChip{"Chip trong d9e61 la2 %1, kho6ng pha3i %2", "the chip in the socket is %1, not %2"};
+inline constexpr CliText kUnnamedChip{"Chu74 ky1 kho6ng chi3 ra chip %1", "the signature does not name %1"};
+inline constexpr CliText kFuseReadBack{"Sau khi ghi, %1 d9o5c la5i la2 %2, kho6ng pha3i %3",
+                                       "after the write %1 reads back %2, not %3"};
+
+// ---- Fuse bits ------------------------------------------------------------------------------
+inline constexpr CliText kProgrammed{"d9a4 la65p tri2nh", "programmed"};
+inline constexpr CliText kRiskyHead{"%1: ca1c bit sau co1 the63 la2m ba5n kho6ng va2o d9u7o75c chip nu74a:",
+                                    "%1: these bits can lock you out of the chip:"};
+inline constexpr CliText kResetDisabled{"cha6n reset tro73 tha2nh cha6n I/O, ma2 na5p no61i tie61p ca62n no1",
+                                        "the reset pin becomes an I/O pin, and serial programming needs it"};
+inline constexpr CliText kDebugWireOn{"debugWIRE chie61m cha6n reset", "debugWIRE takes the reset pin"};
+inline constexpr CliText kSerialProgOff{"ta81t na5p no61i tie61p", "serial programming is switched off"};
+inline constexpr CliText kClockChanged{"d9o63i nguo62n xung nhi5p: chip ca62n xung d9o1 d9e63 d9u7o75c na5p la5i",
+                                       "the clock source changes: the chip needs that clock to be programmed again"};
+inline constexpr CliText kAddForce{"Chu7a gu73i gi2 ca3. The6m --force d9e63 va64n gu73i ca1c byte na2y.",
+                                   "Nothing was sent. Add --force to send these bytes all the same."};
+
+// ---- Programmer and ports ------------------------------------------------------------------------------
+inline constexpr CliText kConnectedOn{"Bo65 na5p o73 %1", "Programmer on %1"};
+inline constexpr CliText kNoProgrammerOn{"Kho6ng co1 bo65 na5p na2o tra3 lo72i o73 %1",
+                                         "no programmer answered on %1"};
+inline constexpr CliText kNoProgrammerAnywhere{"Kho6ng co1 bo65 na5p na2o tra3 lo72i tre6n ca1c co63ng: %1",
+                                               "no programmer answered on the ports: %1"};
+inline constexpr CliText kNoPorts{"Kho6ng co1 co63ng no61i tie61p na2o d9e63 ti2m",
+                                  "there is no serial port to search"};
+inline constexpr CliText kProgrammerGone{"Bo65 na5p kho6ng tra3 lo72i nu74a", "the programmer stopped answering"};
+inline constexpr CliText kSilenceStopped{"Bo65 na5p im la85ng %1 gia6y; le65nh d9a4 du72ng (--timeout)",
+                                         "the programmer was silent for %1 s; the command was stopped (--timeout)"};
+inline constexpr CliText kPortAnswers{"bo65 na5p tra3 lo72i", "programmer answers"};
+inline constexpr CliText kPortSilent{"kho6ng tra3 lo72i", "no answer"};
+inline constexpr CliText kPortCannotOpen{"kho6ng mo73 d9u7o75c: %1", "cannot open: %1"};
+inline constexpr CliText kTimeLeft{"co2n %1", "%1 left"};
+
+// ---- Help ------------------------------------------------------------------------------
+inline constexpr CliText kVersion{"corvena-cli %1", "corvena-cli %1"};
+inline constexpr CliText kHelp{
+    "Ca1ch du2ng: corvena-cli [TU2Y CHO5N] --chip TE6N LE65NH [FILE]\n"
+    "           corvena-cli [TU2Y CHO5N] chips | ports\n"
+    "\n"
+    "Cha5y mo65t le65nh tre6n bo65 na5p cu3a Corvena ro62i ke61t thu1c.\n"
+    "\n"
+    "Le65nh:\n"
+    "  identify             d9o5c chu74 ky1 cu3a chip (va2 ca1c byte ca61u hi2nh cu3a chip AVR)\n"
+    "  read FILE            d9o5c chip va2o FILE\n"
+    "  write FILE           ghi FILE va2o chip, ro62i kie63m tra la5i\n"
+    "  verify FILE          so sa1nh chip vo71i FILE\n"
+    "  erase                xo1a EEPROM no61i tie61p (24Cxx, 93Cxx)\n"
+    "  eeprom-read FILE     d9o5c EEPROM du74 lie65u cu3a chip AVR va2o FILE\n"
+    "  eeprom-write FILE    ghi FILE va2o EEPROM du74 lie65u cu3a chip AVR\n"
+    "  fuses                xem byte kho1a va2 byte ca61u hi2nh cu3a chip AVR, tu72ng bit\n"
+    "  fuses --set B1,B2[,B3[,B4]]\n"
+    "                       ghi byte kho1a va2 ca1c byte ca61u hi2nh (he65 16) va2o chip AVR\n"
+    "  chips                lie65t ke6 ca1c chip trong danh mu5c\n"
+    "  ports                lie65t ke6 ca1c co63ng no61i tie61p va2 co63ng na2o co1 bo65 na5p tra3 lo72i\n"
+    "\n"
+    "Tu2y cho5n:\n"
+    "  --chip TE6N          chip, d9u1ng te6n trong danh mu5c (xem chips)\n"
+    "  --port THIE61T_BI5   thie61t bi5 no61i tie61p cu3a bo65 na5p; kho6ng co1 thi2 ti2m tre6n\n"
+    "                       co63ng 1 d9e61n 20 nhu7 Corvena (CORVENA_PORTS d9a85t thu71 tu75)\n"
+    "  --format hex|bin     Intel HEX hoa85c nhi5 pha6n; ma85c d9i5nh theo pha62n mo73 ro65ng\n"
+    "                       cu3a FILE (.hex, .ihx, .bin)\n"
+    "  --no-verify          ghi ma2 kho6ng kie63m tra la5i\n"
+    "  --force              ghi d9e2 le6n FILE d9a4 co1 (read, eeprom-read); gu73i ca1c byte\n"
+    "                       co1 the63 la2m ba5n kho6ng va2o d9u7o75c chip nu74a (fuses --set)\n"
+    "  --timeout GIA6Y      bo3 cuo65c khi bo65 na5p im la85ng chu72ng a61y gia6y (ma85c d9i5nh 5)\n"
+    "  -q, --quiet          chi3 ba1o lo64i va2 ke61t qua3 cu3a identify, fuses, chips, ports\n"
+    "  --lang vi|en         ngo6n ngu74 cu3a tho6ng ba1o (ma85c d9i5nh vi)\n"
+    "  -h, --help           ba3n na2y\n"
+    "  --version            phie6n ba3n\n"
+    "\n"
+    "File d9o5c tu72 chip kho6ng bao gio72 ghi d9e2 le6n file d9a4 co1 ne61u thie61u --force.\n"
+    "File HEX co1 do2ng sai, hoa85c file lo71n ho7n chip, bi5 tu72 cho61i.\n"
+    "\n"
+    "Ma4 thoa1t: 0 xong, 1 kie63m tra tha61y kha1c, 2 sai ca1ch du2ng hoa85c le65nh bi5 tu72 cho61i,\n"
+    "3 kho6ng co1 bo65 na5p tra3 lo72i, 4 bo65 na5p hoa85c chip ba1o lo64i,\n"
+    "5 kho6ng d9o5c hoa85c ghi d9u7o75c file.\n",
+
+    "Usage: corvena-cli [OPTIONS] --chip NAME COMMAND [FILE]\n"
+    "       corvena-cli [OPTIONS] chips | ports\n"
+    "\n"
+    "Runs one command on Corvena's chip programmer and ends.\n"
+    "\n"
+    "Commands:\n"
+    "  identify             read the chip's signature (and an AVR chip's fuse bytes)\n"
+    "  read FILE            read the chip into FILE\n"
+    "  write FILE           write FILE into the chip, then verify it\n"
+    "  verify FILE          compare the chip with FILE\n"
+    "  erase                erase a serial EEPROM (24Cxx, 93Cxx)\n"
+    "  eeprom-read FILE     read an AVR chip's data EEPROM into FILE\n"
+    "  eeprom-write FILE    write FILE into an AVR chip's data EEPROM\n"
+    "  fuses                show an AVR chip's lock and fuse bytes, bit by bit\n"
+    "  fuses --set B1,B2[,B3[,B4]]\n"
+    "                       write the lock byte and the fuse bytes (hex) into an AVR chip\n"
+    "  chips                list the chips of the catalogue\n"
+    "  ports                list the serial ports and where the programmer answers\n"
+    "\n"
+    "Options:\n"
+    "  --chip NAME          the chip, by its exact name in the catalogue (see chips)\n"
+    "  --port DEVICE        the programmer's serial device; without it ports 1 to 20\n"
+    "                       are searched as Corvena does (CORVENA_PORTS sets their order)\n"
+    "  --format hex|bin     Intel HEX or raw binary; by default from the extension\n"
+    "                       of FILE (.hex, .ihx, .bin)\n"
+    "  --no-verify          write without verifying\n"
+    "  --force              replace an existing FILE (read, eeprom-read); send fuse bytes\n"
+    "                       that can lock you out of the chip (fuses --set)\n"
+    "  --timeout SECONDS    give up when the programmer is silent this long (default 5)\n"
+    "  -q, --quiet          only errors and the answers of identify, fuses, chips, ports\n"
+    "  --lang vi|en         language of the messages (default vi)\n"
+    "  -h, --help           this text\n"
+    "  --version            the version\n"
+    "\n"
+    "A file read from a chip never replaces an existing file without --force.\n"
+    "A HEX file with a bad line, or a file larger than the chip, is refused.\n"
+    "\n"
+    "Exit status: 0 done, 1 verify found a difference, 2 usage error or refused command,\n"
+    "3 no programmer answered, 4 the programmer or the chip failed,\n"
+    "5 a file could not be read or written.\n"};
+
+} // namespace cli_texts

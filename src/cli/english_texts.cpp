@@ -1,0 +1,125 @@
+#include "cli/english_texts.h"
+
+#include "base/texts.h"
+
+#include <QHash>
+
+namespace {
+
+struct English {
+    const char* stored;
+    const char* english;
+};
+
+// Placeholders keep the numbers they have in the stored text.
+constexpr English kEnglish[] = {
+    // Connection
+    {texts::kNoConnection, "The program cannot connect to the programmer ! Please check the cable or the power supply"},
+    {texts::kIdentifyingProgrammer, "Identifying the programmer ..."},
+    {texts::kConnected, "Programmer connected !"},
+    {texts::kNoAnswer, "The programmer has not answered for %1 seconds. Stop the operation and reconnect, or keep waiting ?"},
+    {texts::kOperationStopped, "Operation stopped. Reconnecting ..."},
+    {texts::kPortLost, "Lost the connection on port COM"},
+    {texts::kPortOpenFailed, "Cannot open port COM"},
+    {texts::kPortPermissionDenied,
+     "No permission to open port COM %1 (%2, group %3). "
+     "Run: sudo usermod -aG %3 $USER then log out and log in again."},
+    {texts::kPortBusy, "Port COM %1 (%2) is held by another program (a terminal, ModemManager ...). Close that program."},
+    {texts::kPortGone, "The device of port COM %1 (%2) is gone. Plug the programmer in again."},
+    // Shared pieces of the operations
+    {texts::kBufferEmpty, "The buffer is empty ! Open a file or read one from the chip"},
+    {texts::kBufferEmptyEeprom, "The buffer is empty ! Open a file or read one from the chip"},
+    {texts::kCannotWriteAt, " cannot be written at address "},
+    {texts::kCannotWriteAtErase, " cannot be written at address "},
+    {texts::kWriteDone, "Writing finished"},
+    {texts::kChipTooLarge,
+     "Chip %1 has %2 bytes: the programmer takes at most 65535 bytes at a time. The operation was cancelled; nothing was sent."},
+    {texts::kNoChipSelected, "No chip selected ! Choose a chip in the list."},
+    // Read and verify
+    {texts::kReadingChip, "Reading chip ..."},
+    {texts::kVerifyContentOf, "Content of "},
+    {"No65i dung chip ", "Content of chip "},  // kVerifyContentOf and kVerifyChipWord, converted together
+    {texts::kVerifyOkStatusTail, " matches the buffer !"},
+    {texts::kVerifyOkTail, " matches the buffer !"},
+    {texts::kVerifyWrongTail, " differs from the buffer !"},
+    {texts::kVerifyWhere, "First difference at $%1: buffer %2, chip %3. Bytes that differ in all: %4."},
+    {texts::kVerifyNoByte, "(none)"},
+    // Write and erase
+    {texts::kWritingChip, "Writing chip ..."},
+    {texts::kErasingChipNamed, "Erasing chip "},
+    {texts::kEraseFailedWrite, " could not be erased !"},
+    {texts::kErasingStored, "Erasing chip ..."},
+    {texts::kErasingChip, "Erasing chip ..."},
+    {texts::kEraseFailed, " could not be erased !"},
+    {texts::kEraseDoneStored, "Chip erased !"},
+    // Lock, EEPROM, configuration command
+    {texts::kLocking, "Writing lock bits"},
+    {texts::kLockedHead, "Locked "},
+    {texts::kLockedTail, " successfully !"},
+    {texts::kReadingEeprom, "Reading EEPROM ..."},
+    {texts::kWritingEeprom, "Writing EEPROM ..."},
+    {texts::kConfigDone, "Configuration done for "},
+    // Signature
+    {texts::kSignatureTimeout, "Connection error !"},
+    {texts::kMakerAtmel, " Maker: Atmel "},
+    {texts::kMakerPhilips, " Maker: Philips "},
+    {texts::kIspMode, "Programmed over ISP"},
+    {texts::kNoChipIdentified, "No chip identified"},
+    {"Te6n chip : P89C58BX", "Chip name : P89C58BX"},
+    {"Te6n chip : P89C54BX", "Chip name : P89C54BX"},
+    {"Te6n chip : P89C52BX", "Chip name : P89C52BX"},
+    {"Te6n chip : P89C51BX", "Chip name : P89C51BX"},
+    // Files
+    {texts::kFileOpened, "File opened"},
+    {texts::kFileEmpty, "The file holds no data. The buffer is unchanged."},
+    {texts::kFileOpenFailed, "Cannot open the file: "},
+    {texts::kFileSaveFailed, "Cannot save the file: "},
+    {texts::kFileTooLarge, "File too large (over %1 MiB)"},
+    {texts::kNotAFile, "Not a file"},
+    {texts::kHexBadLines, "The HEX file has %1 bad lines (wrong checksum or not a record). The first: line %2 - \"%3\""},
+    // Results kept in the status line after an operation
+    {texts::kResultRead, "Chip read: "},
+    {texts::kResultWrite, "Chip written: "},
+    {texts::kResultWriteVerified, "Written and verified: "},
+    {texts::kResultWriteVerifiedLocked, "Written, verified and locked: "},
+    {texts::kResultWriteVerifyWrong, "Written, verify FAILED: "},
+    {texts::kResultWriteLockedVerifyWrong, "Written and locked, verify FAILED: "},
+    {texts::kResultVerifyOk, "Verified: "},
+    {texts::kResultVerifyWrong, "Verify FAILED: "},
+    {texts::kResultBytesDiffer, " bytes differ"},
+    {texts::kResultErase, "Chip erased: "},
+    {texts::kResultEepromRead, "EEPROM read: "},
+    {texts::kResultEepromWrite, "EEPROM written: "},
+    {texts::kResultLock, "Chip locked: "},
+    {texts::kResultIdentified, "Chip identified: "},
+    {texts::kResultConfig, "Configured: "},
+    {texts::kResultFileLoaded, "File opened: "},
+    {texts::kResultFileSaved, "File saved: "},
+    {texts::kResultWriteFailedAt, "Write failed at "},
+    {texts::kResultEraseFailed, "Chip not erased: "},
+    {texts::kResultStopped, "Operation stopped"},
+    {texts::kResultFailed, "Operation failed"},
+    {texts::kReadGarbled, "The programmer sent characters that are not hex digits; the buffer is unchanged. Please read again. Byte:"},
+    {texts::kVerifyNoByte, "(none)"},
+};
+
+const QHash<QString, QString>& Table()
+{
+    static const QHash<QString, QString> table = [] {
+        QHash<QString, QString> t;
+        for (const English& e : kEnglish)
+            t.insert(QString::fromUtf8(e.stored), QString::fromUtf8(e.english));
+        return t;
+    }();
+    return table;
+}
+
+} // namespace
+
+std::optional<QString> EnglishOfStoredText(const QString& stored)
+{
+    const auto it = Table().constFind(stored);
+    if (it == Table().constEnd())
+        return std::nullopt;
+    return *it;
+}

@@ -1,0 +1,484 @@
+// corvena-cli end to end: the program itself, run as a shell runs it, against
+// corvena-sim on a pseudo-terminal. What is checked is what a script sees:
+// the exit status, standard output and error, the files, and what the
+// emulated programmer received and holds.
+
+#include "buffer/intel_hex.h"
+#include "support/sim_process.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <memory>
+#include <pty.h>
+#include <unistd.h>
+
+namespace {
+
+struct CliRun {
+    CliRun(QStringList arguments, QStringList environment = {}) : args(std::move(arguments)), env(std::move(environment)) {}
+    QStringList args;
+    QStringList env;  // "NAME=value" on top of CORVENA_PORTS="" (no port of the machine)
+    int status = -1;  // -1: did not end by itself within the limit
+    QString out;
+    QString err;
+};
+
+// Runs every command at once (they are independent) and waits for all.
+void RunAll(std::vector<CliRun>& runs)
+{
+    std::vector<std::unique_ptr<QProcess>> processes;
+    for (CliRun& run : runs) {
+        auto p = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("CORVENA_PORTS"), QString());
+        for (const QString& e : run.env)
+            env.insert(e.section(QLatin1Char('='), 0, 0), e.section(QLatin1Char('='), 1));
+        p->setProcessEnvironment(env);
+        p->start(QStringLiteral(CORVENA_CLI_BIN), run.args);
+        processes.push_back(std::move(p));
+    }
+    for (size_t i = 0; i < runs.size(); ++i) {
+        QProcess& p = *processes[i];
+        if (!p.waitForFinished(60000)) {
+            p.kill();
+            p.waitForFinished(3000);
+            runs[i].status = -1;
+        } else {
+            runs[i].status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
+        }
+        runs[i].out = QString::fromUtf8(p.readAllStandardOutput());
+        runs[i].err = QString::fromUtf8(p.readAllStandardError());
+    }
+}
+
+CliRun RunCli(QStringList args, QStringList env = {})
+{
+    std::vector<CliRun> runs{CliRun(std::move(args), std::move(env))};
+    RunAll(runs);
+    return runs.front();
+}
+
+QByteArray Read(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void Write(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+// The emulator's untouched memory: (a + a/256) mod 256 at address a.
+QByteArray Untouched(int size)
+{
+    QByteArray out(size, Qt::Uninitialized);
+    for (int a = 0; a < size; ++a)
+        out[a] = static_cast<char>((a + a / 256) & 0xFF);
+    return out;
+}
+
+// Intel HEX as another tool might write it: records of 32 bytes, lower-case
+// digits, LF line ends.
+QByteArray OtherToolsHex(const QByteArray& image)
+{
+    QByteArray text;
+    const auto record = [&text](int type, int address, const QByteArray& data) {
+        QByteArray bytes;
+        bytes.append(char(data.size())).append(char(address >> 8)).append(char(address & 0xFF)).append(char(type)).append(data);
+        int sum = 0;
+        for (const char c : bytes)
+            sum += static_cast<unsigned char>(c);
+        bytes.append(char(-sum & 0xFF));
+        text += ':' + bytes.toHex() + '\n';
+    };
+    for (int at = 0; at < image.size(); at += 32)
+        record(0, at, image.mid(at, 32));
+    record(1, 0, {});
+    return text;
+}
+
+class CliEndToEnd : public ::testing::Test {
+protected:
+    QString path(const QString& name) const { return dir_.filePath(name); }
+    // corvena-sim with `args`, its pty as --port.
+    QStringList on(const SimProcess& sim, QStringList args) const
+    {
+        return QStringList{QStringLiteral("--port"), sim.pty()} + args;
+    }
+    QTemporaryDir dir_;
+};
+
+#define START_SIM(name, ...)                                      \
+    SimProcess name(QStringList{__VA_ARGS__});                    \
+    ASSERT_TRUE(name.ok()) << "corvena-sim did not start"
+
+} // namespace
+
+// An Intel HEX file as another tool writes it (records of 32 bytes, lower-case
+// digits, LF line ends), written into an AT89C1051 with the verify, then read
+// back as binary and as Intel HEX: both hold the file's image byte for byte.
+TEST_F(CliEndToEnd, WriteAHexFileWithVerifyThenReadItBackAsBinAndHex)
+{
+    START_SIM(sim, "--erase-ms", "20");
+    QByteArray image(1000, Qt::Uninitialized);
+    for (int a = 0; a < image.size(); ++a)
+        image[a] = static_cast<char>((a * 7 + 3) & 0xFF);
+    Write(path("firmware.hex"), OtherToolsHex(image));
+
+    const CliRun write = RunCli(on(sim, {"--lang", "en", "--chip", "AT89C1051", "write", path("firmware.hex")}));
+    ASSERT_EQ(write.status, 0) << write.err.toStdString();
+    EXPECT_TRUE(write.err.contains(QStringLiteral("Content of chip AT89C1051 matches the buffer !"))) << write.err.toStdString();
+    EXPECT_TRUE(write.err.contains(QStringLiteral("Wrote 1000 bytes of"))) << write.err.toStdString();
+    // Standard error is no terminal: messages only, no progress line.
+    EXPECT_FALSE(write.err.contains(QLatin1Char('\r')));
+    EXPECT_FALSE(write.err.contains(QLatin1Char('%')));
+    EXPECT_TRUE(write.out.isEmpty());
+
+    // The whole chip comes back: the file, then what the erase left (FF).
+    const QByteArray chip = image + QByteArray(1024 - 1000, '\xFF');
+    const CliRun bin = RunCli(on(sim, {"-q", "--chip", "AT89C1051", "read", path("back.bin")}));
+    ASSERT_EQ(bin.status, 0) << bin.err.toStdString();
+    EXPECT_TRUE(bin.err.isEmpty()) << bin.err.toStdString();
+    EXPECT_EQ(Read(path("back.bin")), chip);
+
+    const CliRun hex = RunCli(on(sim, {"-q", "--chip", "AT89C1051", "read", path("back.hex")}));
+    ASSERT_EQ(hex.status, 0) << hex.err.toStdString();
+    const HexImage back = ReadIntelHex(Read(path("back.hex")));
+    EXPECT_EQ(back.bytes, chip);
+    EXPECT_EQ(back.badLines, 0);
+    const QString objcopy = QStandardPaths::findExecutable(QStringLiteral("objcopy"));
+    if (!objcopy.isEmpty()) {
+        QProcess p;
+        p.start(objcopy, {QStringLiteral("-I"), QStringLiteral("ihex"), QStringLiteral("-O"), QStringLiteral("binary"),
+                          path("back.hex"), path("objcopy.bin")});
+        ASSERT_TRUE(p.waitForFinished(20000));
+        EXPECT_EQ(p.exitCode(), 0);
+        EXPECT_EQ(Read(path("objcopy.bin")), chip);
+    }
+}
+
+// What a read puts in the file is what the programmer's memory holds (the
+// emulator's pattern), for a byte-wide serial EEPROM and a word-wide AVR;
+// --force replaces an earlier file. Text that is no upper-case hex (a
+// programmer answering in lower case) is never turned into a file.
+TEST_F(CliEndToEnd, ReadsGiveTheProgrammersMemoryByteForByte)
+{
+    START_SIM(serial);
+    START_SIM(avr);
+    START_SIM(lower, "--lower-case");
+    Write(path("avr.hex"), "an earlier file");
+    std::vector<CliRun> runs{
+        on(serial, {"--chip", "24C02", "read", path("serial.bin")}),
+        on(avr, {"--chip", "ATTiny13", "--force", "read", path("avr.hex")}),
+        on(lower, {"--lang", "en", "--chip", "24C02", "read", path("lower.bin")}),
+    };
+    RunAll(runs);
+    ASSERT_EQ(runs[0].status, 0) << runs[0].err.toStdString();
+    EXPECT_EQ(Read(path("serial.bin")), Untouched(256));
+    ASSERT_EQ(runs[1].status, 0) << runs[1].err.toStdString();
+    EXPECT_EQ(ReadIntelHex(Read(path("avr.hex"))).bytes, Untouched(1024));
+    EXPECT_EQ(runs[2].status, 4);
+    EXPECT_TRUE(runs[2].err.contains(QStringLiteral("no upper-case hex digits (address $000A: \"0a\")"))) << runs[2].err.toStdString();
+    EXPECT_FALSE(QFile::exists(path("lower.bin")));
+}
+
+TEST_F(CliEndToEnd, VerifyMismatchExitsWithOneAndSaysWhere)
+{
+    START_SIM(sim1);
+    START_SIM(sim2);
+    START_SIM(sim3);
+    QByteArray image = Untouched(2048);
+    Write(path("same.bin"), image);
+    image[0x12C] = static_cast<char>(0xA5);
+    image[0x700] = static_cast<char>(image[0x700] ^ 0xFF);
+    Write(path("differs.bin"), image);
+
+    std::vector<CliRun> runs{
+        on(sim1, {"--chip", "AT89C2051", "verify", path("same.bin")}),
+        on(sim2, {"--lang", "en", "--chip", "AT89C2051", "verify", path("differs.bin")}),
+        on(sim3, {"--chip", "AT89C2051", "verify", path("differs.bin")}),
+    };
+    RunAll(runs);
+    EXPECT_EQ(runs[0].status, 0) << runs[0].err.toStdString();
+
+    EXPECT_EQ(runs[1].status, 1) << runs[1].err.toStdString();
+    EXPECT_TRUE(runs[1].err.contains(QStringLiteral("Content of chip AT89C2051 differs from the buffer !")))
+        << runs[1].err.toStdString();
+    // 0x12C of the chip holds (0x12C + 1) mod 256 = 2D.
+    EXPECT_TRUE(runs[1].err.contains(QStringLiteral("First difference at $012C: buffer A5, chip 2D. Bytes that differ in all: 2.")))
+        << runs[1].err.toStdString();
+
+    EXPECT_EQ(runs[2].status, 1);
+    EXPECT_TRUE(runs[2].err.contains(QStringLiteral(u"Sai từ địa chỉ $012C: bộ đệm A5, chip 2D. Tổng cộng 2 byte khác nhau.")))
+        << runs[2].err.toStdString();
+}
+
+TEST_F(CliEndToEnd, IdentifyNamesTheChipOrFails)
+{
+    START_SIM(sim);
+    START_SIM(other, "--signature", "1E9403FFE1D9FF");  // an ATMega16
+    START_SIM(empty, "--signature", "FFFFFFFFFFFFFF");  // no chip in the socket
+    START_SIM(mcs51);
+    // A programmer serves one command at a time: each run has its own.
+    std::vector<CliRun> runs{
+        on(sim, {"--chip", "ATMega8", "identify"}),
+        on(other, {"--lang", "en", "--chip", "ATMega8", "identify"}),
+        on(empty, {"--lang", "en", "--chip", "ATMega8", "identify"}),
+        on(mcs51, {"-q", "--chip", "AT89S52", "identify"}),
+    };
+    RunAll(runs);
+    EXPECT_EQ(runs[0].status, 0) << runs[0].err.toStdString();
+    EXPECT_EQ(runs[0].out, QStringLiteral(u"1E9307E1D9FFFF\n Hãng sản xuất Atmel \nFlash 8kb\nATMega8\n"));
+    EXPECT_EQ(runs[1].status, 4);
+    EXPECT_TRUE(runs[1].err.contains(QStringLiteral("the chip in the socket is ATMega16, not ATMega8"))) << runs[1].err.toStdString();
+    EXPECT_EQ(runs[2].status, 4);
+    EXPECT_TRUE(runs[2].err.contains(QStringLiteral("No chip identified"))) << runs[2].err.toStdString();
+    EXPECT_EQ(runs[3].status, 0) << runs[3].err.toStdString();
+    EXPECT_TRUE(runs[3].out.startsWith(QStringLiteral("1E5206\n"))) << runs[3].out.toStdString();
+}
+
+// fuses shows the bytes and the named bits; --set writes them, refuses what
+// can lock the user out unless --force, and shows what the chip reads back.
+TEST_F(CliEndToEnd, FusesShownSetAndGuarded)
+{
+    const QString logRefused = path("refused.log");
+    const QString logForced = path("forced.log");
+    START_SIM(shownSim);
+    START_SIM(refusedSim, "--log", logRefused);
+    START_SIM(setSim);
+    START_SIM(forcedSim, "--log", logForced);
+    // "D" and the ATMega8's frame: family 13, position 8, 8192 bytes.
+    const auto locksSent = [](const QString& log) {
+        QByteArray hex = Read(log);
+        hex.replace('\n', QByteArray());
+        return hex.count("440D0800200");
+    };
+    const QStringList chip{"--lang", "en", "--chip", "ATMega8", "fuses"};
+    std::vector<CliRun> runs{
+        on(shownSim, chip),
+        on(refusedSim, chip + QStringList{"--set", "FF,E1,59"}),  // RSTDISBL programmed
+        on(setSim, chip + QStringList{"--set", "FC,F1,D9"}),      // lock bits and a start-up time bit
+        on(forcedSim, chip + QStringList{"--set", "FC,F1,59", "--force"}),
+    };
+    RunAll(runs);
+
+    ASSERT_EQ(runs[0].status, 0) << runs[0].err.toStdString();
+    EXPECT_TRUE(runs[0].out.startsWith(QStringLiteral("ATMega8: FF,E1,D9\nByte 1  FF  11111111\n  bit 0  LB1        1\n")))
+        << runs[0].out.toStdString();
+    EXPECT_TRUE(runs[0].out.contains(QStringLiteral("  bit 7  RSTDISBL   1\n")));
+    EXPECT_TRUE(runs[0].out.contains(QStringLiteral("  bit 5  SPIEN      0  programmed\n")));
+
+    EXPECT_EQ(runs[1].status, 2);
+    EXPECT_TRUE(runs[1].err.contains(QStringLiteral("RSTDISBL (byte 3 bit 7): 1 -> 0"))) << runs[1].err.toStdString();
+    EXPECT_TRUE(runs[1].err.contains(QStringLiteral("Nothing was sent. Add --force")));
+    EXPECT_TRUE(runs[1].out.isEmpty());
+
+    // What is shown after a set is what the chip read back.
+    ASSERT_EQ(runs[2].status, 0) << runs[2].err.toStdString();
+    EXPECT_TRUE(runs[2].out.startsWith(QStringLiteral("ATMega8: FC,F1,D9\n")));
+    EXPECT_TRUE(runs[2].err.contains(QStringLiteral("Lock and fuse bytes of ATMega8 set: FC,F1,D9")));
+    ASSERT_EQ(runs[3].status, 0) << runs[3].err.toStdString();
+    EXPECT_TRUE(runs[3].out.startsWith(QStringLiteral("ATMega8: FC,F1,59\n")));
+
+    EXPECT_EQ(locksSent(logRefused), 0);
+    EXPECT_EQ(locksSent(logForced), 1);
+}
+
+// A programmer that stops answering ends the command after --timeout, never
+// a hang: in the lock's wait, and in the connection handshake.
+TEST_F(CliEndToEnd, SilentProgrammerEndsTheCommandAfterTheTimeout)
+{
+    START_SIM(lockSilent, "--lock-silent");
+    START_SIM(silent, "--silent");
+    std::vector<CliRun> runs{
+        on(lockSilent, {"--lang", "en", "--timeout", "0.5", "--chip", "ATMega8", "fuses", "--set", "FF,E1,D9"}),
+        on(silent, {"--lang", "en", "--timeout", "0.5", "--chip", "ATMega8", "identify"}),
+        QStringList{"--lang", "en", "--port", "/dev/no-such-programmer", "--chip", "ATMega8", "identify"},
+        QStringList{"--lang", "en", "--chip", "ATMega8", "identify"},  // CORVENA_PORTS="": no port at all
+    };
+    RunAll(runs);
+    EXPECT_EQ(runs[0].status, 4) << runs[0].err.toStdString();
+    EXPECT_TRUE(runs[0].err.contains(QStringLiteral("the programmer was silent for 0.5 s; the command was stopped (--timeout)")))
+        << runs[0].err.toStdString();
+    EXPECT_EQ(runs[1].status, 3) << runs[1].err.toStdString();
+    EXPECT_TRUE(runs[1].err.contains(QStringLiteral("no programmer answered on ") + silent.pty())) << runs[1].err.toStdString();
+    EXPECT_EQ(runs[2].status, 3);
+    EXPECT_TRUE(runs[2].err.contains(QStringLiteral("/dev/no-such-programmer"))) << runs[2].err.toStdString();
+    EXPECT_EQ(runs[3].status, 3);
+    EXPECT_TRUE(runs[3].err.contains(QStringLiteral("there is no serial port to search"))) << runs[3].err.toStdString();
+}
+
+// Without --port the ports are searched as Corvena searches them.
+TEST_F(CliEndToEnd, SearchFindsTheProgrammerBehindASilentPort)
+{
+    START_SIM(silent, "--silent");
+    START_SIM(sim);
+    const QString ports = QStringLiteral("CORVENA_PORTS=%1::%2").arg(silent.pty(), sim.pty());
+    const CliRun identify = RunCli({"-q", "--chip", "AT89C51", "identify"}, {ports});
+    EXPECT_EQ(identify.status, 0) << identify.err.toStdString();
+    EXPECT_TRUE(identify.out.startsWith(QStringLiteral("1E51")));
+    const CliRun listed = RunCli({"--lang", "en", "ports"}, {ports});
+    EXPECT_EQ(listed.status, 0) << listed.err.toStdString();
+    EXPECT_EQ(listed.out, QStringLiteral("1\t%1\tno answer\n3\t%2\tprogrammer answers\n").arg(silent.pty(), sim.pty()));
+}
+
+TEST_F(CliEndToEnd, EepromRoundTripAndSerialErase)
+{
+    START_SIM(avr);
+    START_SIM(serial);
+    QByteArray eeprom(64, Qt::Uninitialized);
+    for (int i = 0; i < 64; ++i)
+        eeprom[i] = static_cast<char>(i * 37 + 11);
+    Write(path("eeprom.bin"), eeprom);
+    std::vector<CliRun> first{
+        on(avr, {"--chip", "ATTiny13", "eeprom-write", path("eeprom.bin")}),
+        on(serial, {"--chip", "93C46", "erase"}),
+    };
+    RunAll(first);
+    ASSERT_EQ(first[0].status, 0) << first[0].err.toStdString();
+    ASSERT_EQ(first[1].status, 0) << first[1].err.toStdString();
+    std::vector<CliRun> then{
+        on(avr, {"--chip", "ATTiny13", "eeprom-read", path("back.hex")}),
+        on(serial, {"--chip", "93C46", "read", path("blank.bin")}),
+    };
+    RunAll(then);
+    ASSERT_EQ(then[0].status, 0) << then[0].err.toStdString();
+    EXPECT_EQ(ReadIntelHex(Read(path("back.hex"))).bytes, eeprom);
+    ASSERT_EQ(then[1].status, 0) << then[1].err.toStdString();
+    EXPECT_EQ(Read(path("blank.bin")), QByteArray(128, '\xFF'));
+}
+
+// On a terminal the progress line is drawn in place on standard error.
+TEST_F(CliEndToEnd, ProgressLineOnATerminal)
+{
+    START_SIM(sim);
+    int master = -1, slave = -1;
+    char name[256] = {};
+    ASSERT_EQ(::openpty(&master, &slave, name, nullptr, nullptr), 0);
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("CORVENA_PORTS"), QString());
+    p.setProcessEnvironment(env);
+    p.setStandardErrorFile(QString::fromLocal8Bit(name));
+    p.start(QStringLiteral(CORVENA_CLI_BIN), on(sim, {"--lang", "en", "--chip", "AT89C1051", "read", path("a.bin")}));
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 0);
+    ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
+    QByteArray shown;
+    char chunk[4096];
+    for (ssize_t n; (n = ::read(master, chunk, sizeof chunk)) > 0;)
+        shown.append(chunk, n);
+    ::close(master);
+    ::close(slave);
+    EXPECT_TRUE(shown.contains("\r\x1b[KReading chip ... [")) << shown.constData();
+    EXPECT_TRUE(shown.contains("] 100%")) << shown.constData();
+    EXPECT_TRUE(shown.contains("Read 1024 bytes of AT89C1051 into")) << shown.constData();
+}
+
+// Bad arguments end with status 2 before any port is touched (there is none:
+// CORVENA_PORTS is empty, so a command that went on would end with 3).
+TEST_F(CliEndToEnd, BadArgumentsEndWithTwoAndSayWhy)
+{
+    struct Case {
+        QStringList args;
+        const char* said;
+    };
+    const std::vector<Case> cases{
+        {{}, "no command given"},
+        {{"frobnicate"}, "unknown command frobnicate"},
+        {{"--chip", "ATMega8", "--bogus", "identify"}, "unknown option --bogus"},
+        {{"read", "a.bin"}, "read needs --chip NAME"},
+        {{"--chip", "ATMega8", "read"}, "read needs a FILE"},
+        {{"--chip", "atmega8", "identify"}, "the catalogue has no chip named atmega8\nclose names: ATMega8,"},
+        {{"--chip", "PIC16F84", "identify"}, "'corvena-cli chips' lists every chip."},
+        {{"--chip", "ATMega8", "erase"}, "ATMega8 is no serial EEPROM"},
+        {{"--chip", "24C02", "identify"}, "24C02 is a serial EEPROM"},
+        {{"--chip", "AT89C51", "fuses"}, "AT89C51 is no AVR chip: only AVR chips have fuse bits"},
+        {{"--chip", "AT89C51", "eeprom-read", "e.bin"}, "only AVR chips have a data EEPROM"},
+        {{"--chip", "ATMega8", "write", "image.txt"}, "cannot tell the format of image.txt"},
+        {{"--chip", "ATMega8", "--format", "srec", "write", "a.hex"}, "--format takes hex or bin, not srec"},
+        {{"--chip", "ATMega8", "--timeout", "0", "identify"}, "--timeout takes seconds from 0.1 to 3600, not 0"},
+        {{"--chip", "ATMega8", "--no-verify", "verify", "a.hex"}, "--no-verify does not go with verify"},
+        {{"--chip", "ATMega8", "fuses", "--set", "FF,E1"}, "--set for ATMega8 takes 3 hex bytes separated by commas (B1,B2,B3), not \"FF,E1\""},
+        {{"--chip", "ATMega48", "fuses", "--set", "FF,62,DF"}, "takes 4 hex bytes"},
+        {{"--chip", "ATMega8", "identify", "extra"}, "unexpected argument: extra"},
+    };
+    std::vector<CliRun> runs;
+    for (const Case& c : cases)
+        runs.push_back({QStringList{"--lang", "en"} + c.args});
+    runs.push_back(QStringList{"frobnicate"});  // Vietnamese by default
+    RunAll(runs);
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const QString args = cases[i].args.join(QLatin1Char(' '));
+        EXPECT_EQ(runs[i].status, 2) << args.toStdString() << "\n" << runs[i].err.toStdString();
+        EXPECT_TRUE(runs[i].err.contains(QString::fromUtf8(cases[i].said))) << args.toStdString() << "\n" << runs[i].err.toStdString();
+        EXPECT_TRUE(runs[i].out.isEmpty()) << args.toStdString();
+    }
+    EXPECT_EQ(runs.back().status, 2);
+    EXPECT_TRUE(runs.back().err.contains(QStringLiteral(u"corvena-cli: Không biết lệnh frobnicate\nXem 'corvena-cli --help'.")))
+        << runs.back().err.toStdString();
+}
+
+// Files that cannot be read, would not fit, or would be lost end the command
+// with status 5 before the programmer is looked for (none is there).
+TEST_F(CliEndToEnd, UnreadableRefusedAndProtectedFilesEndWithFive)
+{
+    Write(path("badsum.hex"), ":0400000001020304F0\r\n:00000001FF\r\n");
+    Write(path("empty.bin"), QByteArray());
+    Write(path("big.bin"), QByteArray(1025, '\x01'));
+    Write(path("eeprom65.bin"), QByteArray(65, '\x01'));
+    Write(path("user.bin"), "the user's own file");
+    ASSERT_TRUE(QDir(dir_.path()).mkdir(QStringLiteral("folder.hex")));
+    struct Case {
+        QStringList args;
+        const char* said;
+    };
+    const std::vector<Case> cases{
+        {{"--chip", "ATTiny13", "write", path("missing.hex")}, "Cannot open the file: "},
+        {{"--chip", "ATTiny13", "write", path("folder.hex")}, "Not a file"},
+        {{"--chip", "ATTiny13", "write", path("badsum.hex")}, "The HEX file has 1 bad lines"},
+        {{"--chip", "ATTiny13", "verify", path("empty.bin")}, "The file holds no data."},
+        {{"--chip", "ATTiny13", "write", path("big.bin")}, "holds 1025 bytes, more than the 1024 bytes of ATTiny13"},
+        {{"--chip", "ATTiny13", "eeprom-write", path("eeprom65.bin")}, "holds 65 bytes, more than the 64 bytes of EEPROM ATTiny13"},
+        // Every byte of this bootloader lies above 64 KB.
+        {{"--chip", "ATMega8", "write", QStringLiteral(CORVENA_TEST_DATA "/hex/stk500boot_v2_mega2560.hex")},
+         "has data at addresses of 64 KB and above"},
+        {{"--chip", "ATMega8", "read", path("user.bin")}, "user.bin exists; add --force to replace it"},
+        {{"--chip", "ATMega8", "read", path("no/such/folder/a.bin")}, "Cannot save the file: "},
+    };
+    std::vector<CliRun> runs;
+    for (const Case& c : cases)
+        runs.push_back({QStringList{"--lang", "en"} + c.args});
+    RunAll(runs);
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const QString args = cases[i].args.join(QLatin1Char(' '));
+        EXPECT_EQ(runs[i].status, 5) << args.toStdString() << "\n" << runs[i].err.toStdString();
+        EXPECT_TRUE(runs[i].err.contains(QString::fromUtf8(cases[i].said))) << args.toStdString() << "\n" << runs[i].err.toStdString();
+    }
+    EXPECT_EQ(Read(path("user.bin")), QByteArray("the user's own file"));
+}
+
+TEST_F(CliEndToEnd, ChipsHelpAndVersion)
+{
+    std::vector<CliRun> runs{QStringList{"chips"}, QStringList{"--help"}, QStringList{"--lang", "en", "-h"},
+                             QStringList{"--version"}};
+    RunAll(runs);
+    for (const CliRun& r : runs)
+        EXPECT_EQ(r.status, 0) << r.args.join(QLatin1Char(' ')).toStdString();
+    const QStringList chips = runs[0].out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    EXPECT_EQ(chips.size(), 1 + 13 + 18 + 4 + 14);
+    EXPECT_TRUE(chips.contains(QStringLiteral("ATMega8\tMCU Atmel AVR\t8192\t512")));
+    EXPECT_TRUE(chips.contains(QStringLiteral("24C512\tSerial\t65536\t0")));
+    EXPECT_TRUE(runs[1].out.contains(QStringLiteral(u"Mã thoát: 0 xong, 1 kiểm tra thấy khác")));
+    EXPECT_TRUE(runs[2].out.contains(QStringLiteral("Exit status: 0 done, 1 verify found a difference, 2 usage error")));
+    EXPECT_TRUE(runs[3].out.startsWith(QStringLiteral("corvena-cli ")));
+}
