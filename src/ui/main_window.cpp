@@ -452,9 +452,10 @@ void Interface::stopTimer1()
 
 void Interface::onTimer1()
 {
-    // The operation that runs ends itself (Timer1 ticks again after it).
-    if (operationRunning_)
-        return;
+    // Every operation stops Timer1 when it starts, so a tick inside one falls
+    // after the operation took its end and went on waiting (the lock's pause
+    // before it identifies the chip, the write's chained steps): its handshake
+    // runs there, and the programmer sees the handshake before what follows.
     ConnectHandshake(*link_, *this, *this, *this);
 }
 

@@ -69,15 +69,20 @@ TEST_F(LockEndToEnd, IdentifyConfigureLockAndIdentifyAgain)
     EXPECT_EQ(window->chipConfig(), (ChipConfig{255, 224, 217, 255}));
 
     // The programmer received "D", the frame (size in bytes) and exactly the
-    // three bytes chosen, then the signature command.
+    // three bytes chosen, then the handshake of the Timer1 tick in the pause
+    // ("T" until "OK", then "Y"), then the signature command.
     const QByteArray line = received();
     const QByteArray lock = Frame('D', {13, 8, 0, 32, 0});
     ASSERT_EQ(line.count(lock), 1) << line.toHex().constData();
     const qsizetype at = line.indexOf(lock);
     EXPECT_EQ(line.mid(at + lock.size(), 3), QByteArray::fromHex("FFE0D9"));
     const QByteArray after = line.mid(at + lock.size() + 3);
-    EXPECT_TRUE(after.startsWith(Frame('E', {13, 8, 0, 32, 0}))) << after.toHex().constData();
-    EXPECT_EQ(line.count(Frame('E', {13, 8, 0, 32, 0})), 2);
+    const QByteArray identify = Frame('E', {13, 8, 0, 32, 0});
+    ASSERT_TRUE(after.contains(identify)) << after.toHex().constData();
+    const QByteArray between = after.left(after.indexOf(identify));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^T+Y$")).match(QString::fromLatin1(between)).hasMatch())
+        << after.toHex().constData();
+    EXPECT_EQ(line.count(identify), 2);
 }
 
 TEST_F(LockEndToEnd, CancelSendsNothingAndLeavesTheWindowUsable)
