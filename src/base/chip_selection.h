@@ -11,7 +11,8 @@ public:
     virtual QString selectedGroup() const = 0;  // the group's name (ListManufacture)
     virtual int selectedChipIndex() const = 0;  // the chip's position in its group, -1 for none
     virtual QString chipName() const = 0;       // the chip's name as shown (name_chip)
-    virtual QString chipListText() const = 0;   // the text of the chip list's edit field
+    // The name of the chip list's selected row ("" when none is selected).
+    virtual QString chipListText() const = 0;
     // Selects the chip at `position` of the current group and runs the chip
     // selection, also for the chip already selected; no chip there: nothing.
     virtual void selectChipPosition(int position) = 0;

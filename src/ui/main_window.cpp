@@ -121,6 +121,8 @@ void Interface::buildControls()
     connect(chipList_, &SimpleComboBox::currentIndexChanged, this, [this](int row) {
         if (row >= 0)
             chipSelection();
+        else
+            nameChip_->clear();  // no chip picked: the operations refuse until one is
     });
 
     for (const MainButtonRow& row : MainButtonTable()) {
@@ -371,7 +373,9 @@ QString Interface::chipName() const
 
 QString Interface::chipListText() const
 {
-    return chipList_->text();
+    // The selected row, never the edit field's text: typed text that names no
+    // row of the list selects nothing.
+    return chipList_->itemText(chipList_->currentIndex());
 }
 
 void Interface::selectChipPosition(int position)

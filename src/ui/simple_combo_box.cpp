@@ -20,6 +20,19 @@ SimpleComboBox::SimpleComboBox(QWidget* parent) : QWidget(parent)
             edit_->setText(list_->item(row)->text());
         emit currentIndexChanged(row);
     });
+    // Typing selects the row whose text is exactly what was typed; any other
+    // text leaves no row selected, so nothing reads a chip the user did not pick.
+    connect(edit_, &QLineEdit::textEdited, this, [this](const QString& typed) {
+        int match = -1;
+        for (int row = 0; row < list_->count() && match < 0; ++row)
+            if (list_->item(row)->text() == typed)
+                match = row;
+        if (match == list_->currentRow())
+            return;
+        if (match < 0)
+            list_->clearSelection();
+        list_->setCurrentRow(match);
+    });
     // A click on the row already selected shows its text again in the edit field.
     connect(list_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
         if (item && edit_->text() != item->text())

@@ -10,6 +10,8 @@ class QListWidget;
 // under it. Every change of the selected row, by mouse, arrow keys or
 // program, is reported by currentIndexChanged; the edit field then shows the
 // row's text. Arrow and page keys in the edit field move the selection.
+// Typing in the edit field selects the row whose text is exactly the typed
+// text, and leaves no row selected (row -1 reported) for any other text.
 class SimpleComboBox : public QWidget {
     Q_OBJECT
 public:

@@ -476,6 +476,38 @@ TEST_F(MainWindowTest, ArrowKeysRunTheChipSelection)
     EXPECT_EQ(window->selectedChipIndex(), 2);
 }
 
+TEST_F(MainWindowTest, TypingPicksOnlyTheChipNamedExactly)
+{
+    window->show();
+    selectGroup("MCU Atmel AVR");
+    ASSERT_EQ(window->chipName(), "ATTiny13");
+    QLineEdit* edit = window->chipList()->edit();
+    struct Typed {
+        const char* text;
+        int position;  // -1: no chip picked
+        const char* name;
+    };
+    const Typed cases[] = {
+        {"ATMega8", 8, "ATMega8"},
+        {"ATMega", -1, ""},
+        {"atmega16", -1, ""},
+        {"ATMega16", 10, "ATMega16"},
+        {"ATMega16 ", -1, ""},
+        {"AT89C51", -1, ""},  // a chip of another group
+        {"ATTiny13", 0, "ATTiny13"},
+    };
+    for (const Typed& c : cases) {
+        SCOPED_TRACE(c.text);
+        edit->selectAll();
+        QTest::keyClicks(edit, QString::fromLatin1(c.text));
+        EXPECT_EQ(window->selectedChipIndex(), c.position);
+        EXPECT_EQ(window->chipListText(), c.name);
+        EXPECT_EQ(window->nameChip()->text(), c.name);
+        EXPECT_EQ(edit->text(), c.text);  // what was typed stays in the field
+    }
+    EXPECT_EQ(window->state().familyCode, 11);
+}
+
 TEST_F(MainWindowTest, ArrowKeysInTheGroupListRunTheGroupSelection)
 {
     window->show();
