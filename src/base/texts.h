@@ -137,6 +137,11 @@ inline constexpr char kClearBufferButton[] = "Xo1a bo65 d9e65m";
 inline constexpr char kConfigWindowCaption[] = "Configuration and Security bits";
 inline constexpr char kCancelButton[] = "Bo3 qua";
 inline constexpr char kConfigHint[] = "D9a1nh da61u cho5n cho5n tu7o7ng d9u7o7ng ga1n gia1 tri5 0 cho bit";
+// The configuration window before the chip's configuration was read: no
+// identification since start-up, or one of another chip.
+inline constexpr char kConfigUnknown[] =
+    "Chu7a bie61t ca61u hi2nh cu3a chip na2y: chu7a d9o5c chu74 ky1 chip. "
+    "Xin nha65n da5ng chip (d9o5c chu74 ky1) tru7o71c khi d9a85t ca61u hi2nh.";
 // VNI-Windows bytes.
 inline constexpr char kChipLockedStored[] =
     "Hie\u00E4n th\u00F4\u00F8i Chip na\u00F8y \u00F1ang \u00F4\u00FB tra\u00EFng tha\u00F9i Lock";

@@ -43,6 +43,9 @@ void ApplyReply(OperationContext& ctx, const QByteArray& reply)
         if (position >= 0 && position < int(ChipsOfGroup(group).size())) {
             ctx.selection.selectChipPosition(position);
             outcome = VniToUnicode(texts::kResultIdentified) + ctx.selection.chipName();
+            // An AVR chip that its signature named: its configuration is known.
+            if (IsAvrGroup(group))
+                ctx.chipConfig.readFrom = ctx.selection.chipListText();
         }
     }
     ctx.progress.setResult(outcome);
@@ -71,6 +74,7 @@ void IdentifySignature(OperationContext& ctx)
 
     ctx.chipConfig.byte1 = 0;
     ctx.chipConfig.byte2 = 0;
+    ctx.chipConfig.readFrom.clear();
     ctx.session.restoreNormalHeight();
     ctx.session.stopTimer1();
     link.setRts(true);

@@ -19,6 +19,13 @@ namespace {
 constexpr int kClientWidth = 7800;
 constexpr int kClientHeight = 4110;
 
+// The clock presets, under the buttons; the window grows by their height.
+constexpr int kClockLeft = 120;
+constexpr int kClockTop = 4080;
+constexpr int kClockWidth = 7455;
+constexpr int kClockHeight = 375;
+constexpr int kHeightWithClock = kClockTop + kClockHeight + 120;
+
 // Frames "Byte 1" to "Byte 4".
 constexpr int kFrameLeft[4] = {120, 2040, 3960, 5880};
 constexpr int kFrameTop = 120;
@@ -72,18 +79,21 @@ ConfigurationWindow::ConfigurationWindow(const ChipConfig& config, const QString
     okButton_ = new QPushButton(this);
     okButton_->setObjectName(QStringLiteral("button_ok"));
     okButton_->setGeometry(TwipsRect(1440, 3480, 1335, 495));
-    okButton_->setEnabled(true);
+    // Enabled only once boxes show what the chip holds (step 5).
+    okButton_->setEnabled(false);
 
     hint_ = new QLabel(this);
     hint_->setObjectName(QStringLiteral("Label1"));
     hint_->setGeometry(TwipsRect(2880, 3480, 4695, 495));
     hint_->setWordWrap(true);
 
-    // Below the visible client area; reached through the keyboard focus.
+    // Shown, under the buttons in a window grown to hold it, only when it has
+    // presets: a hidden list takes no focus, so no key changes a box unseen.
     clockList_ = new QComboBox(this);
     clockList_->setObjectName(QStringLiteral("easy_Clock"));
     clockList_->setEditable(false);
-    clockList_->setGeometry(TwipsRect(120, 5760, 7455, 375));
+    clockList_->setGeometry(TwipsRect(kClockLeft, kClockTop, kClockWidth, kClockHeight));
+    clockList_->hide();
 
     // Focus order: the boxes, then button_cancel, button_ok and easy_Clock.
     QWidget* previous = boxes_[0];
@@ -137,7 +147,13 @@ void ConfigurationWindow::runOpeningSteps(const ChipConfig& config, const QStrin
         box->setText(QStringLiteral("0"));
     }
 
-    // 3. A lock byte other than all ones: the notice, and nothing more.
+    // 3. Bytes not read from this chip, or a lock byte other than all ones:
+    // the notice, and nothing more. OK stays disabled: only cancelling is
+    // possible, and nothing the user could not see is sent.
+    if (!config.knownFor(chipListText)) {
+        questions_.showMessage(QString(), VniToUnicode(texts::kConfigUnknown));
+        return;
+    }
     if (config.byte1 != 255) {
         questions_.showMessage(QString(), VniWindowsToUnicode(texts::kChipLockedStored));
         return;
@@ -160,6 +176,8 @@ void ConfigurationWindow::runOpeningSteps(const ChipConfig& config, const QStrin
         const QSignalBlocker block(clockList_);
         clockList_->addItems(ClockPresetTexts());
         clockList_->setCurrentIndex(-1);
+        setFixedSize(TwipsToPixels(kClientWidth), TwipsToPixels(kHeightWithClock));
+        clockList_->show();
     }
 }
 

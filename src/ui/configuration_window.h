@@ -21,8 +21,9 @@ class QPushButton;
 class ConfigurationWindow : public QDialog {
     Q_OBJECT
 public:
-    // Runs the opening steps at once: a chip whose lock byte is not 255 gets
-    // the locked-chip notice (questions.showMessage) before the window shows.
+    // Runs the opening steps at once: bytes not read from this chip, or a lock
+    // byte other than 255, get a notice (questions.showMessage) before the
+    // window shows, and leave OK disabled.
     ConfigurationWindow(const ChipConfig& config, const QString& chipListText, FuseSelection& selection,
                         UserQuestions& questions, const QPixmap& background = {}, QWidget* parent = nullptr);
 

@@ -91,7 +91,7 @@ TEST_F(LockEndToEnd, CancelSendsNothingAndLeavesTheWindowUsable)
     ASSERT_TRUE(waitConnected());
     window->groupList()->setCurrentRow(int(GroupNames().indexOf(QString::fromLatin1(kGroupAvr))));
     window->chipList()->setCurrentIndex(8);
-    window->chipConfig() = ChipConfig{255, 225, 217, 255};
+    window->chipConfig() = ChipConfig{255, 225, 217, 255, QStringLiteral("ATMega8")};
     // The handshake's "Y" reaches the programmer's log a moment after the
     // window is enabled; it belongs before the mark.
     ASSERT_TRUE(QTest::qWaitFor([&] { return received().endsWith('Y'); }, 5000));

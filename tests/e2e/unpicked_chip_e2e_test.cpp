@@ -66,7 +66,7 @@ TEST_F(UnpickedChip, TheExactNameOfAChipPicksItForTheFrameAndTheFuseWindowAlike)
     ASSERT_TRUE(waitConnected());
     window->groupList()->setCurrentRow(int(GroupNames().indexOf(QString::fromLatin1(kGroupAvr))));
     ASSERT_EQ(window->chipName(), QStringLiteral("ATTiny13"));
-    window->chipConfig() = ChipConfig{255, 225, 217, 255};
+    window->chipConfig() = ChipConfig{255, 225, 217, 255, QStringLiteral("ATMega8")};
 
     type(QStringLiteral("ATMega8"));
     EXPECT_EQ(window->selectedChipIndex(), 8);

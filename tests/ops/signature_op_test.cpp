@@ -58,6 +58,35 @@ TEST(SignatureOp, Atmega8IsIdentifiedFromTheProgrammersAnswer)
     EXPECT_EQ(b.host.count("setWindowEnabled:1"), 0);
 }
 
+TEST(SignatureOp, TheConfigurationIsKnownOnlyForTheAvrChipItsSignatureNamed)
+{
+    struct Case {
+        const char* what;
+        const char* chip;
+        EmulatorKnobs knobs;
+        const char* known;  // the chip the bytes count for afterwards, "" for none
+    };
+    EmulatorKnobs silent;
+    silent.signatureSilent = true;
+    EmulatorKnobs noChip;
+    noChip.signatureReply = "FFFFFF";
+    const Case cases[] = {
+        {"an AVR chip identified", "ATMega8", {}, "ATMega8"},
+        {"another AVR chip in the socket", "ATTiny13", [] { EmulatorKnobs k; k.signatureReply = "1E9307E1D9FFFF"; return k; }(), "ATMega8"},
+        {"no answer", "ATMega8", silent, ""},
+        {"no chip in the socket", "ATMega8", noChip, ""},
+        {"not an AVR chip", "AT89C51", {}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bench b(c.knobs);
+        b.select(c.chip);
+        b.config = ChipConfig{255, 225, 217, 255, QStringLiteral("ATMega16")};  // an earlier identification
+        IdentifySignature(b.ctx);
+        EXPECT_EQ(b.config.readFrom, QString::fromLatin1(c.known));
+    }
+}
+
 TEST(SignatureOp, ByteOneAndTwoAreClearedEvenWhenTheReplyLeavesThem)
 {
     // An Atmel 8051: the row sets no configuration byte.

@@ -13,12 +13,15 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
 namespace {
 
 const QString kLockedNotice = QStringLiteral("Hiện thời Chip này đang ở trạng thái Lock");
+const QString kUnknownNotice = QStringLiteral("Chưa biết cấu hình của chip này: chưa đọc chữ ký chip. "
+                                              "Xin nhận dạng chip (đọc chữ ký) trước khi đặt cấu hình.");
 
 // A window opened the way the lock opens it, with the main window's messages recorded.
 struct Opened {
@@ -27,11 +30,16 @@ struct Opened {
     QStringList notices;
     std::unique_ptr<ConfigurationWindow> window;
 
-    Opened(const ChipConfig& config, const QString& chip, FuseSelection start = {})
+    // The bytes as an identification of `chip` left them, unless `readFrom`
+    // names another chip ("" for none read since start-up).
+    Opened(const ChipConfig& config, const QString& chip, FuseSelection start = {},
+           std::optional<QString> readFrom = std::nullopt)
         : selection(start)
     {
         main.onShowMessage = [this](const RecordingHost::Message& m) { notices << m.text; };
-        window = std::make_unique<ConfigurationWindow>(config, chip, selection, main);
+        ChipConfig read = config;
+        read.readFrom = readFrom.value_or(chip);
+        window = std::make_unique<ConfigurationWindow>(read, chip, selection, main);
     }
     QCheckBox* box(int i) const { return window->box(i); }
     QCheckBox* named(const char* name) const
@@ -60,7 +68,6 @@ TEST(ConfigurationWindow, WidgetsCarryTheirNamesTextsAndPlaces)
     ConfigurationWindow& w = *o.window;
     EXPECT_EQ(w.objectName(), QStringLiteral("Configuration_bits_AVR"));
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Configuration and Security bits"));
-    EXPECT_EQ(w.size(), QSize(520, 274));  // 7800 x 4110 twips
 
     for (int f = 0; f < 4; ++f) {
         auto* frame = w.findChild<QGroupBox*>(QStringLiteral("Frame1(%1)").arg(f));
@@ -89,12 +96,62 @@ TEST(ConfigurationWindow, WidgetsCarryTheirNamesTextsAndPlaces)
     EXPECT_EQ(cancel->geometry(), QRect(8, 232, 89, 33));
     EXPECT_EQ(ok->geometry(), QRect(96, 232, 89, 33));
     EXPECT_EQ(hint->geometry(), QRect(192, 232, 313, 33));
-    EXPECT_EQ(clock->geometry(), QRect(8, 384, 497, 25));
-    EXPECT_GE(clock->geometry().top(), w.height());  // below the visible client area
+    // Under the buttons, in a window grown by the list's height: in sight.
+    EXPECT_EQ(clock->geometry(), QRect(8, 272, 497, 25));
+    EXPECT_EQ(w.size(), QSize(520, 305));
+    EXPECT_LE(clock->geometry().bottom(), w.height());
+    EXPECT_FALSE(clock->isHidden());
     EXPECT_FALSE(clock->isEditable());
 }
 
-TEST(ConfigurationWindow, LockedChipBeforeAnySignatureRead)
+TEST(ConfigurationWindow, WithoutAPresetListTheWindowKeepsItsSizeAndTheListIsOutOfReach)
+{
+    for (const char* chip : {"ATTiny13", "ATMega16", "AT90S2313", "NoSuchChip"}) {
+        Opened o(ChipConfig{255, 225, 217, 255}, QString::fromLatin1(chip));
+        EXPECT_EQ(o.window->size(), QSize(520, 274)) << chip;  // 7800 x 4110 twips
+        EXPECT_TRUE(o.window->clockList()->isHidden()) << chip;
+        o.window->show();
+        o.window->okButton()->setFocus();
+        // Tab from OK goes round to the first box, never to the hidden list.
+        QTest::keyClick(o.window->okButton(), Qt::Key_Tab);
+        EXPECT_NE(QApplication::focusWidget(), o.window->clockList()) << chip;
+    }
+}
+
+TEST(ConfigurationWindow, UnknownBytesOfferNothingToSend)
+{
+    struct Case {
+        const char* what;
+        ChipConfig config;
+        QString readFrom;
+    };
+    const Case cases[] = {
+        {"no signature read since start-up", ChipConfig{0, 0, 0, 0}, QString()},
+        {"all ones, but never read", ChipConfig{255, 255, 255, 255}, QString()},
+        {"the bytes of another chip", ChipConfig{255, 225, 217, 255}, QStringLiteral("ATTiny13")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Opened o(c.config, QStringLiteral("ATMega8"), FuseSelection{1, 2, 3, 4, false}, c.readFrom);
+        EXPECT_EQ(o.notices, QStringList{kUnknownNotice});
+        EXPECT_TRUE(o.main.messages.front().caption.isEmpty());
+        for (int i = 0; i < kFuseBoxCount; ++i) {
+            EXPECT_FALSE(o.box(i)->isEnabled()) << i;
+            EXPECT_FALSE(o.box(i)->isChecked()) << i;
+        }
+        EXPECT_FALSE(o.window->okButton()->isEnabled());
+        EXPECT_TRUE(o.window->cancelButton()->isEnabled());
+        EXPECT_TRUE(o.window->clockList()->isHidden());
+        // OK cannot be pressed, by mouse or by keys: nothing is accepted.
+        o.window->show();
+        QTest::mouseClick(o.window->okButton(), Qt::LeftButton);
+        QTest::keyClick(o.window.get(), Qt::Key_Return);
+        EXPECT_FALSE(o.selection.accepted);
+        EXPECT_EQ(o.selection.byte1, 1);
+    }
+}
+
+TEST(ConfigurationWindow, LockedChipOffersNothingToSend)
 {
     Opened o(ChipConfig{0, 0, 0, 0}, QStringLiteral("ATMega8"));
     ASSERT_EQ(o.notices.size(), 1);
@@ -109,7 +166,7 @@ TEST(ConfigurationWindow, LockedChipBeforeAnySignatureRead)
         EXPECT_EQ(o.box(i)->text(), QStringLiteral("0"));
     }
     EXPECT_EQ(o.window->clockList()->count(), 0);
-    EXPECT_TRUE(o.window->okButton()->isEnabled());
+    EXPECT_FALSE(o.window->okButton()->isEnabled());
 }
 
 TEST(ConfigurationWindow, AnyLockByteButAllOnesGivesTheNotice)
@@ -126,16 +183,18 @@ TEST(ConfigurationWindow, AnyLockByteButAllOnesGivesTheNotice)
     EXPECT_TRUE(open.notices.isEmpty());
 }
 
-TEST(ConfigurationWindow, LockedStateEncodesAllOnesAndAccepts)
+TEST(ConfigurationWindow, LockedStateSendsNothing)
 {
+    // The four bytes of all-empty boxes (255 each) were once accepted here,
+    // bytes the user could neither see nor change.
     Opened o(ChipConfig{0, 12, 34, 56}, QStringLiteral("ATMega8"), FuseSelection{1, 2, 3, 4, false});
+    o.window->show();
     QTest::mouseClick(o.window->okButton(), Qt::LeftButton);
-    EXPECT_EQ(o.selection.byte1, 255);
-    EXPECT_EQ(o.selection.byte2, 255);
-    EXPECT_EQ(o.selection.byte3, 255);
-    EXPECT_EQ(o.selection.byte4, 255);
-    EXPECT_TRUE(o.selection.accepted);
-    EXPECT_EQ(o.window->result(), QDialog::Accepted);
+    EXPECT_EQ(o.selection.byte1, 1);
+    EXPECT_EQ(o.selection.byte4, 4);
+    EXPECT_FALSE(o.selection.accepted);
+    o.window->cancelButton()->click();
+    EXPECT_EQ(o.window->result(), QDialog::Rejected);
 }
 
 TEST(ConfigurationWindow, Atmega8TicksFromTheBytesRead)
@@ -396,7 +455,7 @@ TEST(ConfigurationWindow, RunShowsTheWindowModallyAndOkWritesTheSelection)
     });
     RecordingHost main;
     main.onShowMessage = [&](const RecordingHost::Message& m) { notices << m.text; };
-    ConfigurationWindow::Run(nullptr, ChipConfig{255, 225, 217, 255}, QStringLiteral("ATMega8"), selection, main);
+    ConfigurationWindow::Run(nullptr, ChipConfig{255, 225, 217, 255, QStringLiteral("ATMega8")}, QStringLiteral("ATMega8"), selection, main);
     EXPECT_TRUE(notices.isEmpty());
     EXPECT_TRUE(selection.accepted);
     EXPECT_EQ(selection.byte3, 217 - 8);
@@ -421,7 +480,7 @@ TEST(ConfigurationWindow, RunShowsTheLockedNoticeBeforeTheWindow)
             if (w->objectName() == QLatin1String("Configuration_bits_AVR") && w->isVisible())
                 windowVisibleDuringNotice = true;
     };
-    ConfigurationWindow::Run(nullptr, ChipConfig{0, 0, 0, 0}, QStringLiteral("ATMega8"), selection, main);
+    ConfigurationWindow::Run(nullptr, ChipConfig{0, 0, 0, 0, QStringLiteral("ATMega8")}, QStringLiteral("ATMega8"), selection, main);
     EXPECT_EQ(notices, QStringList{kLockedNotice});
     EXPECT_FALSE(windowVisibleDuringNotice);
     EXPECT_FALSE(selection.accepted);
