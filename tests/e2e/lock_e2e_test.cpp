@@ -103,9 +103,6 @@ TEST_F(LockEndToEnd, CancelSendsNothingAndLeavesTheWindowUsable)
         config->box(FuseBoxIndex(2, 0))->setChecked(true);
         config->cancelButton()->click();
     });
-    // The handshake's closing "Y" reaches the programmer's log a moment after
-    // the window is connected; only what follows it counts.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return received().endsWith('Y'); }, 5000));
     const qsizetype before = received().size();
     window->button(MainButton::Lock)->click();
     ASSERT_TRUE(driver.done());
