@@ -52,4 +52,5 @@ public:
     std::optional<FileChoice> askSaveFile() override { return std::nullopt; }
     void showPlainMessage(const QString&) override {}
     bool askStopWaiting(double) override { return false; }
+    bool askConfirmation(const QString&, const QString&) override { return false; }
 };

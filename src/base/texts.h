@@ -99,6 +99,19 @@ inline constexpr char kEraseDoneStored[] = "\u00D1a\u00F5 xoa\u00F9 xong chip !"
 
 // ---- Lock ------------------------------------------------------------------------------
 inline constexpr char kLocking[] = "D9ang Lock bits";
+// The question before configuration bytes that can lock the user out of the
+// chip. Captions, bit numbers and bytes are joined after the conversion.
+inline constexpr char kRiskyFusesCaption[] = "Ca3nh ba1o";
+inline constexpr char kRiskyFusesHead[] =
+    "Ca1c bit sau co1 the63 kho1a chip: sau khi ghi, bo65 na5p co1 the63 kho6ng na5p la5i d9u7o75c chip na2y.";
+inline constexpr char kRiskyFuseLine[] = "%1 (byte %2, bit %3): %4 -> %5, %6";
+inline constexpr char kRiskyResetDisabled[] = "ta81t cha6n RESET";
+inline constexpr char kRiskyDebugWire[] = "ba65t debugWIRE, cha6n RESET bi5 chie61m";
+inline constexpr char kRiskySerialProgOff[] = "ta81t na5p no61i tie61p (SPI)";
+inline constexpr char kRiskyClockChanged[] = "d9o63i nguo62n xung nhi5p";
+inline constexpr char kRiskyBytesBefore[] = "Cu4: %1";
+inline constexpr char kRiskyBytesAfter[] = "Mo71i: %1";
+inline constexpr char kRiskyFusesTail[] = "Va64n ghi ca1c byte na2y ?";
 inline constexpr char kLockCaption[] = "Successful Lock bit !";
 inline constexpr char kLockedHead[] = "D9a4 kho1a ";
 inline constexpr char kLockedTail[] = " tha2nh co6ng !";
@@ -177,6 +190,9 @@ inline constexpr char kReadGarbled[] =
 inline constexpr char kNoChipSelected[] = "Chu7a cho5n chip ! Xin cho5n mo65t chip trong danh sa1ch.";
 inline constexpr char kFileEmpty[] = "File kho6ng co1 du74 lie65u. Bo65 d9e65m giu74 nguye6n.";
 inline constexpr char kFileOpenFailed[] = "Kho6ng mo73 d9u7o75c file: ";
+// Before a save replaces a file that exists (%1: its name, joined after the conversion).
+inline constexpr char kReplaceFileCaption[] = "Lu7u file";
+inline constexpr char kReplaceFile[] = "%1 d9a4 co1.\nBa5n co1 muo61n thay the61 kho6ng ?";
 inline constexpr char kFileSaveFailed[] = "Kho6ng lu7u d9u7o75c file: ";
 inline constexpr char kFileTooLarge[] = "File qua1 lo71n (ho7n %1 MiB)";
 inline constexpr char kNotAFile[] = "Kho6ng pha3i la2 file";

@@ -33,6 +33,12 @@ public:
     // operation, false to keep waiting.
     virtual bool askStopWaiting(double silentSeconds) = 0;
 
+    // A question before something that cannot be undone (replacing a file,
+    // configuration bytes that can lock the user out of a chip): true only
+    // when the user said yes. No is the default answer; a front end that
+    // cannot ask answers no.
+    virtual bool askConfirmation(const QString& caption, const QString& text) = 0;
+
     // The lock and fuse bits of the chip: reads `config`, writes `selection`
     // (accepted when the user confirmed; left as it was when they cancelled).
     virtual void runConfigurationWindow(const ChipConfig& config, FuseSelection& selection) = 0;

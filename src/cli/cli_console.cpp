@@ -121,6 +121,13 @@ bool CliConsole::askStopWaiting(double silentSeconds)
     return true;
 }
 
+bool CliConsole::askConfirmation(const QString& caption, const QString& text)
+{
+    // Shown either way: what --force said yes to, or why nothing was done.
+    printNote(caption + QStringLiteral(": ") + text);
+    return settings_.force;
+}
+
 void CliConsole::runConfigurationWindow(const ChipConfig&, FuseSelection& selection)
 {
     if (!fuseBytes_)

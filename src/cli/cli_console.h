@@ -27,14 +27,16 @@ struct ProgrammerGone : std::runtime_error {
 // - the configuration window gives the bytes of fuses --set, or is cancelled;
 // - the handshake's every-tenth-attempt message lets the attempts go on until
 //   --timeout has passed, then ends the command (ProgrammerGone);
-// - Timer1 is a note that the handshake is due once the operation has ended
-//   (the window runs it 100 ms later; nothing ticks inside an operation);
+// - Timer1 ticks as the window's does: 0.1 s after it started, a wait of the
+//   operation (Timer1Pump) runs the handshake, as the lock's pause before its
+//   identification does; one still due when the operation ends runs then;
 // - the window, its height and its buttons do not exist.
 class CliConsole final : public UserQuestions, public SessionControl {
 public:
     struct Settings {
         bool quiet = false;
         double timeout = 5.0;
+        bool force = false;  // yes to the questions before what cannot be undone
     };
     CliConsole(TerminalProgress& progress, Clock& clock, Settings settings);
 
@@ -79,12 +81,20 @@ public:
     std::optional<FileChoice> askOpenFile() override;
     std::optional<FileChoice> askSaveFile() override { return std::nullopt; }
     bool askStopWaiting(double silentSeconds) override;
+    bool askConfirmation(const QString& caption, const QString& text) override;
     void runConfigurationWindow(const ChipConfig& config, FuseSelection& selection) override;
 
     // ---- SessionControl ----------------------------------------------------------------------
     void connectHandshake() override;
-    void startTimer1() override { timer1_ = true; }
+    void startTimer1() override
+    {
+        timer1_ = true;
+        timer1Started_ = clock_.now();
+    }
     void stopTimer1() override { timer1_ = false; }
+    // When Timer1's first tick falls (the window's Timer1 ticks every 0.1 s).
+    double timer1Due() const { return timer1Started_ + kTimer1Seconds; }
+    static constexpr double kTimer1Seconds = 0.1;
     void setWindowEnabled(bool) override {}
     void disableOperationButtons() override {}
     void enableButtonsForGroup() override {}
@@ -102,5 +112,6 @@ private:
     std::optional<FileChoice> fileToOpen_;
     std::optional<std::array<int, 4>> fuseBytes_;
     bool timer1_ = false;
+    double timer1Started_ = 0;
     double handshakeStarted_ = 0;
 };

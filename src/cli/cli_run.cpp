@@ -19,6 +19,7 @@
 #include "cli/image_files.h"
 #include "cli/port_finder.h"
 #include "cli/terminal_progress.h"
+#include "cli/timer1_pump.h"
 #include "link/link.h"
 #include "link/qt_serial_line.h"
 #include "ops/operation_context.h"
@@ -128,7 +129,7 @@ public:
           link_(port_, clock_, pump_, state_),
           progress_(stderr, !options.quiet && ::isatty(fileno(stderr)), clock_),
           selection_(state_, chip),
-          console_(progress_, clock_, {options.quiet, options.timeout}),
+          console_(progress_, clock_, {options.quiet, options.timeout, options.force}),
           ctx_{link_, selection_, progress_, console_, console_, state_, buffer_, chipConfig_, fuses_}
     {
         console_.attach(link_);
@@ -447,7 +448,7 @@ private:
     const CliOptions& o_;
     const ChipEntry& named_;
     SteadyClock clock_;
-    QtEventPump pump_;
+    Timer1Pump pump_{console_};  // the console is only reached once it exists
     SessionState state_;
     DataBuffer buffer_;
     ChipConfig chipConfig_;

@@ -2,6 +2,7 @@
 
 #include "chips/catalogue.h"
 #include "ops/lock_bytes.h"
+#include "ops/lockout_question.h"
 #include "ops/operation_runner.h"
 #include "ops/operations.h"
 #include "ops/signature_lock_frame.h"
@@ -72,6 +73,10 @@ void LockChip(OperationContext& ctx)
 
     if (avr) {
         ctx.questions.runConfigurationWindow(ctx.chipConfig, ctx.fuses);
+        // Bytes that can lock the user out are sent only when they said yes
+        // to them; no is a cancel.
+        if (ctx.fuses.accepted && !ConfirmRiskyFuses(ctx))
+            ctx.fuses.accepted = false;
         if (!ctx.fuses.accepted) {
             // Cancelled: nothing sent; the next handshake lowers DTR.
             ctx.session.setWindowEnabled(true);

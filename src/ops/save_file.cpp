@@ -19,6 +19,12 @@ void SaveProgramFile(OperationContext& ctx)
     const std::optional<FileChoice> choice = ctx.questions.askSaveFile();
     if (!choice)
         return;
+    // The dialog offers the name last chosen in either dialog, the file just
+    // opened among them: an existing file is replaced only when the user says so.
+    if (QFileInfo::exists(choice->path) &&
+        !ctx.questions.askConfirmation(VniToUnicode(texts::kReplaceFileCaption),
+                                       VniToUnicode(texts::kReplaceFile).arg(QDir::toNativeSeparators(choice->path))))
+        return;
 
     // Both filter entries write the same raw bytes; the name is used as typed.
     const qint64 size = WholeImageSize(LeadingNumber(ctx.selection.sizeChipCaption()));

@@ -618,6 +618,11 @@ bool Interface::askStopWaiting(double silentSeconds)
     return AskStopWaiting(dialogParent(), silentSeconds);
 }
 
+bool Interface::askConfirmation(const QString& caption, const QString& text)
+{
+    return AskConfirmation(dialogParent(), caption, text);
+}
+
 std::optional<FileChoice> Interface::askOpenFile()
 {
     return files_.askOpen(dialogParent());

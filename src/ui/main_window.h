@@ -145,6 +145,7 @@ public:
     std::optional<FileChoice> askOpenFile() override;
     std::optional<FileChoice> askSaveFile() override;
     bool askStopWaiting(double silentSeconds) override;
+    bool askConfirmation(const QString& caption, const QString& text) override;
     void runConfigurationWindow(const ChipConfig& config, FuseSelection& selection) override;
 
     // ---- SessionControl --------------------------------------------------------------------

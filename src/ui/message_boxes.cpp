@@ -26,3 +26,13 @@ bool AskStopWaiting(QWidget* parent, double silentSeconds)
     box.exec();
     return box.clickedButton() == stop;
 }
+
+bool AskConfirmation(QWidget* parent, const QString& caption, const QString& text)
+{
+    QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::Yes | QMessageBox::No, parent);
+    box.setObjectName(QStringLiteral("confirmation"));
+    box.setWindowIcon(pictures::AppIcon());
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}

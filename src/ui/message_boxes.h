@@ -9,3 +9,7 @@ void ShowPlainMessage(QWidget* parent, const QString& title, const QString& text
 // The programmer has been silent for `silentSeconds`: asks whether to stop
 // the operation or keep waiting. True to stop (the default button).
 bool AskStopWaiting(QWidget* parent, double silentSeconds);
+
+// A yes/no question about something that cannot be undone, No the default
+// button (Enter and Escape both answer no). True for yes.
+bool AskConfirmation(QWidget* parent, const QString& caption, const QString& text);

@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -291,6 +292,18 @@ TEST_F(CliEndToEnd, FusesShownSetAndGuarded)
 
     EXPECT_EQ(locksSent(logRefused), 0);
     EXPECT_EQ(locksSent(logForced), 1);
+    // What --force said yes to is shown, as the window's question shows it.
+    EXPECT_TRUE(runs[3].err.contains(QStringLiteral("RSTDISBL (byte 3, bit 7): 1 -> 0, disables the RESET pin")))
+        << runs[3].err.toStdString();
+    // As from the window: the lock, the handshake of Timer1's tick in the
+    // pause ("T" until "OK", then "Y"), then the identification's "E".
+    QByteArray forced = Read(logForced);
+    forced.replace('\n', QByteArray());
+    const QByteArray lock = "440D08002000FCF159";
+    ASSERT_TRUE(forced.contains(lock)) << forced.constData();
+    const QByteArray after = forced.mid(forced.indexOf(lock) + lock.size());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^(54)+59450D08002000")).match(QString::fromLatin1(after)).hasMatch())
+        << after.constData();
 }
 
 // A programmer that stops answering ends the command after --timeout, never

@@ -4,6 +4,8 @@
 
 #include "window_rig.h"
 
+#include <QMessageBox>
+
 namespace {
 
 using namespace e2e;
@@ -46,6 +48,14 @@ TEST_F(LockEndToEnd, IdentifyConfigureLockAndIdentifyAgain)
         box->setChecked(true);
         config->okButton()->click();
     });
+    // A clock bit changes: the lock-out question, answered yes.
+    QString question;
+    driver.expect([&](QWidget* modal) {
+        auto* confirm = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(confirm, nullptr) << modal->metaObject()->className();
+        question = confirm->text();
+        confirm->button(QMessageBox::Yes)->click();
+    });
     driver.expect(TakeMessage(messages));  // the lock's result
     driver.expect(TakeMessage(messages));  // the identification after it
     window->button(MainButton::Lock)->click();
@@ -53,6 +63,7 @@ TEST_F(LockEndToEnd, IdentifyConfigureLockAndIdentifyAgain)
     ASSERT_TRUE(driver.done());
     EXPECT_TRUE(driver.unexpected.isEmpty()) << driver.unexpected.join(" | ").toStdString();
     EXPECT_FALSE(ckselWasTicked);  // E1: CKSEL0 unprogrammed
+    EXPECT_TRUE(question.contains(QStringLiteral("CKSEL0 (byte 2, bit 0): 1 -> 0"))) << question.toStdString();
 
     const FuseSelection& chosen = window->fuses();
     EXPECT_TRUE(chosen.accepted);
@@ -83,6 +94,55 @@ TEST_F(LockEndToEnd, IdentifyConfigureLockAndIdentifyAgain)
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^T+Y$")).match(QString::fromLatin1(between)).hasMatch())
         << after.toHex().constData();
     EXPECT_EQ(line.count(identify), 2);
+}
+
+TEST_F(LockEndToEnd, ALockOutIsSentOnlyAfterYesAndNoIsTheDefault)
+{
+    window->connectHandshake();
+    ASSERT_TRUE(waitConnected());
+    window->groupList()->setCurrentRow(int(GroupNames().indexOf(QString::fromLatin1(kGroupAvr))));
+    window->chipList()->setCurrentIndex(8);
+
+    ModalDriver driver;
+    std::vector<Shown> messages;
+    driver.expect(TakeMessage(messages));
+    window->button(MainButton::Signature)->click();
+    ASSERT_TRUE(waitConnected());
+    ASSERT_TRUE(driver.done());
+    ASSERT_EQ(window->chipConfig(), (ChipConfig{255, 225, 217, 255}));
+
+    // RSTDISBL ticked (programmed), OK; the question comes with No as its
+    // default, and Enter answers it.
+    QString question;
+    bool noIsDefault = false;
+    driver.expect([&](QWidget* modal) {
+        auto* config = qobject_cast<ConfigurationWindow*>(modal);
+        ASSERT_NE(config, nullptr) << modal->metaObject()->className();
+        const auto captions = config->captions();
+        const auto it = std::find(captions.begin(), captions.end(), QStringLiteral("RSTDISBL"));
+        ASSERT_NE(it, captions.end());
+        config->box(int(it - captions.begin()))->setChecked(true);
+        config->okButton()->click();
+    });
+    driver.expect([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(box, nullptr) << modal->metaObject()->className();
+        question = box->text();
+        noIsDefault = box->defaultButton() == box->button(QMessageBox::No);
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return received().endsWith('Y'); }, 5000));
+    const qsizetype before = received().size();
+    window->button(MainButton::Lock)->click();
+    ASSERT_TRUE(driver.done());
+    EXPECT_TRUE(driver.unexpected.isEmpty()) << driver.unexpected.join(" | ").toStdString();
+    EXPECT_TRUE(noIsDefault);
+    EXPECT_TRUE(question.contains(QStringLiteral("RSTDISBL (byte 3, bit 7): 1 -> 0"))) << question.toStdString();
+    EXPECT_TRUE(question.contains(QStringLiteral("Cũ: FF E1 D9\nMới: FF E1 59"))) << question.toStdString();
+    // No is a cancel: nothing went to the programmer, the window is usable.
+    EXPECT_TRUE(window->windowEnabled());
+    EXPECT_FALSE(window->fuses().accepted);
+    EXPECT_EQ(received().mid(before), QByteArray()) << received().mid(before).toHex().constData();
 }
 
 TEST_F(LockEndToEnd, CancelSendsNothingAndLeavesTheWindowUsable)

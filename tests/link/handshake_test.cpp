@@ -57,6 +57,11 @@ public:
         ADD_FAILURE() << "askStopWaiting";
         return true;
     }
+    bool askConfirmation(const QString&, const QString&) override
+    {
+        ADD_FAILURE() << "askConfirmation";
+        return false;
+    }
     void runConfigurationWindow(const ChipConfig&, FuseSelection&) override { ADD_FAILURE() << "configuration window"; }
     void connectHandshake() override { ADD_FAILURE() << "connectHandshake"; }
     void restoreNormalHeight() override { ADD_FAILURE() << "restoreNormalHeight"; }

@@ -412,9 +412,50 @@ TEST(SaveFile, ReplacingALongerFileLeavesExactlyTheImage)
     Bench b(100);
     b.buffer.text = Hex(Pattern(100, 4));
     const QString path = b.write("old.bin", QByteArray(5000, '\x77'));
+    b.host.confirmAnswers = {true};
     b.save(path);
     EXPECT_EQ(ReadFile(path), Pattern(100, 4));
     EXPECT_EQ(QDir(b.dir.path()).entryList(QDir::Files), QStringList{"old.bin"});
+}
+
+TEST(SaveFile, AnExistingFileIsReplacedOnlyWhenTheUserSaysSo)
+{
+    // The HEX file just opened is the name the save dialog offers next.
+    Bench b(4096);
+    QByteArray hex;
+    for (int a = 0; a < 4096; a += 16)
+        hex += Record(a, Pattern(16, a)) + "\r\n";
+    hex += kEof + "\r\n";
+    const QString source = b.write("firmware.hex", hex);
+    b.load(source, 0);
+    ASSERT_EQ(b.host.lastStatus(), Opened());
+
+    const QString asked = VniToUnicode("%1 d9a4 co1.\nBa5n co1 muo61n thay the61 kho6ng ?").arg(QDir::toNativeSeparators(source));
+    // No (and the default, unscripted answer): the source stays as it was.
+    for (const std::deque<bool>& answers : {std::deque<bool>{false}, std::deque<bool>{}}) {
+        b.host.confirmAnswers = answers;
+        b.host.confirmations.clear();
+        b.save(source);
+        ASSERT_EQ(b.host.confirmations.size(), 1u);
+        EXPECT_EQ(b.host.confirmations[0].caption, QStringLiteral("Lưu file"));
+        EXPECT_EQ(b.host.confirmations[0].text, asked);
+        EXPECT_EQ(ReadFile(source), hex);
+        EXPECT_TRUE(b.host.plainMessages.empty());
+        EXPECT_TRUE(b.host.messages.empty());
+    }
+    EXPECT_EQ(QDir(b.dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"firmware.hex"});
+
+    // Yes: replaced by the image.
+    b.host.confirmAnswers = {true};
+    b.save(source);
+    EXPECT_EQ(ReadFile(source).size(), 4096);
+    EXPECT_EQ(b.host.plainMessages.size(), 1u);
+
+    // A new name is written without a question.
+    b.host.confirmations.clear();
+    b.save(b.path("new.bin"));
+    EXPECT_TRUE(b.host.confirmations.empty());
+    EXPECT_EQ(ReadFile(b.path("new.bin")).size(), 4096);
 }
 
 void ExpectSaveFailureTold(const Bench& b, const QString& path)
@@ -441,6 +482,7 @@ TEST(SaveFile, AFailedWriteLeavesTheOldFileAndNoPartialFile)
         struct rlimit small = before;
         small.rlim_cur = 1000;
         ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        b.host.confirmAnswers = {true};
         b.save(path);
         setrlimit(RLIMIT_FSIZE, &before);
         std::signal(SIGXFSZ, oldHandler);

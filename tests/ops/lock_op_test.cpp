@@ -16,7 +16,9 @@ QString LockedText(const QString& chip)
     return VniToUnicode("D9a4 kho1a ") + chip + VniToUnicode(" tha2nh co6ng !");
 }
 
-// The configuration window: OK with these bytes.
+// The configuration window: OK with these bytes, and yes to the question
+// that bytes able to lock the user out raise (the tests of the byte plan send
+// whatever was chosen; the question has tests of its own).
 void AcceptWith(Bench& b, int b1, int b2, int b3, int b4)
 {
     b.host.onConfigurationWindow = [=](const ChipConfig&, FuseSelection& s) {
@@ -26,6 +28,7 @@ void AcceptWith(Bench& b, int b1, int b2, int b3, int b4)
         s.byte4 = b4;
         s.accepted = true;
     };
+    b.host.confirmAnswers = {true};
 }
 
 TEST(LockBytes, PlanPerFamily)
@@ -248,6 +251,74 @@ TEST(LockOp, CancelInTheConfigurationWindowSendsNothing)
     EXPECT_EQ(b.pump.waits, 0);
     // DTR stays raised until the next handshake.
     EXPECT_TRUE(b.emulatorPort.dtr());
+}
+
+// The question before bytes that can lock the user out of the chip.
+TEST(LockOp, BytesThatCanLockTheUserOutAreSentOnlyAfterAYes)
+{
+    struct Case {
+        const char* what;
+        const char* chip;
+        ChipConfig before;
+        std::array<int, 4> chosen;
+        QStringList lines;  // the bits named, "" for no question at all
+        const char* bytes;  // "Cũ: ..." and "Mới: ..." lines
+    };
+    const Case cases[] = {
+        {"a safe change", "ATMega8", {255, 0xE1, 0xD9, 0xFF}, {0xFC, 0xD1, 0xD9, 0xFF}, {}, ""},
+        {"the reset pin", "ATMega8", {255, 0xE1, 0xD9, 0xFF}, {0xFF, 0xE1, 0x59, 0xFF},
+         {QStringLiteral("RSTDISBL (byte 3, bit 7): 1 -> 0, tắt chân RESET")}, "FF E1 D9|FF E1 59"},
+        {"clock source", "ATMega8", {255, 0xE1, 0xD9, 0xFF}, {0xFF, 0xE0, 0xD9, 0xFF},
+         {QStringLiteral("CKSEL0 (byte 2, bit 0): 1 -> 0, đổi nguồn xung nhịp")}, "FF E1 D9|FF E0 D9"},
+        // ATMega8 bytes on an ATTiny13: serial programming off and the reset pin taken.
+        {"another chip's bytes", "ATTiny13", {0xFF, 0x6A, 0xFF, 0xFF}, {0xFF, 0xEA, 0xFE, 0xFF},
+         {QStringLiteral("SPIEN (byte 2, bit 7): 0 -> 1, tắt nạp nối tiếp (SPI)"),
+          QStringLiteral("RSTDISBL (byte 3, bit 0): 1 -> 0, tắt chân RESET")},
+         "FF 6A FF|FF EA FE"},
+        {"debugWIRE", "ATMega48", {0xFF, 0x62, 0xDF, 0xFF}, {0xFF, 0x62, 0x9F, 0xFF},
+         {QStringLiteral("DWEN (byte 3, bit 6): 1 -> 0, bật debugWIRE, chân RESET bị chiếm")}, "FF 62 DF FF|FF 62 9F FF"},
+    };
+    for (const Case& c : cases) {
+        for (const bool yes : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (yes ? ", yes" : ", no"));
+            Bench b;
+            b.select(c.chip);
+            b.config = c.before;
+            b.config.readFrom = QString::fromLatin1(c.chip);
+            const auto [b1, b2, b3, b4] = c.chosen;
+            AcceptWith(b, b1, b2, b3, b4);
+            b.host.confirmAnswers = {yes};
+            LockChip(b.ctx);
+
+            if (c.lines.isEmpty()) {
+                EXPECT_TRUE(b.host.confirmations.empty());
+                EXPECT_TRUE(b.sent().startsWith("D")) << b.sent().toHex().constData();
+                continue;
+            }
+            ASSERT_EQ(b.host.confirmations.size(), 1u);
+            const RecordingHost::Message& q = b.host.confirmations[0];
+            EXPECT_EQ(q.caption, QStringLiteral("Cảnh báo"));
+            QStringList lines = q.text.split(QLatin1Char('\n'));
+            ASSERT_EQ(lines.size(), c.lines.size() + 4) << q.text.toStdString();
+            EXPECT_EQ(lines.first(), QStringLiteral("Các bit sau có thể khóa chip: sau khi ghi, bộ nạp có thể không nạp lại được chip này."));
+            EXPECT_EQ(lines.mid(1, c.lines.size()), c.lines);
+            const QStringList bytes = QString::fromLatin1(c.bytes).split(QLatin1Char('|'));
+            EXPECT_EQ(lines[c.lines.size() + 1], QStringLiteral("Cũ: ") + bytes[0]);
+            EXPECT_EQ(lines[c.lines.size() + 2], QStringLiteral("Mới: ") + bytes[1]);
+            EXPECT_EQ(lines.last(), QStringLiteral("Vẫn ghi các byte này ?"));
+            if (yes) {
+                EXPECT_TRUE(b.sent().startsWith("D")) << b.sent().toHex().constData();
+                EXPECT_TRUE(b.fuses.accepted);
+            } else {
+                // No is a cancel: nothing on the line, the window usable at once.
+                EXPECT_TRUE(b.sent().isEmpty()) << b.sent().toHex().constData();
+                EXPECT_FALSE(b.fuses.accepted);
+                EXPECT_TRUE(b.host.windowEnabled);
+                EXPECT_TRUE(b.host.messages.empty());
+                EXPECT_EQ(b.host.timerStarts, 0);
+            }
+        }
+    }
 }
 
 TEST(LockOp, NoChipSelectedSendsNothingAndOpensNoWindow)

@@ -50,6 +50,7 @@ TEST_P(WriteChain, LocksOnlyAfterAVerifyAndWhateverItFound)
     b.host.onConfigurationWindow = [](const ChipConfig&, FuseSelection& s) {
         s = FuseSelection{0x3C, 0x6B, 0xFE, 0xFF, true};
     };
+    b.host.confirmAnswers = {true};  // yes to the lock-out question these bytes raise
     const QByteArray image = Image(chip->flashSize);
     b.buffer.text = image.toHex().toUpper();
 

@@ -363,6 +363,7 @@ TEST(WriteChip, VerifyAndLockTickedChainTheLockEvenAfterAWrongComparison)
         rig.host.onConfigurationWindow = [](const ChipConfig&, FuseSelection& selection) {
             selection.accepted = true;
         };
+        rig.host.confirmAnswers = {true};  // yes to the lock-out question all zeros raise
         rig.connect();
         rig.run(WriteChip);
 

@@ -194,6 +194,17 @@ void RecordingHost::showPlainMessage(const QString& text)
     events << QStringLiteral("showPlainMessage:") + text;
 }
 
+bool RecordingHost::askConfirmation(const QString& caption, const QString& text)
+{
+    confirmations.push_back({caption, text, false});
+    events << QStringLiteral("askConfirmation:") + caption;
+    if (confirmAnswers.empty())
+        return false;
+    const bool answer = confirmAnswers.front();
+    confirmAnswers.pop_front();
+    return answer;
+}
+
 bool RecordingHost::askStopWaiting(double silentSeconds)
 {
     stopQuestions.push_back(silentSeconds);

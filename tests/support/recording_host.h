@@ -119,6 +119,11 @@ public:
     bool stopWhenUnscripted = true;
     std::vector<double> stopQuestions;    // silentSeconds of every question
 
+    // Scripted answers to the confirmation questions, taken front first; when
+    // the queue is empty the answer is no (the default button).
+    std::deque<bool> confirmAnswers;
+    std::vector<Message> confirmations;   // caption and text of every question
+
     // ---- ChipSelection --------------------------------------------------------------------
     QString selectedGroup() const override { return group; }
     int selectedChipIndex() const override { return chipIndex; }
@@ -147,6 +152,7 @@ public:
     std::optional<FileChoice> askOpenFile() override;
     std::optional<FileChoice> askSaveFile() override;
     bool askStopWaiting(double silentSeconds) override;
+    bool askConfirmation(const QString& caption, const QString& text) override;
     void runConfigurationWindow(const ChipConfig& config, FuseSelection& selection) override;
 
     // ---- SessionControl -------------------------------------------------------------------
