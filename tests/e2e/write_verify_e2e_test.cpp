@@ -5,6 +5,7 @@
 #include "ui/buffer_window.h"
 #include <QFileDialog>
 #include "window_rig.h"
+#include "support/file_dialog_choice.h"
 
 namespace {
 
@@ -134,8 +135,7 @@ ModalDriver::Handler ChooseFile(const QString& path)
     return [path](QWidget* modal) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         ASSERT_NE(dialog, nullptr) << modal->metaObject()->className();
-        dialog->selectFile(path);
-        static_cast<QDialog*>(dialog)->accept();
+        ChooseInFileDialog(dialog, path);
     };
 }
 

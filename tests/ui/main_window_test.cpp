@@ -8,6 +8,7 @@
 #include "ui/main_window.h"
 #include "ui/message_window.h"
 #include "ui/pictures.h"
+#include "support/file_dialog_choice.h"
 
 #include <QApplication>
 #include <QAbstractButton>
@@ -1036,8 +1037,7 @@ TEST_F(MainWindowTest, SaveDialogSettingsAndTheLastNameOfferedAgain)
         noOverwriteQuestion = dialog->testOption(QFileDialog::DontConfirmOverwrite);
         defaultSuffix = dialog->defaultSuffix();
         dialog->selectNameFilter(filters.value(1));
-        dialog->selectFile(path);
-        static_cast<QDialog*>(dialog)->accept();
+        ChooseInFileDialog(dialog, path);
     });
     const auto choice = window->askSaveFile();
     ASSERT_TRUE(choice.has_value());

@@ -11,6 +11,7 @@
 #include "support/hook_port.h"
 #include "ui/main_window.h"
 #include "ui/message_window.h"
+#include "support/file_dialog_choice.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -102,8 +103,7 @@ public:
                 for (int i = 0; i < types->count(); ++i)
                     if (types->itemText(i).contains(QStringLiteral("*.bin")))
                         files->selectNameFilter(types->itemText(i));
-            files->selectFile(file);
-            static_cast<QDialog*>(files)->accept();
+            ChooseInFileDialog(files, file);
         } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             if (onQuestion)
                 onQuestion();
