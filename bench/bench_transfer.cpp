@@ -75,6 +75,7 @@ public:
     void close() override { inner_.close(); }
     bool isOpen() const override { return inner_.isOpen(); }
     int portNumber() const override { return inner_.portNumber(); }
+    QString deviceName() const override { return inner_.deviceName(); }
     bool send(const QByteArray& bytes) override
     {
         sent.push_back({clock_.now(), bytes.size()});

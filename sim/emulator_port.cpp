@@ -47,6 +47,12 @@ bool EmulatorPort::open(int portNumber)
     return true;
 }
 
+QString EmulatorPort::deviceName() const
+{
+    const auto it = deviceNames_.find(number_);
+    return it == deviceNames_.end() ? QString() : it->second;
+}
+
 void EmulatorPort::close()
 {
     if (!open_)

@@ -31,6 +31,8 @@ public:
 
     void setExistingPorts(std::set<int> ports) { existing_ = std::move(ports); }
     void setProgrammerPorts(std::set<int> ports) { programmer_ = std::move(ports); }
+    // The device paths ports stand for (none by default: an in-process line).
+    void setDeviceNames(std::map<int, QString> names) { deviceNames_ = std::move(names); }
     const std::set<int>& existingPorts() const { return existing_; }
     const std::set<int>& programmerPorts() const { return programmer_; }
 
@@ -45,6 +47,7 @@ public:
     void close() override;
     bool isOpen() const override { return open_; }
     int portNumber() const override { return number_; }
+    QString deviceName() const override;
     bool send(const QByteArray& bytes) override;
     QByteArray takeReceived() override;
     bool waitForReceived(int milliseconds) override;
@@ -88,6 +91,7 @@ private:
     Clock& clock_;
     std::set<int> existing_{1};
     std::set<int> programmer_{1};
+    std::map<int, QString> deviceNames_;
     bool open_ = false;
     bool lineDown_ = false;
     int number_ = 1;

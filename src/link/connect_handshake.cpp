@@ -3,6 +3,7 @@
 #include "base/texts.h"
 #include "base/vni_to_unicode.h"
 #include "link/open_problem_text.h"
+#include "link/port_label.h"
 
 namespace {
 bool g_running = false;
@@ -74,8 +75,7 @@ bool ConnectHandshake(Link& link, ProgressDisplay& progress, UserQuestions& ques
         if (!port.send(QByteArrayLiteral("T"))) {
             // The device vanished under us: close it and try to reopen it on
             // the next attempt.
-            progress.setStatus(VniToUnicode(texts::kPortLost) + QStringLiteral(" %1 : %2")
-                               .arg(port.portNumber()).arg(port.errorText()));
+            progress.setStatus(PortLostText(port.portNumber(), port.deviceName(), port.errorText()));
             reportedPortFailure = true;
             port.close();
             continue;

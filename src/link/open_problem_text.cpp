@@ -2,6 +2,7 @@
 
 #include "base/texts.h"
 #include "base/vni_to_unicode.h"
+#include "link/port_label.h"
 
 QString OpenProblemText(int portNumber, const SerialPort::OpenProblem& problem, const QString& errorText)
 {
@@ -26,5 +27,7 @@ QString OpenProblemText(int portNumber, const SerialPort::OpenProblem& problem, 
     case Failure::Other:
         break;
     }
-    return VniToUnicode(texts::kPortOpenFailed) + QStringLiteral(" %1 : %2").arg(number, errorText);
+    // The platform's words may name the device already: then it is not named twice.
+    const QString device = errorText.contains(problem.device) ? QString() : problem.device;
+    return VniToUnicode(texts::kPortOpenFailed) + QStringLiteral(" %1 : %2").arg(PortLabel(portNumber, device), errorText);
 }

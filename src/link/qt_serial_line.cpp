@@ -53,6 +53,7 @@ bool QtSerialLine::open(int portNumber)
     problem_ = {};
     lowLatency_ = LowLatency::NotAsked;
     const QString device = map_->deviceFor(portNumber);
+    device_ = device.isEmpty() ? map_->lastDeviceFor(portNumber) : device;
     if (device.isEmpty()) {
         error_ = QStringLiteral("no device for port %1").arg(portNumber);
         problem_ = {OpenFailure::NoDevice, map_->lastDeviceFor(portNumber), QString()};

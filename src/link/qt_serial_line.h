@@ -23,6 +23,7 @@ public:
     void close() override;
     bool isOpen() const override;
     int portNumber() const override { return number_; }
+    QString deviceName() const override { return device_; }
     bool send(const QByteArray& bytes) override;
     QByteArray takeReceived() override;
     bool waitForReceived(int milliseconds) override;
@@ -53,6 +54,7 @@ private:
     std::shared_ptr<PortMap> map_;
     QSerialPort port_;
     int number_ = 1;
+    QString device_;  // the device the last open tried
     QString error_;
     OpenProblem problem_;
     LowLatency lowLatency_ = LowLatency::NotAsked;

@@ -16,6 +16,10 @@ public:
     virtual void close() = 0;
     virtual bool isOpen() const = 0;
     virtual int portNumber() const = 0;     // the number last opened (or asked for)
+    // The device behind portNumber(): the one open, or the one the last open
+    // tried (for a number without a device now: the one it last stood for);
+    // "" when none is known. On Windows it is "COMn" itself.
+    virtual QString deviceName() const = 0;
 
     // Sends the bytes at once, in order. False when the port is not open or
     // the write failed (a bridge unplugged).

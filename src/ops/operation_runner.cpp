@@ -2,6 +2,7 @@
 
 #include "base/texts.h"
 #include "base/vni_to_unicode.h"
+#include "link/port_label.h"
 
 void EndA(OperationContext& ctx)
 {
@@ -39,11 +40,12 @@ void RunOperation(OperationContext& ctx, const std::function<void(OperationConte
     } catch (const PortLost& lost) {
         ctx.state.flashSize = flashBefore;
         ctx.progress.resetProgress();
-        const int n = ctx.link.port().portNumber();
-        ctx.link.port().close();
-        ctx.questions.showMessage(QString(), VniToUnicode(texts::kPortLost) + QStringLiteral(" %1 : %2")
-                                                     .arg(n).arg(QString::fromStdString(lost.what())));
-        ReportFailure(ctx, VniToUnicode(texts::kPortLost) + QStringLiteral(" %1").arg(n));
+        SerialPort& port = ctx.link.port();
+        const int n = port.portNumber();
+        const QString device = port.deviceName();
+        port.close();
+        ctx.questions.showMessage(QString(), PortLostText(n, device, QString::fromStdString(lost.what())));
+        ReportFailure(ctx, PortLostText(n, device, QString()));
     }
     EndB(ctx);
 }

@@ -2,6 +2,7 @@
 
 #include "base/texts.h"
 #include "base/vni_to_unicode.h"
+#include "link/port_label.h"
 #include "ui/main_buttons.h"
 
 QString HintForControl(const QString& objectName)
@@ -12,9 +13,9 @@ QString HintForControl(const QString& objectName)
     return VniToUnicode(RowOf(*button).hint);
 }
 
-QString WindowSurfaceHint(int port)
+QString WindowSurfaceHint(int port, const QString& device)
 {
-    // Only the stored text is converted; the number is joined after.
-    return VniToUnicode(texts::kHintWindowPrefix) + QLatin1Char(' ') + QString::number(port) +
+    // Only the stored text is converted; the port is joined after.
+    return VniToUnicode(texts::kHintWindowPrefix) + QLatin1Char(' ') + PortLabel(port, device) +
            QString::fromUtf8(texts::kHintWindowSuffix);
 }

@@ -11,5 +11,5 @@ QString HintForControl(const QString& objectName);
 
 // The hint of the window's own surface, shown whenever the pointer moves
 // over the background, and over a disabled button: "Đang làm việc ở COM n !"
-// for the main port n.
-QString WindowSurfaceHint(int port);
+// for the main port n, with its device: "Đang làm việc ở COM 6 (/dev/ttyUSB0) !".
+QString WindowSurfaceHint(int port, const QString& device);

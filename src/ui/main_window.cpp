@@ -4,6 +4,7 @@
 #include "base/vni_to_unicode.h"
 #include "chips/size_display.h"
 #include "link/connect_handshake.h"
+#include "link/port_label.h"
 #include "ops/operation_runner.h"
 #include "ui/about_window.h"
 #include "ui/buffer_window.h"
@@ -481,9 +482,10 @@ void Interface::onPortLost()
     if (operationRunning_)
         return;
     const int number = port_.portNumber();
+    const QString device = port_.deviceName();
     const QString reason = port_.errorText();
     port_.close();
-    setStatus(VniToUnicode(texts::kPortLost) + QStringLiteral(" %1 : %2").arg(number).arg(reason));
+    setStatus(PortLostText(number, device, reason));
     startTimer1();  // the handshake reopens the port at each attempt
 }
 
@@ -645,7 +647,7 @@ QWidget* Interface::dialogParent()
 void Interface::showSurfaceHint()
 {
     // The last result stays readable with it.
-    setStatus(withResult(WindowSurfaceHint(port_.portNumber())));
+    setStatus(withResult(WindowSurfaceHint(port_.portNumber(), port_.deviceName())));
 }
 
 void Interface::mouseMoveEvent(QMouseEvent* event)

@@ -40,6 +40,7 @@ public:
     void close() override { open_ = false; }
     bool isOpen() const override { return open_; }
     int portNumber() const override { return number_; }
+    QString deviceName() const override { return QString(); }
     bool send(const QByteArray&) override { return open_; }
     QByteArray takeReceived() override
     {

@@ -204,9 +204,11 @@ TEST_F(HandshakeFixture, PortClosedAtStartIsOpenedAgainByTheAttempts)
 TEST_F(HandshakeFixture, PortFailingWhileSendingIsReportedAndReopened)
 {
     port.failSends = true;
+    port.devices[1] = QStringLiteral("/dev/ttyACM0");
     host.onMessage = [&] { port.failSends = false; };
     ASSERT_TRUE(ConnectHandshake(link, host, host, host));
-    EXPECT_TRUE(host.statuses.contains(VniToUnicode(texts::kPortLost) + " 1 : scripted failure"));
+    EXPECT_TRUE(host.statuses.contains(VniToUnicode(texts::kPortLost) + " 1 (/dev/ttyACM0) : scripted failure"))
+        << host.statuses.join('|').toStdString();
     EXPECT_EQ(host.statuses.last(), VniToUnicode(texts::kConnected));
     EXPECT_GE(port.opened.size(), 2);
 }

@@ -47,6 +47,7 @@ public:
         number_ = n;
         problem_ = {};
         const QString device = map_.deviceFor(n);
+        tried_ = device.isEmpty() ? map_.lastDeviceFor(n) : device;
         if (device.isEmpty() || !plugged_.contains(device)) {
             problem_ = {OpenFailure::NoDevice, device.isEmpty() ? map_.lastDeviceFor(n) : device, QString()};
             error_ = QStringLiteral("no device for port %1").arg(n);
@@ -71,6 +72,7 @@ public:
     }
     bool isOpen() const override { return line_.isOpen(); }
     int portNumber() const override { return number_; }
+    QString deviceName() const override { return tried_; }
     bool send(const QByteArray& bytes) override { return line_.send(bytes); }
     QByteArray takeReceived() override { return line_.takeReceived(); }
     bool waitForReceived(int ms) override { return line_.waitForReceived(ms); }
@@ -92,6 +94,7 @@ private:
     PortMap map_ = PortMap::Live([this] { return plugged_; });
     int number_ = 1;
     QString device_;
+    QString tried_;  // the device the last open tried
     QString error_;
     OpenProblem problem_;
 };

@@ -141,10 +141,14 @@ TEST(QtSerialLineOpen, APortAnotherProgramHoldsIsBusy)
     EXPECT_FALSE(line.open(1));
     EXPECT_EQ(line.openProblem().kind, Failure::Busy) << line.errorText().toStdString();
     EXPECT_EQ(line.openProblem().device, pty.path);
+    EXPECT_EQ(line.deviceName(), pty.path);
     // Once the other program lets go, it opens.
     holder.close();
     EXPECT_TRUE(line.open(1)) << line.errorText().toStdString();
     EXPECT_EQ(line.openProblem().kind, Failure::None);
+    EXPECT_EQ(line.deviceName(), pty.path);
+    line.close();
+    EXPECT_EQ(line.deviceName(), pty.path);  // what was lost is still named
 }
 
 TEST(QtSerialLineOpen, APortWithoutADeviceIsNoDeviceAndTheLastOneIsNamed)
@@ -159,6 +163,9 @@ TEST(QtSerialLineOpen, APortWithoutADeviceIsNoDeviceAndTheLastOneIsNamed)
     }
     EXPECT_FALSE(line.open(1));
     EXPECT_EQ(line.openProblem().device, missing);
+    EXPECT_EQ(line.deviceName(), missing);
+    EXPECT_FALSE(line.open(2));
+    EXPECT_EQ(line.deviceName(), QString());
 }
 
 TEST(QtSerialLineOpen, ANodeWithNoDeviceBehindItIsGone)

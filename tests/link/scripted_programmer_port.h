@@ -21,6 +21,7 @@ public:
     double delay = 0.05;      // seconds from "T" to its answer
     bool silent = false;
     int failOpens = 0;        // the next n opens fail
+    std::map<int, QString> devices;  // the device path of port n, when it has one
     // Why those opens fail, and why any open of port n fails (ports that
     // exist but refuse: permission, busy...).
     OpenProblem refusal{OpenFailure::Other, QString(), QString()};
@@ -61,6 +62,11 @@ public:
     }
     bool isOpen() const override { return open_; }
     int portNumber() const override { return number_; }
+    QString deviceName() const override
+    {
+        const auto it = devices.find(number_);
+        return it == devices.end() ? QString() : it->second;
+    }
     bool send(const QByteArray& bytes) override
     {
         if (!open_ || failSends)

@@ -19,6 +19,7 @@ public:
     bool openOk = true;    // open() succeeds
     bool sendOk = true;    // send() succeeds (false: a bridge unplugged)
     QString failureText = QStringLiteral("scripted failure");
+    QString device;        // what deviceName() says
     // Why open() fails while openOk is false.
     OpenProblem refusal{OpenFailure::Other, QString(), QString()};
     // Called after every successful send with the bytes sent, e.g. to queue
@@ -47,6 +48,7 @@ public:
     void close() override;
     bool isOpen() const override { return open_; }
     int portNumber() const override { return number_; }
+    QString deviceName() const override { return device; }
     bool send(const QByteArray& bytes) override;
     QByteArray takeReceived() override;
     bool waitForReceived(int milliseconds) override;

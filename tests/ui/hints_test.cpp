@@ -65,19 +65,20 @@ TEST(Hints, ControlsWithoutAHintGiveNothing)
         EXPECT_TRUE(HintForControl(QString::fromLatin1(name)).isEmpty()) << name;
 }
 
-TEST(Hints, TheWindowSurfaceNamesThePort)
+TEST(Hints, TheWindowSurfaceNamesThePortAndItsDevice)
 {
     const struct {
         int port;
+        const char* device;
         const char* shown;
     } cases[] = {
-        {1, "Đang làm việc ở COM 1 !"},
-        {3, "Đang làm việc ở COM 3 !"},
-        {12, "Đang làm việc ở COM 12 !"},
-        {20, "Đang làm việc ở COM 20 !"},
+        {1, "/dev/ttyUSB0", "Đang làm việc ở COM 1 (/dev/ttyUSB0) !"},
+        {3, "/dev/pts/4", "Đang làm việc ở COM 3 (/dev/pts/4) !"},
+        {12, "COM12", "Đang làm việc ở COM 12 !"},  // Windows: the device is the port
+        {20, "", "Đang làm việc ở COM 20 !"},       // no device known
     };
     for (const auto& c : cases)
-        EXPECT_EQ(WindowSurfaceHint(c.port), QString::fromUtf8(c.shown)) << c.port;
+        EXPECT_EQ(WindowSurfaceHint(c.port, QString::fromUtf8(c.device)), QString::fromUtf8(c.shown)) << c.port;
     EXPECT_STREQ(texts::kHintWindowPrefix, "D9ang la2m vie65c o73 COM");
 }
 

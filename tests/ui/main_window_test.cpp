@@ -876,10 +876,12 @@ TEST_F(MainWindowTest, Timer1TickRunsTheHandshake)
 TEST_F(MainWindowTest, ALostPortIsClosedAndTimer1Reconnects)
 {
     ASSERT_TRUE(port->open(4));
+    port->device = QStringLiteral("/dev/ttyUSB2");
     port->loseLine("device removed");
     EXPECT_FALSE(port->isOpen());
     EXPECT_TRUE(window->timer1()->isActive());
-    EXPECT_EQ(window->statusLine()->text(), QString::fromUtf8("Mất kết nối với cổng COM 4 : device removed"));
+    EXPECT_EQ(window->statusLine()->text(),
+              QString::fromUtf8("Mất kết nối với cổng COM 4 (/dev/ttyUSB2) : device removed"));
 }
 
 TEST_F(MainWindowTest, ALostPortDuringAnOperationIsLeftToTheOperation)

@@ -50,6 +50,7 @@ public:
         ASSERT_TRUE(dir.isValid());
         emulator.setExistingPorts({1});
         emulator.setProgrammerPorts({1});
+        emulator.setDeviceNames({{1, QStringLiteral("/dev/ttyUSB0")}});
         ASSERT_TRUE(port.open(1));
         window = std::make_unique<Interface>(port, clock, pump);
         window->connectOperations();
@@ -243,7 +244,8 @@ TEST_F(ResultStatusTest, TheResultStaysReadableOverTheWindowsSurface)
     QMouseEvent move(QEvent::MouseMove, QPointF(3, 3), window->mapToGlobal(QPointF(3, 3)), Qt::NoButton,
                      Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(window.get(), &move);
-    EXPECT_EQ(window->statusLine()->text(), QString::fromUtf8("Đang làm việc ở COM 1 ! — Đọc chip xong: ATMega8, 8 KB"));
+    EXPECT_EQ(window->statusLine()->text(),
+              QString::fromUtf8("Đang làm việc ở COM 1 (/dev/ttyUSB0) ! — Đọc chip xong: ATMega8, 8 KB"));
 }
 
 TEST_F(ResultStatusTest, AStoppedReadSaysSoAndLeavesTheStripIdle)
@@ -286,8 +288,10 @@ TEST_F(ResultStatusTest, APortLostDuringAReadIsTheResult)
     run(MainButton::Read);
     port.beforeSend = nullptr;
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].startsWith(QString::fromUtf8("Mất kết nối với cổng COM 1"))) << messages[0].toStdString();
-    EXPECT_EQ(window->statusLine()->text(), ConnectedWith("Mất kết nối với cổng COM 1"));
+    EXPECT_TRUE(messages[0].startsWith(QString::fromUtf8("Mất kết nối với cổng COM 1 (/dev/ttyUSB0) : ")))
+        << messages[0].toStdString();
+    EXPECT_EQ(messages[0].count(QStringLiteral("/dev/ttyUSB0")), 1) << messages[0].toStdString();
+    EXPECT_EQ(window->statusLine()->text(), ConnectedWith("Mất kết nối với cổng COM 1 (/dev/ttyUSB0)"));
     EXPECT_TRUE(stripIdle()) << window->picture3WidthTwips();
 }
 
