@@ -71,6 +71,8 @@ Interface::Interface(SerialPort& port, Clock& clock, EventPump& pump, QWidget* p
     link_->setSilenceHandler([this] { return askStopWaiting(link_->silenceLimit()); }, 8.0);
 
     buildControls();
+    statusText_ = status_->text();
+    pacer_ = new RepaintPacer(clock, [this] { putDisplay(); }, this);
     connect(&port_, &SerialPort::lost, this, &Interface::onPortLost);
     startUp();
 }
@@ -412,6 +414,7 @@ void Interface::setConnectedStatus(const QString& text)
     connectedText_ = text;
     connectedShown_ = true;
     showStatusText(withResult(text));
+    pacer_->flush();  // connected (an operation's end): shown at once
 }
 
 void Interface::setResult(const QString& text)
@@ -419,6 +422,7 @@ void Interface::setResult(const QString& text)
     result_ = text;
     if (connectedShown_)
         showStatusText(withResult(connectedText_));
+    pacer_->flush();
 }
 
 QString Interface::withResult(const QString& text) const
@@ -428,7 +432,24 @@ QString Interface::withResult(const QString& text) const
 
 void Interface::showStatusText(const QString& text)
 {
-    status_->setText(text);
+    statusText_ = text;
+    statusChanged_ = true;
+    pacer_->changed();
+}
+
+void Interface::putDisplay()
+{
+    if (statusChanged_) {
+        statusChanged_ = false;
+        status_->setText(statusText_);
+    }
+    if (progressChanged_) {
+        progressChanged_ = false;
+        progressBar_->setValue(static_cast<int>(progress_.value()));
+        QRect r = picture3_->geometry();
+        r.setWidth(TwipsToPixels(progress_.stripWidth()));
+        picture3_->setGeometry(r);
+    }
 }
 
 void Interface::setWindowEnabled(bool enabled)
@@ -437,6 +458,8 @@ void Interface::setWindowEnabled(bool enabled)
     // the status line, the strip and the pictures stay as readable as ever.
     windowEnabled_ = enabled;
     inputBlocker_->setBlocked(!enabled);
+    if (enabled)
+        pacer_->flush();
 }
 
 void Interface::restoreNormalHeight()
@@ -493,6 +516,8 @@ void Interface::onPortLost()
 
 void Interface::setProgressMax(double maximum)
 {
+    // The bar takes its new range after the value it was given last.
+    pacer_->flush();
     if (progress_.setMaximum(maximum))
         progressBar_->setMaximum(progress_.barMaximum());
 }
@@ -501,34 +526,34 @@ void Interface::showProgress(double position)
 {
     if (!progress_.show(position))
         return;
-    progressBar_->setValue(static_cast<int>(position));
-    showStripWidth();
-}
-
-void Interface::showStripWidth()
-{
-    QRect r = picture3_->geometry();
-    r.setWidth(TwipsToPixels(progress_.stripWidth()));
-    picture3_->setGeometry(r);
+    progressChanged_ = true;
+    pacer_->changed();
+    // The last unit is shown as soon as it is done.
+    if (progress_.value() >= progress_.maximum())
+        pacer_->flush();
 }
 
 void Interface::setProgressIdle()
 {
+    // A stopped or failed operation's end: shown at once.
     progress_.idle();
-    progressBar_->setValue(0);
-    showStripWidth();
+    progressChanged_ = true;
+    pacer_->changed();
+    pacer_->flush();
 }
 
 void Interface::resetProgress()
 {
     progress_.reset();
-    progressBar_->setValue(0);
+    progressChanged_ = true;
+    pacer_->changed();
 }
 
 void Interface::setProgressValueZero()
 {
     progress_.valueToZero();
-    progressBar_->setValue(0);
+    progressChanged_ = true;
+    pacer_->changed();
 }
 
 void Interface::setProgressBarVisible(bool visible)
@@ -586,6 +611,7 @@ void Interface::runOperationFor(MainButton button)
         setResult(VniToUnicode(texts::kResultFailed));
         startTimer1();
     }
+    pacer_->flush();  // how it ended, at once
 }
 
 void Interface::openBufferWindow()
@@ -637,6 +663,9 @@ std::optional<FileChoice> Interface::askSaveFile()
 
 QWidget* Interface::dialogParent()
 {
+    // The window behind a modal one shows what is current, not what waited
+    // for its repaint.
+    pacer_->flush();
     // Also while input is blocked: the blocker lets the modal window's own
     // input through.
     return isVisible() ? this : nullptr;

@@ -14,6 +14,7 @@
 #include "ui/main_buttons.h"
 #include "ui/program_exit.h"
 #include "ui/progress_meter.h"
+#include "ui/repaint_pacer.h"
 #include "ui/simple_combo_box.h"
 
 #include <QPushButton>
@@ -78,16 +79,32 @@ public:
     SerialPort& port() { return port_; }
 
     // ---- Controls ------------------------------------------------------------------------
+    // The status line, the strip and the bar show the latest values once
+    // asked for here (what waits for its repaint is put on them first).
     QPushButton* button(MainButton button) const { return buttons_[static_cast<int>(button)]; }
     QListWidget* groupList() const { return groupList_; }
     SimpleComboBox* chipList() const { return chipList_; }
     QLabel* nameChip() const { return nameChip_; }
-    QLabel* statusLine() const { return status_; }
+    QLabel* statusLine() const
+    {
+        pacer_->flush();
+        return status_;
+    }
     QLabel* sizeLabel() const { return sizeChip2_; }
     QCheckBox* checkVerify() const { return checkVerify_; }
     QCheckBox* checkLock() const { return checkLock_; }
-    QProgressBar* progressBar() const { return progressBar_; }
-    QLabel* strip() const { return picture3_; }
+    QProgressBar* progressBar() const
+    {
+        pacer_->flush();
+        return progressBar_;
+    }
+    QLabel* strip() const
+    {
+        pacer_->flush();
+        return picture3_;
+    }
+    // The status text, the strip and the bar repaint through this.
+    RepaintPacer* pacer() const { return pacer_; }
     QLabel* placementLabel() const { return picture1_; }
     QTimer* timer1() const { return timer1_; }
 
@@ -175,12 +192,13 @@ private:
     // The program's end itself, once the port is closed.
     void endProgram();
     void showSurfaceHint();
-    // The one place the status line's text is put.
+    // The one place the status line's text is set (put on the line by the pacer).
     void showStatusText(const QString& text);
+    // Puts the status text, the bar's value and the strip's width on their
+    // controls (the pacer calls it).
+    void putDisplay();
     // `text`, then the result kept, if any.
     QString withResult(const QString& text) const;
-    // The strip Picture3 at the width the progress meter has.
-    void showStripWidth();
     // The buttons enabled now, and a new set of them put on the buttons.
     ButtonSet enabledButtons() const;
     void setEnabledButtons(ButtonSet enabled);
@@ -215,6 +233,10 @@ private:
     bool windowEnabled_ = true;
 
     ProgressMeter progress_;
+    RepaintPacer* pacer_ = nullptr;
+    QString statusText_;
+    bool statusChanged_ = false;
+    bool progressChanged_ = false;
     Placement placement_ = Placement::Empty;
     bool operationRunning_ = false;
     // The last result, and the connected text while the status line shows it.

@@ -4,6 +4,7 @@
 
 #include "ui/buffer_window.h"
 #include <QFileDialog>
+#include <QMessageBox>
 #include "window_rig.h"
 #include "support/file_dialog_choice.h"
 
@@ -172,9 +173,16 @@ TEST_F(WriteVerifyEndToEnd, HexFileLoadedWrittenIntoAnAt89c51VerifiedAndSavedAsB
     ASSERT_TRUE(waitConnected());
     const QString binPath = dir.filePath(QStringLiteral("clock-readback"));
     driver.expect(ChooseFile(binPath));
-    driver.expect([](QWidget* modal) { modal->close(); });  // "Saved file !"
+    QString afterSave;  // "Saved file !", in a plain message box
+    driver.expect([&afterSave](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        afterSave = box ? box->text() : QString::fromLatin1(modal->metaObject()->className());
+        modal->close();
+    });
     window->button(MainButton::SaveFile)->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return driver.done() && !QApplication::activeModalWidget(); }, 10000));
+    EXPECT_TRUE(driver.unexpected.isEmpty()) << driver.unexpected.join(" | ").toStdString();
+    EXPECT_EQ(afterSave, QStringLiteral("Saved file !")) << window->statusLine()->text().toStdString();
     QFile saved(binPath);  // the typed name is used as typed, without an extension
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(saved.readAll(), image);
