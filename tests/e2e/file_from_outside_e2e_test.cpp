@@ -8,8 +8,11 @@
 #include "ops/op_texts.h"
 #include "ops/operation_runner.h"
 #include "ui/buffer_window.h"
+#include "ui/single_instance.h"
 #include "window_rig.h"
 
+#include <QDir>
+#include <QLocalSocket>
 
 namespace {
 
@@ -123,6 +126,54 @@ TEST_F(FileFromOutside, AFileThatCannotBeLoadedIsToldAndTheBufferKept)
         EXPECT_EQ(window->lastResult(), VniToUnicode(texts::kFileOpenFailed) + QFileInfo(c.path).fileName());
         EXPECT_EQ(window->buffer().text, QByteArray("AA"));
     }
+}
+
+// Sends `bytes` as a second start would, and returns once the running side
+// has ended the connection: it has read the request and acted on it.
+bool SendAndWaitForClose(const QString& socketPath, const QByteArray& bytes)
+{
+    QLocalSocket socket;
+    socket.connectToServer(socketPath);
+    if (!socket.waitForConnected(1000))
+        return false;
+    socket.write(bytes);
+    return QTest::qWaitFor([&] { return socket.state() == QLocalSocket::UnconnectedState; }, 5000);
+}
+
+// The hand-over of a second start, as main() wires it: only an absolute path
+// to a regular file reaches the window.
+TEST_F(FileFromOutside, AFileHandedOverBySecondStartLoadsAndNothingElseDoes)
+{
+    const QByteArray runtimeBefore = qgetenv("CORVENA_RUNTIME_DIR");
+    qputenv("CORVENA_RUNTIME_DIR", dir.filePath(QStringLiteral("run")).toLocal8Bit());
+    {
+        SingleInstance holder;
+        ASSERT_TRUE(holder.acquired());
+        int requests = 0;
+        holder.setOnOpenRequested([&](const QString& path) {
+            ++requests;
+            window->openFileWhenIdle(path);
+        });
+        window->connectHandshake();
+        ASSERT_TRUE(waitConnected());
+        window->buffer().text = "AA";
+
+        const QString relative = QDir::current().relativeFilePath(kHexPath);
+        for (const QByteArray& request : {"open " + relative.toUtf8() + "\n", "open " + QByteArray(CORVENA_TEST_DATA) + "\n"}) {
+            ASSERT_TRUE(SendAndWaitForClose(holder.socketPath(), request));
+            QCoreApplication::processEvents();
+            EXPECT_EQ(requests, 0) << request.toStdString();
+            EXPECT_EQ(window->buffer().text, QByteArray("AA"));
+        }
+
+        SingleInstance second;
+        ASSERT_FALSE(second.acquired());
+        ASSERT_TRUE(second.askRunningToOpen(kHexPath));
+        ASSERT_TRUE(waitLoaded());
+        EXPECT_EQ(requests, 1);
+        EXPECT_EQ(window->statusLine()->text(), VniToUnicode(texts::kFileOpened));
+    }
+    qputenv("CORVENA_RUNTIME_DIR", runtimeBefore);
 }
 
 } // namespace

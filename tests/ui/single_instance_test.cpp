@@ -107,6 +107,101 @@ TEST(SingleInstance, ASecondStartBringsTheRunningWindowForward)
     EXPECT_EQ(shown, 1);
 }
 
+// Sends `bytes` and returns once the holder has ended the connection: it has
+// read the request and acted on it.
+bool SendAndWaitForClose(const QString& socketPath, const QByteArray& bytes)
+{
+    QLocalSocket socket;
+    socket.connectToServer(socketPath);
+    if (!socket.waitForConnected(1000))
+        return false;
+    socket.write(bytes);
+    return QTest::qWaitFor([&] { return socket.state() == QLocalSocket::UnconnectedState; }, 5000);
+}
+
+TEST(SingleInstance, OnlyAnAbsolutePathToARegularFileIsHandedOver)
+{
+    RuntimeDir runtime;
+    SingleInstance holder;
+    ASSERT_TRUE(holder.acquired());
+    QStringList opened;
+    int shown = 0;
+    holder.setOnOpenRequested([&opened](const QString& path) { opened << path; });
+    holder.setOnShowRequested([&shown] { ++shown; });
+
+    const QString file = runtime.dir.filePath(QStringLiteral("image ä.hex"));
+    QFile image(file);
+    ASSERT_TRUE(image.open(QIODevice::WriteOnly));
+    image.write(":00000001FF\n");
+    image.close();
+    const QByteArray path = file.toUtf8();
+    const QByteArray ignored[] = {
+        "open image.hex\n",                                        // relative
+        "open " + runtime.dir.path().toUtf8() + "\n",              // a folder
+        "open /dev/null\n",                                        // not a regular file
+        "open " + path + ".missing\n",                             // no such file
+        "open " + QByteArray("/.").repeated(2600) + path + "\n",   // longer than any request
+        "open " + path.left(path.size() - 6) + "\xE4.hex\n",      // the name in Latin-1, not UTF-8
+        "open " + path + QByteArray(1, '\0') + "x\n",             // a NUL inside
+        "OPEN " + path + "\n",
+        "open\t" + path + "\n",
+    };
+    for (const QByteArray& request : ignored)
+        EXPECT_TRUE(SendAndWaitForClose(holder.socketPath(), request)) << request.toStdString();
+    EXPECT_TRUE(opened.isEmpty()) << opened.join(QLatin1Char(' ')).toStdString();
+
+    ASSERT_TRUE(SendAndWaitForClose(holder.socketPath(), "open " + path + "\n"));
+    EXPECT_EQ(opened, QStringList{file});
+    EXPECT_EQ(shown, 0);
+
+    // What a second start sends for it.
+    SingleInstance second;
+    ASSERT_TRUE(second.askRunningToOpen(file));
+    QTRY_COMPARE(opened.size(), 2);
+    EXPECT_EQ(opened.last(), file);
+    // A second start does not even send what the holder would refuse.
+    EXPECT_FALSE(second.askRunningToOpen(QStringLiteral("image.hex")));
+    EXPECT_FALSE(second.askRunningToOpen(runtime.dir.path()));
+}
+
+// The notice of a second start with a file says whether it was handed over.
+TEST(SingleInstance, TheSecondStartNoticeNamesTheFileHandedOverOrWhyNot)
+{
+    RuntimeDir runtime;
+    SingleInstance holder;
+    ASSERT_TRUE(holder.acquired());
+    QStringList opened;
+    int shown = 0;
+    holder.setOnOpenRequested([&opened](const QString& path) { opened << path; });
+    holder.setOnShowRequested([&shown] { ++shown; });
+    const QString file = runtime.dir.filePath(QStringLiteral("image.bin"));
+    QFile image(file);
+    ASSERT_TRUE(image.open(QIODevice::WriteOnly));
+    image.write("\x02\x00");
+    image.close();
+
+    SingleInstance second;
+    const auto noticeOf = [&second](const QString& path) {
+        QString text;
+        QTimer::singleShot(0, [&text] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                text = box->text();
+                box->accept();
+            }
+        });
+        HandOverToRunningInstance(second, path);
+        return text;
+    };
+    EXPECT_EQ(noticeOf(file), VniToUnicode(texts::kAlreadyRunningOpens) + QLatin1Char('\n') + file);
+    QTRY_COMPARE(opened, QStringList{file});
+
+    const QString missing = runtime.dir.filePath(QStringLiteral("missing.hex"));
+    EXPECT_EQ(noticeOf(missing), VniToUnicode(texts::kAlreadyRunning) + QLatin1Char('\n') + VniToUnicode(texts::kFileOpenFailed)
+                                     + missing + QStringLiteral("\nNo such file or directory"));
+    QTRY_COMPARE(shown, 1);
+    EXPECT_EQ(opened.size(), 1);
+}
+
 TEST(SingleInstance, ASocketLeftByADeadInstanceIsReplaced)
 {
     RuntimeDir runtime;
