@@ -9,10 +9,10 @@
 #include "ops/operation_runner.h"
 #include "ui/buffer_window.h"
 #include "ui/single_instance.h"
+#include "support/local_socket_send.h"
 #include "window_rig.h"
 
 #include <QDir>
-#include <QLocalSocket>
 
 namespace {
 
@@ -126,18 +126,6 @@ TEST_F(FileFromOutside, AFileThatCannotBeLoadedIsToldAndTheBufferKept)
         EXPECT_EQ(window->lastResult(), VniToUnicode(texts::kFileOpenFailed) + QFileInfo(c.path).fileName());
         EXPECT_EQ(window->buffer().text, QByteArray("AA"));
     }
-}
-
-// Sends `bytes` as a second start would, and returns once the running side
-// has ended the connection: it has read the request and acted on it.
-bool SendAndWaitForClose(const QString& socketPath, const QByteArray& bytes)
-{
-    QLocalSocket socket;
-    socket.connectToServer(socketPath);
-    if (!socket.waitForConnected(1000))
-        return false;
-    socket.write(bytes);
-    return QTest::qWaitFor([&] { return socket.state() == QLocalSocket::UnconnectedState; }, 5000);
 }
 
 // The hand-over of a second start, as main() wires it: only an absolute path
