@@ -1,9 +1,12 @@
 #include "ui/application.h"
 #include "ui/runtime_dir.h"
 #include "ui/single_instance.h"
+#include "ui/start_arguments.h"
 #include "ui/translation.h"
 
 #include <QApplication>
+#include <QFileInfo>
+#include <cstdio>
 
 int main(int argc, char** argv)
 {
@@ -14,17 +17,36 @@ int main(int argc, char** argv)
     QApplication::setDesktopFileName(QStringLiteral("corvena"));
     InstallQtTranslation(app);
 
-    // A second Corvena brings the running one to the front, says so and ends,
-    // before any window of its own is shown.
+    // Qt has taken its own options; what is left is ours.
+    const StartArguments arguments = ParseStartArguments(QApplication::arguments().mid(1));
+    if (arguments.action == StartArguments::Action::UsageError) {
+        std::fputs((arguments.error + QLatin1Char('\n') + StartUsage() + QLatin1Char('\n')).toUtf8().constData(), stderr);
+        return 2;
+    }
+    if (arguments.action == StartArguments::Action::Help) {
+        std::fputs((StartUsage() + QLatin1Char('\n')).toUtf8().constData(), stdout);
+        return 0;
+    }
+    // Absolute, so that a running instance finds the same file.
+    const QString file = arguments.file.isEmpty() ? QString() : QFileInfo(arguments.file).absoluteFilePath();
+
+    // A second Corvena brings the running one to the front (handing it the
+    // file, if there is one), says so and ends, before any window of its own
+    // is shown.
     SingleInstance instance;
     if (!instance.acquired()) {
-        instance.askRunningToShow();
-        ShowAlreadyRunningNotice();
+        HandOverToRunningInstance(instance, file);
         return 0;
     }
 
     Application corvena;
     instance.setOnShowRequested([&corvena] { corvena.bringToFront(); });
+    instance.setOnOpenRequested([&corvena](const QString& path) {
+        corvena.bringToFront();
+        corvena.openFile(path);
+    });
     corvena.start();
+    if (!file.isEmpty())
+        corvena.openFile(file);
     return app.exec();
 }

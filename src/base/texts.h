@@ -18,6 +18,15 @@ inline constexpr char kContactAddress[] = "support@corvena.example";
 // A second start while Corvena runs.
 inline constexpr char kAlreadyRunning[] =
     "Corvena d9ang cha5y. Cu73a so63 cu3a no1 d9a4 d9u7o75c d9u7a le6n tru7o71c.";
+// ... with a file named on its command line, handed over to the running one.
+inline constexpr char kAlreadyRunningOpens[] =
+    "Corvena d9ang cha5y. Cu73a so63 cu3a no1 d9a4 d9u7o75c d9u7a le6n tru7o71c va2 se4 mo73 file:";
+// The command line of the window program.
+inline constexpr char kStartUsage[] =
+    "Ca1ch du2ng: corvena [--] [FILE]\n"
+    "  FILE   file Intel HEX (.hex, .ihx, .ihex) hoa85c BIN d9u7o75c mo73 va2o bo65 d9e65m khi kho73i d9o65ng";
+inline constexpr char kStartUnknownOption[] = "corvena: kho6ng bie61t tu2y cho5n %1";
+inline constexpr char kStartExtraArgument[] = "corvena: thu72a tham so61 %1";
 
 // ---- Connection ----------------------------------------------------------
 inline constexpr char kNoConnection[] =

@@ -1,6 +1,7 @@
 #include "cli/cli_options.h"
 
-#include <QFileInfo>
+#include "buffer/image_format.h"
+
 #include <array>
 
 namespace {
@@ -90,12 +91,10 @@ std::optional<FileFormat> ResolveFormat(const QString& path, FileFormat given)
 {
     if (given != FileFormat::ByExtension)
         return given;
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix == QLatin1String("hex") || suffix == QLatin1String("ihx") || suffix == QLatin1String("ihex"))
-        return FileFormat::Hex;
-    if (suffix == QLatin1String("bin"))
-        return FileFormat::Bin;
-    return std::nullopt;
+    const std::optional<ImageFormat> byName = ImageFormatByName(path);
+    if (!byName)
+        return std::nullopt;
+    return *byName == ImageFormat::IntelHex ? FileFormat::Hex : FileFormat::Bin;
 }
 
 ParsedArguments ParseArguments(const QStringList& arguments)

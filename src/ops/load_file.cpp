@@ -3,6 +3,7 @@
 #include "ops/operations.h"
 
 #include "buffer/file_read.h"
+#include "buffer/image_format.h"
 #include "buffer/image_load.h"
 #include "buffer/intel_hex.h"
 #include "chips/size_display.h"
@@ -109,25 +110,30 @@ struct EnableOnUnwind {
     }
 };
 
-} // namespace
-
-void LoadProgramFile(OperationContext& ctx)
+// The first bytes of a file that is there to be read; nothing otherwise (the
+// load itself then says why it cannot read it).
+QByteArray FileHead(const QString& path)
 {
-    // The sizes come back from the catalogue first, even if the user cancels.
-    ctx.selection.applyChipSizes();
-    const std::optional<FileChoice> choice = ctx.questions.askOpenFile();
-    if (!choice)
-        return;
+    if (!QFileInfo(path).isFile())
+        return {};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.read(kFormatProbeBytes);
+}
 
+// The load after the file was chosen: read, checked, converted and put in
+// the buffer, or the reason it was not.
+void LoadChosenFile(OperationContext& ctx, const QString& path, bool asHex)
+{
     ctx.session.setWindowEnabled(false);
     EnableOnUnwind guard{ctx.session};
 
     const qint64 chipSize = WholeImageSize(LeadingNumber(ctx.selection.sizeChipCaption()));
-    const bool asHex = choice->filterIndex == kHexFilterEntry;
-    const FileImage file = ReadImageFile(ctx, choice->path, asHex, chipSize);
-    const QString shownPath = QDir::toNativeSeparators(choice->path);
+    const FileImage file = ReadImageFile(ctx, path, asHex, chipSize);
+    const QString shownPath = QDir::toNativeSeparators(path);
 
-    const QString fileName = QFileInfo(choice->path).fileName();
+    const QString fileName = QFileInfo(path).fileName();
     if (!file.failure.isEmpty()) {
         guard.armed = false;
         ctx.progress.resetProgress();
@@ -173,4 +179,23 @@ void LoadProgramFile(OperationContext& ctx)
         ctx.questions.showMessage(QString(), VniToUnicode(texts::kHexBadLines)
                                                  .arg(QString::number(file.hex.badLines), QString::number(file.hex.firstBadLine),
                                                       QuotedLine(file.hex.firstBadText)));
+}
+
+} // namespace
+
+void LoadProgramFile(OperationContext& ctx)
+{
+    // The sizes come back from the catalogue first, even if the user cancels.
+    ctx.selection.applyChipSizes();
+    const std::optional<FileChoice> choice = ctx.questions.askOpenFile();
+    if (!choice)
+        return;
+    LoadChosenFile(ctx, choice->path, choice->filterIndex == kHexFilterEntry);
+}
+
+void LoadProgramFileAt(OperationContext& ctx, const QString& path)
+{
+    ctx.selection.applyChipSizes();
+    const bool asHex = ImageFormatFor(path, FileHead(path)) == ImageFormat::IntelHex;
+    LoadChosenFile(ctx, path, asHex);
 }

@@ -15,6 +15,10 @@ void WriteEeprom(OperationContext& ctx);       // button_Write_EEprom
 void ConfigCommand(OperationContext& ctx);     // button_config
 void LoadProgramFile(OperationContext& ctx);   // button_open_file
 void SaveProgramFile(OperationContext& ctx);   // button_save_file
+// The load of button_open_file for a file named without its dialog (on the
+// command line, or handed over by a second start): Intel HEX or binary as
+// ImageFormatFor tells from the name and the first bytes.
+void LoadProgramFileAt(OperationContext& ctx, const QString& path);
 
 // What a verification found, for the write that runs it after writing.
 struct VerifyOutcome {

@@ -42,3 +42,8 @@ void Application::bringToFront()
     front->raise();
     front->activateWindow();
 }
+
+void Application::openFile(const QString& path)
+{
+    main_->openFileWhenIdle(path);
+}

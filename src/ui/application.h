@@ -23,6 +23,9 @@ public:
     void start();
     // Brings the window the user works in (a dialog over it first) to the front.
     void bringToFront();
+    // Loads the program file at `path` into the buffer once the main window is
+    // idle (see Interface::openFileWhenIdle).
+    void openFile(const QString& path);
 
     Interface& mainWindow() { return *main_; }
     PortSearchWindow& searchWindow() { return *search_; }

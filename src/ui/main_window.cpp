@@ -6,6 +6,7 @@
 #include "link/connect_handshake.h"
 #include "link/port_label.h"
 #include "ops/operation_runner.h"
+#include "ops/operations.h"
 #include "ui/about_window.h"
 #include "ui/buffer_window.h"
 #include "ui/button_rules.h"
@@ -30,6 +31,7 @@
 #include <QTimer>
 #include <cmath>
 #include <exception>
+#include <utility>
 
 namespace {
 
@@ -485,6 +487,7 @@ void Interface::onTimer1()
     // before it identifies the chip, the write's chained steps): its handshake
     // runs there, and the programmer sees the handshake before what follows.
     ConnectHandshake(*link_, *this, *this, *this);
+    schedulePendingFile();
 }
 
 void Interface::onConnectClicked()
@@ -492,6 +495,7 @@ void Interface::onConnectClicked()
     if (operationRunning_)
         return;
     ConnectHandshake(*link_, *this, *this, *this);
+    schedulePendingFile();
 }
 
 void Interface::connectHandshake()
@@ -594,6 +598,11 @@ void Interface::runOperationFor(MainButton button)
     const OperationHandler handler = operations_[static_cast<int>(button)];
     if (!handler)
         return;
+    runOperation(handler);
+}
+
+void Interface::runOperation(const OperationHandler& handler)
+{
     operationRunning_ = true;
     // A new operation: the last one's result goes.
     setResult(QString());
@@ -612,6 +621,34 @@ void Interface::runOperationFor(MainButton button)
         startTimer1();
     }
     pacer_->flush();  // how it ended, at once
+    schedulePendingFile();
+}
+
+void Interface::openFileWhenIdle(const QString& path)
+{
+    pendingFile_ = path;
+    schedulePendingFile();
+}
+
+bool Interface::idle() const
+{
+    return isVisible() && windowEnabled_ && !operationRunning_ && !HandshakeRunning() && !timer1_->isActive()
+           && !QApplication::activeModalWidget();
+}
+
+void Interface::schedulePendingFile()
+{
+    if (!pendingFile_.isEmpty())
+        QTimer::singleShot(0, this, &Interface::loadPendingFile);
+}
+
+void Interface::loadPendingFile()
+{
+    // Not now: the end of what keeps the window busy looks again.
+    if (pendingFile_.isEmpty() || !idle())
+        return;
+    const QString path = std::exchange(pendingFile_, QString());
+    runOperation([path](OperationContext& ctx) { LoadProgramFileAt(ctx, path); });
 }
 
 void Interface::openBufferWindow()
@@ -706,6 +743,14 @@ bool Interface::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+bool Interface::event(QEvent* event)
+{
+    // Shown, or a modal window over it closed: a file may have been waiting.
+    if (event->type() == QEvent::Show || event->type() == QEvent::WindowUnblocked)
+        schedulePendingFile();
+    return QWidget::event(event);
 }
 
 void Interface::closeEvent(QCloseEvent* event)

@@ -63,6 +63,14 @@ public:
     // Every such button gets the operation of the button table.
     void connectOperations();
 
+    // Loads the program file at `path` into the buffer as button_open_file
+    // loads a file chosen in its dialog, once the window is idle: shown,
+    // connected, no operation, handshake or modal window running. A later
+    // request replaces one still waiting.
+    void openFileWhenIdle(const QString& path);
+    // The file still waiting to be loaded ("" when none).
+    const QString& pendingFile() const { return pendingFile_; }
+
     // Who ends the program once the port is closed (the exit button of the
     // message window, closing this window). None (the default): EndProgramNow().
     void setExitAction(ProgramExit* end);
@@ -175,6 +183,7 @@ public:
     void restoreNormalHeight() override;
 
 protected:
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -187,6 +196,11 @@ private:
     void onPortLost();
     void onButtonClicked(MainButton button);
     void runOperationFor(MainButton button);
+    void runOperation(const OperationHandler& handler);
+    bool idle() const;
+    // A look at the waiting file once the events at hand are handled.
+    void schedulePendingFile();
+    void loadPendingFile();
     void openBufferWindow();
     void openAboutWindow();
     // The program's end itself, once the port is closed.
@@ -244,4 +258,5 @@ private:
     QString connectedText_;
     bool connectedShown_ = false;
     FileChooser files_;
+    QString pendingFile_;
 };

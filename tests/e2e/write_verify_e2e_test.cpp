@@ -108,28 +108,6 @@ TEST_F(WriteVerifyEndToEnd, Serial24C02ErasedThenReadBackAsAllFF)
 
 namespace {
 
-// The image of a HEX file whose records are all plain 16-bit data records,
-// read independently of the program's reader.
-QByteArray PlainHexImage(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    QByteArray image;
-    for (QByteArray line : f.readAll().split('\n')) {
-        line = line.trimmed();
-        if (line.size() < 11 || line[0] != ':' || line.mid(7, 2) != "00")
-            continue;
-        const int count = line.mid(1, 2).toInt(nullptr, 16);
-        const int address = line.mid(3, 4).toInt(nullptr, 16);
-        if (image.size() < address + count)
-            image.resize(address + count, '\0');
-        for (int i = 0; i < count; ++i)
-            image[address + i] = char(line.mid(9 + 2 * i, 2).toInt(nullptr, 16));
-    }
-    return image;
-}
-
 // Answers a file dialog with `path` (and the filter entry already selected).
 ModalDriver::Handler ChooseFile(const QString& path)
 {

@@ -38,6 +38,36 @@ for png in "$prefix"/share/icons/hicolor/*x*/apps/"$icon".png; do
   file -b "$png" | grep -q "^PNG image data, ${size/x/ x }," || fail "$png is not a $size PNG: $(file -b "$png")"
 done
 
+# The MIME package of the Intel HEX type: valid against shared-mime-info's
+# schema where the system has it (Debian 12 ships none: well-formed then),
+# taken by update-mime-database without a word (it says what is wrong, yet
+# ends with 0), and giving text/x-ihex its name patterns. Every type the
+# desktop entry opens is defined there or in the system's database.
+mime=$prefix/share/mime/packages/corvena.xml
+schema=$(ls /usr/share/shared-mime-info/*.rng /usr/share/xml/shared-mime-info/*.rng 2>/dev/null | head -n 1 || true)
+if ! command -v xmllint >/dev/null; then
+  echo "SKIP: xmllint (libxml2-utils) is not installed: $mime is not parsed" >&2
+elif [ -n "$schema" ]; then
+  out=$(xmllint --noout --relaxng "$schema" "$mime" 2>&1) || fail "xmllint --relaxng $schema: $out"
+else
+  out=$(xmllint --noout "$mime" 2>&1) || fail "xmllint: $out"
+fi
+if ! command -v update-mime-database >/dev/null; then
+  echo "SKIP: update-mime-database (shared-mime-info) is not installed: $mime is not compiled" >&2
+else
+  mkdir -p "$work/mime/packages"
+  cp "$mime" "$work/mime/packages/"
+  out=$(XDG_DATA_HOME=$work XDG_DATA_DIRS=$work update-mime-database "$work/mime" 2>&1) || fail "update-mime-database failed"
+  [ -z "$out" ] || fail "update-mime-database: $out"
+  for glob in '*.hex' '*.ihx' '*.ihex'; do
+    grep -qxF "50:text/x-ihex:$glob" "$work/mime/globs2" || fail "text/x-ihex has no glob $glob"
+  done
+  grep -qxF "text/x-ihex text/plain" "$work/mime/subclasses" || fail "text/x-ihex is no sub-class of text/plain"
+  for type in $(sed -n 's/^MimeType=//p' "$desktop" | tr ';' ' '); do
+    grep -qxF "$type" "$work/mime/types" /usr/share/mime/types 2>/dev/null || fail "MimeType $type is defined nowhere"
+  done
+fi
+
 # The AppStream data: valid, launching the desktop entry, naming this version
 # as the newest release and only programs that are installed.
 metainfo=$prefix/share/metainfo/corvena.metainfo.xml

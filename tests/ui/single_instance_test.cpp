@@ -1,5 +1,6 @@
 #include "base/texts.h"
 #include "base/vni_to_unicode.h"
+#include "support/local_socket_send.h"
 #include "ui/single_instance.h"
 
 #include <QApplication>
@@ -105,6 +106,93 @@ TEST(SingleInstance, ASecondStartBringsTheRunningWindowForward)
     ASSERT_TRUE(SendRaw(first.socketPath(), "rm -rf /\n"));
     QTest::qWait(50);
     EXPECT_EQ(shown, 1);
+}
+
+// A running instance that records what second starts asked of it, and a
+// file to hand over.
+struct HolderRig {
+    RuntimeDir runtime;
+    SingleInstance holder;
+    QStringList opened;
+    int shown = 0;
+
+    HolderRig()
+    {
+        holder.setOnOpenRequested([this](const QString& path) { opened << path; });
+        holder.setOnShowRequested([this] { ++shown; });
+    }
+    QString file(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = runtime.dir.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    }
+};
+
+TEST(SingleInstance, OnlyAnAbsolutePathToARegularFileIsHandedOver)
+{
+    HolderRig rig;
+    ASSERT_TRUE(rig.holder.acquired());
+    const QString file = rig.file(QStringLiteral("image ä.hex"), ":00000001FF\n");
+    const QByteArray path = file.toUtf8();
+    const QByteArray ignored[] = {
+        "open image.hex\n",                                        // relative
+        "open " + rig.runtime.dir.path().toUtf8() + "\n",          // a folder
+        "open /dev/null\n",                                        // not a regular file
+        "open " + path + ".missing\n",                             // no such file
+        "open " + QByteArray("/.").repeated(2600) + path + "\n",   // longer than any request
+        "open " + path.left(path.size() - 6) + "\xE4.hex\n",      // the name in Latin-1, not UTF-8
+        "open " + path + QByteArray(1, '\0') + "x\n",             // a NUL inside
+        "OPEN " + path + "\n",
+        "open\t" + path + "\n",
+    };
+    for (const QByteArray& request : ignored)
+        EXPECT_TRUE(SendAndWaitForClose(rig.holder.socketPath(), request)) << request.toStdString();
+    EXPECT_TRUE(rig.opened.isEmpty()) << rig.opened.join(QLatin1Char(' ')).toStdString();
+
+    ASSERT_TRUE(SendAndWaitForClose(rig.holder.socketPath(), "open " + path + "\n"));
+    EXPECT_EQ(rig.opened, QStringList{file});
+    EXPECT_EQ(rig.shown, 0);
+
+    // What a second start sends for it.
+    SingleInstance second;
+    ASSERT_TRUE(second.askRunningToOpen(file));
+    QTRY_COMPARE(rig.opened.size(), 2);
+    EXPECT_EQ(rig.opened.last(), file);
+    // A second start does not even send what the holder would refuse.
+    EXPECT_FALSE(second.askRunningToOpen(QStringLiteral("image.hex")));
+    EXPECT_FALSE(second.askRunningToOpen(rig.runtime.dir.path()));
+}
+
+// The notice of a second start with a file says whether it was handed over.
+TEST(SingleInstance, TheSecondStartNoticeNamesTheFileHandedOverOrWhyNot)
+{
+    HolderRig rig;
+    ASSERT_TRUE(rig.holder.acquired());
+    const QString file = rig.file(QStringLiteral("image.bin"), QByteArray("\x02\x00", 2));
+
+    SingleInstance second;
+    const auto noticeOf = [&second](const QString& path) {
+        QString text;
+        QTimer::singleShot(0, [&text] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                text = box->text();
+                box->accept();
+            }
+        });
+        HandOverToRunningInstance(second, path);
+        return text;
+    };
+    EXPECT_EQ(noticeOf(file), VniToUnicode(texts::kAlreadyRunningOpens) + QLatin1Char('\n') + file);
+    QTRY_COMPARE(rig.opened, QStringList{file});
+
+    const QString missing = rig.runtime.dir.filePath(QStringLiteral("missing.hex"));
+    EXPECT_EQ(noticeOf(missing), VniToUnicode(texts::kAlreadyRunning) + QLatin1Char('\n') + VniToUnicode(texts::kFileOpenFailed)
+                                     + missing + QStringLiteral("\nNo such file or directory"));
+    QTRY_COMPARE(rig.shown, 1);
+    EXPECT_EQ(rig.opened.size(), 1);
 }
 
 TEST(SingleInstance, ASocketLeftByADeadInstanceIsReplaced)
