@@ -14,6 +14,10 @@ double SteadyClock::now()
 
 void QtEventPump::processPending()
 {
+    const double now = clock_.now();
+    if (lastPass_ >= 0 && now - lastPass_ >= 0 && now - lastPass_ < kMinPassGap)
+        return;
+    lastPass_ = now;
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 

@@ -34,10 +34,19 @@ public:
 };
 
 // The application's event loop.
+// A pass over pending events polls every source of the loop; transfers ask
+// for one at every unit, thousands a second. Passes closer together than
+// kMinPassGap are skipped: nobody sees or clicks faster than that.
 class QtEventPump final : public EventPump {
 public:
+    static constexpr double kMinPassGap = 0.002;  // seconds
+
     void processPending() override;
     void waitUntil(Clock& clock, double deadline) override;
+
+private:
+    SteadyClock clock_;
+    double lastPass_ = -1.0;
 };
 
 // For tests with a FakeClock: each wait advances the clock to its deadline

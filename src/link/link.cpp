@@ -68,10 +68,10 @@ void Link::askIfSilentTooLong()
     noteActivity();
 }
 
-void Link::idleAfterEmptyPoll()
+void Link::idleAfterEmptyPoll(int wanted)
 {
-    if (port_.isOpen())
-        port_.waitForReceived(kIdleSliceMs);
+    if (port_.isOpen() && port_.waitForReceived(kIdleSliceMs) && wanted > 1)
+        port_.gatherReceived(wanted);
 }
 
 // The watchdog asks at the start of a poll: a wait polls again only when it
@@ -86,13 +86,13 @@ void Link::readReply()
         idleAfterEmptyPoll();
 }
 
-void Link::readReplyBusy()
+void Link::readReplyBusy(int wanted)
 {
     askIfSilentTooLong();
     take();
     if (!state_.replyText.isEmpty())
         return;
-    idleAfterEmptyPoll();
+    idleAfterEmptyPoll(wanted);
     // A silent programmer must not freeze the window's painting.
     const double now = clock_.now();
     if (now - lastActivity_ > 0.2 && now - lastPaint_ > 0.1) {

@@ -3,7 +3,10 @@
 #include "link/device_node.h"
 
 #ifdef Q_OS_UNIX
+#include <algorithm>
 #include <cerrno>
+#include <sys/ioctl.h>
+#include <ctime>
 #include <unistd.h>
 #endif
 
@@ -149,17 +152,61 @@ bool QtSerialLine::send(const QByteArray& bytes)
 #endif
 }
 
+#ifdef Q_OS_UNIX
+namespace {
+
+// Bytes the driver holds for reading, -1 when it cannot say.
+int WaitingInDriver(int fd)
+{
+    int n = 0;
+    return ::ioctl(fd, FIONREAD, &n) == 0 ? n : -1;
+}
+
+} // namespace
+#endif
+
 QByteArray QtSerialLine::takeReceived()
 {
     if (!port_.isOpen())
         return QByteArray();
     // What the event loop or the last wait already read is what has been
     // received; only when there is none is the device asked, without blocking
-    // and without the event loop (a poll that finds nothing costs a system
-    // call and a time-out error of QSerialPort's).
-    if (port_.bytesAvailable() == 0)
+    // and without the event loop. The driver is asked first how much it
+    // holds: a poll that finds nothing costs QSerialPort a time-out error,
+    // and the loops that wait for a reply take before every wait.
+    if (port_.bytesAvailable() == 0) {
+#ifdef Q_OS_UNIX
+        if (WaitingInDriver(static_cast<int>(port_.handle())) == 0)
+            return QByteArray();
+#endif
         port_.waitForReadyRead(0);
+    }
     return port_.readAll();
+}
+
+void QtSerialLine::gatherReceived(int bytes)
+{
+#ifdef Q_OS_UNIX
+    if (!port_.isOpen() || bytes <= 1)
+        return;
+    const int fd = static_cast<int>(port_.handle());
+    const int inDriver = WaitingInDriver(fd);
+    const qint64 have = port_.bytesAvailable() + std::max(inDriver, 0);
+    if (have == 0 || have >= bytes)
+        return;
+    // 10 bits a byte (8N1) at the line's rate.
+    const double seconds = std::min(kGatherLimitSeconds, double(bytes - have) * 10.0 / std::max(1, port_.baudRate()));
+    // Less the usual lateness of a wake-up: a pause that ends after the last
+    // byte came delays the whole transfer by that much at every unit.
+    const long nanoseconds = std::max(0L, static_cast<long>(seconds * 1e9) - kWakeLatenessNs);
+    timespec pause{0, nanoseconds};
+    while (::nanosleep(&pause, &pause) != 0 && errno == EINTR) {
+    }
+    if (WaitingInDriver(fd) != 0)
+        port_.waitForReadyRead(0);
+#else
+    (void)bytes;
+#endif
 }
 
 bool QtSerialLine::waitForReceived(int milliseconds)

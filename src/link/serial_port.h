@@ -29,6 +29,12 @@ public:
     // Blocks without processing window events until received bytes can be
     // taken or the time is up. True when bytes are waiting.
     virtual bool waitForReceived(int milliseconds) = 0;
+    // After a wait found bytes: where the line passes bytes on one at a time
+    // as they come, lets up to `bytes` in all gather (for as long as the rest
+    // needs at the line's rate, a few milliseconds at most) so that a reply
+    // of known length wakes its reader once instead of once a byte. Lines
+    // that deliver in packets need nothing.
+    virtual void gatherReceived(int bytes) { (void)bytes; }
 
     virtual void setRts(bool on) = 0;
     virtual void setDtr(bool on) = 0;

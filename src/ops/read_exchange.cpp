@@ -69,7 +69,7 @@ std::optional<QByteArray> RunReadExchange(OperationContext& ctx, ReadExchangeKin
             QByteArray step;
             for (;;) {
                 state.replyText.clear();
-                link.readReplyBusy();
+                link.readReplyBusy(int(unitChars - step.size()));
                 link.processEvents();
                 step += state.replyText;
                 if (state.replyText.isEmpty())

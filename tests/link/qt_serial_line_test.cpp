@@ -22,6 +22,8 @@
 #include <sys/sysmacros.h>
 #include <termios.h>
 #include <unistd.h>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -288,3 +290,41 @@ TEST(QtSerialLineSend, ADeviceGoneUnderneathFailsTheSendAndLosesTheLine)
     EXPECT_EQ(lost, 1);
     EXPECT_FALSE(line.errorText().isEmpty());
 }
+
+namespace {
+
+// A reply that comes a byte at a time, as from a terminal at 57600 baud: the
+// reader takes, waits, gathers what it still wants, takes again; whatever
+// the timing, every byte arrives once and in order, and a take that finds
+// nothing is no failure.
+TEST(QtSerialLineReceive, GatheredRepliesArriveWholeAndInOrder)
+{
+    Pty pty;
+    ASSERT_TRUE(pty.ok());
+    QtSerialLine line(PortMap({pty.path}));
+    ASSERT_TRUE(line.open(1)) << line.errorText().toStdString();
+    EXPECT_TRUE(line.takeReceived().isEmpty());
+    EXPECT_TRUE(line.isOpen());
+    EXPECT_TRUE(line.errorText().isEmpty()) << line.errorText().toStdString();
+
+    QByteArray sent;
+    for (int k = 0; k < 64; ++k)
+        sent += char('0' + k % 43);
+    std::thread programmer([&] {
+        for (char c : sent) {
+            ASSERT_EQ(::write(pty.master, &c, 1), 1);
+            std::this_thread::sleep_for(std::chrono::microseconds(150));
+        }
+    });
+    QByteArray got;
+    for (int round = 0; round < 2000 && got.size() < sent.size(); ++round) {
+        got += line.takeReceived();
+        if (got.size() < sent.size() && line.waitForReceived(10))
+            line.gatherReceived(int(sent.size() - got.size()));
+    }
+    programmer.join();
+    EXPECT_EQ(got, sent);
+    EXPECT_TRUE(line.isOpen());
+}
+
+} // namespace
