@@ -70,8 +70,11 @@ void Link::askIfSilentTooLong()
 
 void Link::idleAfterEmptyPoll(int wanted)
 {
-    if (port_.isOpen() && port_.waitForReceived(kIdleSliceMs) && wanted > 1)
+    if (!port_.isOpen())
+        return;
+    if (wanted > 1)
         port_.gatherReceived(wanted);
+    port_.waitForReceived(kIdleSliceMs);
 }
 
 // The watchdog asks at the start of a poll: a wait polls again only when it

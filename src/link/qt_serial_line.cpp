@@ -192,7 +192,7 @@ void QtSerialLine::gatherReceived(int bytes)
     const int fd = static_cast<int>(port_.handle());
     const int inDriver = WaitingInDriver(fd);
     const qint64 have = port_.bytesAvailable() + std::max(inDriver, 0);
-    if (have == 0 || have >= bytes)
+    if (have >= bytes)
         return;
     // 10 bits a byte (8N1) at the line's rate.
     const double seconds = std::min(kGatherLimitSeconds, double(bytes - have) * 10.0 / std::max(1, port_.baudRate()));
