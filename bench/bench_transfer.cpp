@@ -89,7 +89,6 @@ public:
         return bytes;
     }
     bool waitForReceived(int ms) override { return inner_.waitForReceived(ms); }
-    void gatherReceived(int bytes) override { inner_.gatherReceived(bytes); }
     void setRts(bool on) override { inner_.setRts(on); }
     void setDtr(bool on) override { inner_.setDtr(on); }
     QString errorText() const override { return inner_.errorText(); }

@@ -68,13 +68,10 @@ void Link::askIfSilentTooLong()
     noteActivity();
 }
 
-void Link::idleAfterEmptyPoll(int wanted)
+void Link::idleAfterEmptyPoll()
 {
-    if (!port_.isOpen())
-        return;
-    if (wanted > 1)
-        port_.gatherReceived(wanted);
-    port_.waitForReceived(kIdleSliceMs);
+    if (port_.isOpen())
+        port_.waitForReceived(kIdleSliceMs);
 }
 
 // The watchdog asks at the start of a poll: a wait polls again only when it
@@ -89,13 +86,13 @@ void Link::readReply()
         idleAfterEmptyPoll();
 }
 
-void Link::readReplyBusy(int wanted)
+void Link::readReplyBusy()
 {
     askIfSilentTooLong();
     take();
     if (!state_.replyText.isEmpty())
         return;
-    idleAfterEmptyPoll(wanted);
+    idleAfterEmptyPoll();
     // A silent programmer must not freeze the window's painting.
     const double now = clock_.now();
     if (now - lastActivity_ > 0.2 && now - lastPaint_ > 0.1) {

@@ -35,10 +35,8 @@ public:
     // wait) throws PortLost: it would otherwise read "nothing yet" for ever.
     void readReply();
     // The busy form: no window events (except to keep the window painted
-    // while a programmer stays silent for a while). `wanted`: how many
-    // characters the caller still needs for its unit, when it knows; they are
-    // let gather once the first has come.
-    void readReplyBusy(int wanted = 0);
+    // while a programmer stays silent for a while).
+    void readReplyBusy();
 
     // A wait that takes answers one by one: polls (with window events, or
     // busy) until `accepts` takes replyText, then notes the answer accepted.
@@ -91,7 +89,7 @@ private:
     void take();
     QByteArray withoutProbeAnswers(QByteArray received);
     void askIfSilentTooLong();
-    void idleAfterEmptyPoll(int wanted = 0);
+    void idleAfterEmptyPoll();
 
     SerialPort& port_;
     Clock& clock_;

@@ -3,10 +3,8 @@
 #include "link/device_node.h"
 
 #ifdef Q_OS_UNIX
-#include <algorithm>
 #include <cerrno>
 #include <sys/ioctl.h>
-#include <ctime>
 #include <unistd.h>
 #endif
 
@@ -182,31 +180,6 @@ QByteArray QtSerialLine::takeReceived()
         port_.waitForReadyRead(0);
     }
     return port_.readAll();
-}
-
-void QtSerialLine::gatherReceived(int bytes)
-{
-#ifdef Q_OS_UNIX
-    if (!port_.isOpen() || bytes <= 1)
-        return;
-    const int fd = static_cast<int>(port_.handle());
-    const int inDriver = WaitingInDriver(fd);
-    const qint64 have = port_.bytesAvailable() + std::max(inDriver, 0);
-    if (have >= bytes)
-        return;
-    // 10 bits a byte (8N1) at the line's rate.
-    const double seconds = std::min(kGatherLimitSeconds, double(bytes - have) * 10.0 / std::max(1, port_.baudRate()));
-    // Less the usual lateness of a wake-up: a pause that ends after the last
-    // byte came delays the whole transfer by that much at every unit.
-    const long nanoseconds = std::max(0L, static_cast<long>(seconds * 1e9) - kWakeLatenessNs);
-    timespec pause{0, nanoseconds};
-    while (::nanosleep(&pause, &pause) != 0 && errno == EINTR) {
-    }
-    if (WaitingInDriver(fd) != 0)
-        port_.waitForReadyRead(0);
-#else
-    (void)bytes;
-#endif
 }
 
 bool QtSerialLine::waitForReceived(int milliseconds)

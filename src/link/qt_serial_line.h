@@ -27,7 +27,6 @@ public:
     bool send(const QByteArray& bytes) override;
     QByteArray takeReceived() override;
     bool waitForReceived(int milliseconds) override;
-    void gatherReceived(int bytes) override;
     void setRts(bool on) override;
     void setDtr(bool on) override;
     QString errorText() const override { return error_; }
@@ -46,9 +45,6 @@ public:
     // At most this many received bytes wait in memory; a programmer that
     // floods the line cannot grow it further.
     static constexpr qint64 kReadBufferBytes = 64 * 1024;
-    // The longest a gather waits for the rest of a reply.
-    static constexpr double kGatherLimitSeconds = 0.004;
-    static constexpr long kWakeLatenessNs = 60'000;
 
 private:
     void onError(QSerialPort::SerialPortError error);

@@ -29,12 +29,6 @@ public:
     // Blocks without processing window events until received bytes can be
     // taken or the time is up. True when bytes are waiting.
     virtual bool waitForReceived(int milliseconds) = 0;
-    // Before a wait for a reply of `bytes` bytes: where the line passes bytes
-    // on one at a time as they come, sleeps for as long as the ones still
-    // missing need at the line's rate (they cannot come sooner; a few
-    // milliseconds at most), so that the reply wakes its reader once instead
-    // of once a byte. Lines that deliver in packets need nothing.
-    virtual void gatherReceived(int bytes) { (void)bytes; }
 
     virtual void setRts(bool on) = 0;
     virtual void setDtr(bool on) = 0;

@@ -69,7 +69,7 @@ std::optional<QByteArray> RunReadExchange(OperationContext& ctx, ReadExchangeKin
             QByteArray step;
             for (;;) {
                 state.replyText.clear();
-                link.readReplyBusy(int(unitChars - step.size()));
+                link.readReplyBusy();
                 link.processEvents();
                 step += state.replyText;
                 if (state.replyText.isEmpty())

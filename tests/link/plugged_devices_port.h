@@ -76,7 +76,6 @@ public:
     bool send(const QByteArray& bytes) override { return line_.send(bytes); }
     QByteArray takeReceived() override { return line_.takeReceived(); }
     bool waitForReceived(int ms) override { return line_.waitForReceived(ms); }
-    void gatherReceived(int bytes) override { line_.gatherReceived(bytes); }
     void setRts(bool on) override { line_.setRts(on); }
     void setDtr(bool on) override { line_.setDtr(on); }
     QString errorText() const override { return error_.isEmpty() ? line_.errorText() : error_; }

@@ -294,10 +294,10 @@ TEST(QtSerialLineSend, ADeviceGoneUnderneathFailsTheSendAndLosesTheLine)
 namespace {
 
 // A reply that comes a byte at a time, as from a terminal at 57600 baud: the
-// reader takes, waits, gathers what it still wants, takes again; whatever
-// the timing, every byte arrives once and in order, and a take that finds
-// nothing is no failure.
-TEST(QtSerialLineReceive, GatheredRepliesArriveWholeAndInOrder)
+// reader takes and waits in turn; whatever the timing, every byte arrives
+// once and in order, and a take that finds nothing (the driver holds none)
+// is no failure.
+TEST(QtSerialLineReceive, RepliedBytesArriveWholeAndInOrder)
 {
     Pty pty;
     ASSERT_TRUE(pty.ok());
@@ -319,8 +319,8 @@ TEST(QtSerialLineReceive, GatheredRepliesArriveWholeAndInOrder)
     QByteArray got;
     for (int round = 0; round < 2000 && got.size() < sent.size(); ++round) {
         got += line.takeReceived();
-        if (got.size() < sent.size() && line.waitForReceived(10))
-            line.gatherReceived(int(sent.size() - got.size()));
+        if (got.size() < sent.size())
+            line.waitForReceived(10);
     }
     programmer.join();
     EXPECT_EQ(got, sent);
