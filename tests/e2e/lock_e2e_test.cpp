@@ -12,6 +12,14 @@ using namespace e2e;
 
 class LockEndToEnd : public WindowRig {};
 
+// The box of the configuration window with this caption; none when no box has it.
+QCheckBox* BoxCaptioned(ConfigurationWindow* config, const QString& caption)
+{
+    const auto captions = config->captions();
+    const auto it = std::find(captions.begin(), captions.end(), caption);
+    return it == captions.end() ? nullptr : config->box(int(it - captions.begin()));
+}
+
 TEST_F(LockEndToEnd, IdentifyConfigureLockAndIdentifyAgain)
 {
     window->connectHandshake();
@@ -40,10 +48,8 @@ TEST_F(LockEndToEnd, IdentifyConfigureLockAndIdentifyAgain)
     driver.expect([&](QWidget* modal) {
         auto* config = qobject_cast<ConfigurationWindow*>(modal);
         ASSERT_NE(config, nullptr) << modal->metaObject()->className();
-        const auto captions = config->captions();
-        const auto it = std::find(captions.begin(), captions.end(), QStringLiteral("CKSEL0"));
-        ASSERT_NE(it, captions.end());
-        QCheckBox* box = config->box(int(it - captions.begin()));
+        QCheckBox* box = BoxCaptioned(config, QStringLiteral("CKSEL0"));
+        ASSERT_NE(box, nullptr);
         ckselWasTicked = box->isChecked();
         box->setChecked(true);
         config->okButton()->click();
@@ -118,10 +124,9 @@ TEST_F(LockEndToEnd, ALockOutIsSentOnlyAfterYesAndNoIsTheDefault)
     driver.expect([&](QWidget* modal) {
         auto* config = qobject_cast<ConfigurationWindow*>(modal);
         ASSERT_NE(config, nullptr) << modal->metaObject()->className();
-        const auto captions = config->captions();
-        const auto it = std::find(captions.begin(), captions.end(), QStringLiteral("RSTDISBL"));
-        ASSERT_NE(it, captions.end());
-        config->box(int(it - captions.begin()))->setChecked(true);
+        QCheckBox* box = BoxCaptioned(config, QStringLiteral("RSTDISBL"));
+        ASSERT_NE(box, nullptr);
+        box->setChecked(true);
         config->okButton()->click();
     });
     driver.expect([&](QWidget* modal) {
