@@ -52,6 +52,9 @@ void usage(FILE* to)
         "  --garbage N            N random bytes, unsolicited, when the first byte arrives\n"
         "  --garbage-seed S       seed of those bytes (default 1)\n"
         "  --throttle             move bytes at 57600 baud (ten bits a byte)\n"
+        "  --split-replies        cut every answer at random points, pieces 2 ms apart\n"
+        "  --split-seed S         seed of those cuts (default 1)\n"
+        "  --piece-gap-ms MS      time between the pieces of an answer (default 2)\n"
         "  --erase-ms MS          microcontroller erase time before \"Y\" (default 200)\n"
         "  --erase-fails          answer the erase with \"N\"\n"
         "  --erase-silent         no answer to the erase\n"
@@ -147,6 +150,13 @@ int parse(int argc, char** argv, Options& o)
             k.garbageSeed = static_cast<std::uint32_t>(std::fmod(n, 4294967296.0));
         } else if (a == "--throttle") {
             k.throttle = true;
+        } else if (a == "--split-replies") {
+            k.splitReplies = true;
+        } else if (a == "--split-seed") {
+            if (!number(n, 1)) return 2;
+            k.splitSeed = static_cast<std::uint32_t>(std::fmod(n, 4294967296.0));
+        } else if (a == "--piece-gap-ms") {
+            if (!number(k.pieceGap, 0.001)) return 2;
         } else if (a == "--erase-ms") {
             if (!number(k.eraseTime, 0.001)) return 2;
         } else if (a == "--erase-fails") {

@@ -103,6 +103,7 @@ constexpr double kTimeSlack = 1e-9;
 ProgrammerEmulator::ProgrammerEmulator(EmulatorKnobs knobs)
     : knobs_(std::move(knobs)), random_(knobs_.garbageSeed)
 {
+    splitRandom_.seed(knobs_.splitSeed);
 }
 
 // ---------------------------------------------------------------- input
@@ -350,7 +351,22 @@ void ProgrammerEmulator::answer(const QByteArray& text, double at)
     busyUntil_ = std::max(busyUntil_, t);
     if (knobs_.silent || text.isEmpty())
         return;
-    schedule(text, t);
+    if (!knobs_.splitReplies || text.size() < 2) {
+        schedule(text, t);
+        return;
+    }
+    // Even the first piece takes a gap: a programmer on a line cannot answer
+    // in no time, and a host that reads at once must not find half an answer.
+    double pieceTime = t + knobs_.pieceGap;
+    qsizetype from = 0;
+    for (qsizetype cut = 1; cut <= text.size(); ++cut) {
+        if (cut < text.size() && (splitRandom_() & 1) == 0)
+            continue;
+        schedule(text.mid(from, cut - from), pieceTime);
+        from = cut;
+        pieceTime = std::max(pieceTime, lastOutputEnd_) + knobs_.pieceGap;
+    }
+    busyUntil_ = std::max(busyUntil_, pieceTime);
 }
 
 void ProgrammerEmulator::schedule(const QByteArray& bytes, double at)

@@ -26,6 +26,14 @@ struct EmulatorKnobs {
     // (noise on a line that just came up). Drawn from garbageSeed.
     int garbageBytes = 0;
     std::uint32_t garbageSeed = 1;
+    // Every answer of more than one character is cut at random points (each
+    // gap between two characters is a cut with even odds, drawn from
+    // splitSeed), and its pieces come `pieceGap` seconds apart, the first
+    // one `pieceGap` after the answer is due: a host must put its units
+    // together from whatever arrives.
+    bool splitReplies = false;
+    std::uint32_t splitSeed = 1;
+    double pieceGap = 0.002;
 
     // --- handshake ---
     QByteArray okReply = "OK";  // answer to "T"
@@ -217,6 +225,7 @@ private:
 
     QByteArray received_;
     std::vector<Command> commands_;
+    std::mt19937 splitRandom_;
     std::map<Key, Store> flash_;
     std::map<Key, Store> eeprom_;
     std::map<Key, Config> configs_;
