@@ -3,8 +3,8 @@
 
 // The one memory image of the program, held as hex text: two hex digit
 // characters per byte, byte k at characters 2k and 2k+1 (counting from 0).
-// Digits the program produces are upper case; text received from the
-// programmer during a read is kept as it arrived.
+// Digits are upper case: the program writes them so, and text received from
+// the programmer during a read is stored with a-f as A-F.
 struct DataBuffer {
     QByteArray text;
 

@@ -2,13 +2,17 @@
 
 namespace {
 
-// The four bits of an upper-case hex digit, or -1 for any other character.
+// The four bits of a hex digit of either case, or -1 for any other
+// character. Programmers that answer in lower case mean the same bytes: read
+// as no digit, "0a" became 00 and a read saved wrong bytes without a word.
 int NibbleOf(char c)
 {
     if (c >= '0' && c <= '9')
         return c - '0';
     if (c >= 'A' && c <= 'F')
         return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
     return -1;
 }
 
@@ -53,4 +57,11 @@ QString ByteToBitText(int value)
 char HexDigitUpper(int nibble)
 {
     return "0123456789ABCDEF"[nibble & 0x0F];
+}
+
+void UpperCaseHexDigits(QByteArray& text)
+{
+    for (char& c : text)
+        if (c >= 'a' && c <= 'f')
+            c = char(c - 'a' + 'A');
 }

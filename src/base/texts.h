@@ -34,10 +34,18 @@ inline constexpr char kNoConnection[] =
     "Xin vui lo2ng kie63m tra la5i da6y ca1p , hoa85c nguo62n d9ie65n";
 inline constexpr char kIdentifyingProgrammer[] = "D9ang nha65n da5ng bo65 na5p ...";
 inline constexpr char kConnected[] = "D9a4 ke61t no61i ma1y na5p !";
+// Before the probes that follow a transfer left half way: the programmer
+// still takes bytes as data until it gives the transfer up.
+inline constexpr char kWaitingForProgrammer[] = "D9ang cho72 bo65 na5p bo3 do73 thao ta1c tru7o71c ...";
+// The window was closed during an operation.
+inline constexpr char kClosingAfterTransfer[] = "D9ang la2m no61t pha62n truye62n du74 lie65u, Corvena se4 d9o1ng sau d9o1 ...";
 inline constexpr char kPortSearchLabel[] = "Corvena d9ang thie61t la65p pha62n cu71ng";
 
 // ---- Message window ------------------------------------------------------
 inline constexpr char kMessageCaption[] = "Error";
+// Caption of a message about something done all the same (a file loaded
+// with a warning).
+inline constexpr char kWarningCaption[] = "Chu1 y1";
 inline constexpr char kOkButton[] = "D9o62ng y1";
 inline constexpr char kExitButton[] = "Thoa1t";
 
@@ -205,8 +213,34 @@ inline constexpr char kReplaceFile[] = "%1 d9a4 co1.\nBa5n co1 muo61n thay the61
 inline constexpr char kFileSaveFailed[] = "Kho6ng lu7u d9u7o75c file: ";
 inline constexpr char kFileTooLarge[] = "File qua1 lo71n (ho7n %1 MiB)";
 inline constexpr char kNotAFile[] = "Kho6ng pha3i la2 file";
-inline constexpr char kHexBadLines[] =
-    "File HEX co1 %1 do2ng sai (to63ng kie63m sai hoa85c kho6ng pha3i ba3n ghi). Do2ng d9a62u tie6n: %2 - \"%3\"";
+// What keeps a program file out of the buffer, and what is loaded with a
+// warning (%n are joined after the conversion: line numbers, addresses in
+// hex without "H", sizes, the chip's name, the line quoted).
+inline constexpr char kHexBadRecord[] =
+    "Do2ng %1 cu3a file HEX kho6ng pha3i ba3n ghi ho75p le65 (sai to63ng kie63m tra hoa85c sai d9i5nh da5ng): \"%2\". "
+    "Bo65 d9e65m giu74 nguye6n.";
+inline constexpr char kHexUnknownType[] =
+    "Do2ng %1 cu3a file HEX co1 loa5i ba3n ghi %2 kho6ng bie61t. Bo65 d9e65m giu74 nguye6n.";
+inline constexpr char kHexNoEndRecord[] =
+    "File HEX thie61u ba3n ghi ke61t thu1c (:00000001FF): file co1 the63 bi5 ca81t nga81n. Bo65 d9e65m giu74 nguye6n.";
+inline constexpr char kHexPastChip[] =
+    "Do2ng %1 cu3a file HEX co1 du74 lie65u ta5i %2H, ngoa2i %3 byte cu3a chip %4. Bo65 d9e65m giu74 nguye6n.";
+inline constexpr char kHexBeyond64K[] =
+    "Do2ng %1 cu3a file HEX co1 du74 lie65u ta5i %2H, tu72 64 KB tro73 le6n: kho6ng chip na2o giu74 d9u7o75c. "
+    "Bo65 d9e65m giu74 nguye6n.";
+inline constexpr char kFilePastChip[] = "File co1 %1 byte, nhie62u ho7n %2 byte cu3a chip %3. Bo65 d9e65m giu74 nguye6n.";
+inline constexpr char kHexAfterEnd[] =
+    "File HEX co1 ba3n ghi sau ba3n ghi ke61t thu1c (do2ng %1): pha62n d9o1 kho6ng d9u7o75c na5p.";
+inline constexpr char kHexOverlap[] =
+    "Do2ng %1 cu3a file HEX ghi d9e2 le6n du74 lie65u d9a4 co1 ta5i %2H: ba3n ghi sau d9u7o75c giu74.";
+// After a load whose file does not give every byte of its image (%1 bytes
+// given of %2): what the gaps hold.
+inline constexpr char kFileCoverage[] = "file cho %1 trong %2 byte, cho64 tro61ng la2 00";
+// Before a write or a verification whose image is longer than the memory:
+// %1 bytes in the buffer, %2 bytes of %3.
+inline constexpr char kImageLargerThanChip[] =
+    "Bo65 d9e65m co1 %1 byte, nhie62u ho7n %2 byte cu3a %3. Kho6ng co1 gi2 d9u7o75c gu73i. "
+    "Xin cho5n d9u1ng chip hoa85c mo73 la5i file.";
 
 // ---- Results: what the last operation did, shown after the connected text --------
 // ("Đã kết nối máy nạp ! — Đọc chip xong: ATMega8, 8 KB") until the next
@@ -218,7 +252,6 @@ inline constexpr char kResultWrite[] = "Ghi chip xong: ";
 inline constexpr char kResultWriteVerified[] = "Ghi va2 kie63m tra xong: ";
 inline constexpr char kResultWriteVerifiedLocked[] = "Ghi, kie63m tra va2 kho1a xong: ";
 inline constexpr char kResultWriteVerifyWrong[] = "Ghi xong, kie63m tra SAI: ";
-inline constexpr char kResultWriteLockedVerifyWrong[] = "Ghi va2 kho1a xong, kie63m tra SAI: ";
 inline constexpr char kResultVerifyOk[] = "Kie63m tra d9u1ng: ";
 inline constexpr char kResultVerifyWrong[] = "Kie63m tra SAI: ";
 inline constexpr char kResultBytesDiffer[] = " byte kha1c";  // after the count

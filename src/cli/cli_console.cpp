@@ -1,6 +1,7 @@
 #include "cli/cli_console.h"
 
 #include "base/texts.h"
+#include "base/vni_to_unicode.h"
 #include "cli/cli_texts.h"
 #include "link/connect_handshake.h"
 
@@ -20,6 +21,8 @@ CliConsole::Said Kind(const QString& caption)
         return Said::VerifyOk;
     if (caption.startsWith(QString::fromUtf8(texts::kSignatureCaptionPrefix)))
         return Said::Signature;
+    if (caption == VniToUnicode(texts::kWarningCaption))
+        return Said::Warning;
     return Said::Result;
 }
 
@@ -99,6 +102,9 @@ void CliConsole::showMessage(const QString& caption, const QString& text, bool e
         printResult(lines);
         break;
     case Said::Signature:
+        break;
+    case Said::Warning:
+        printNote(caption + QStringLiteral(": ") + lines);
         break;
     }
 }

@@ -50,6 +50,7 @@ public:
         VerifyOk,   // "Verify Ok !"
         VerifyWrong,// "Verify Wrong !" with where the chip differs (printed)
         Signature,  // the signature's decoding (printed by the command)
+        Warning,    // done all the same, with a warning (printed)
     };
     struct Message {
         Said said;

@@ -17,6 +17,9 @@
 #include "cli/cli_texts.h"
 #include "cli/fuse_view.h"
 #include "cli/image_files.h"
+#include "cli/interrupt_signals.h"
+#include "link/interruption.h"
+#include "ops/op_guard.h"
 #include "cli/port_finder.h"
 #include "cli/terminal_progress.h"
 #include "cli/timer1_pump.h"
@@ -48,20 +51,6 @@ void PrintError(const QString& text)
 QString Shown(const QString& path)
 {
     return QDir::toNativeSeparators(path);
-}
-
-// Where the image text stops being the upper-case hex digits the program
-// writes (the programmer may send anything): the byte, or -1 when all is well.
-qint64 FirstNonHexByte(const QByteArray& text, qint64 bytes)
-{
-    for (qint64 k = 0; k < bytes; ++k) {
-        for (qint64 at = 2 * k; at < 2 * k + 2; ++at) {
-            const char c = at < text.size() ? text[at] : ' ';
-            if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F')))
-                return k;
-        }
-    }
-    return -1;
 }
 
 // ---- chips and ports: no chip, no programmer session ---------------------------------------
@@ -141,13 +130,26 @@ public:
         try {
             const int status = runCommand();
             progress_.clearLine();
+            if (interruption::Requested())
+                return interrupted();
             return status;
         } catch (const ProgrammerGone&) {
+            console_.printError(Say(cli_texts::kProgrammerGone));
+        } catch (const OperationStopped&) {
+            if (interruption::Requested())
+                return interrupted();
             console_.printError(Say(cli_texts::kProgrammerGone));
         } catch (const std::exception& failure) {
             console_.printError(QString::fromLocal8Bit(failure.what()));
         }
         return kExitProgrammerError;
+    }
+
+    int interrupted()
+    {
+        progress_.clearLine();
+        console_.printError(Say(cli_texts::kInterrupted));
+        return kExitInterrupted;
     }
 
 private:
@@ -173,36 +175,20 @@ private:
 
     // ---- The steps ------------------------------------------------------------------------
 
-    // The FILE into the buffer by the loader of the open-file button, and
-    // refused when it is larger than `limit` bytes (the memory written).
+    // The FILE into the buffer by the loader of the open-file button, which
+    // refuses a damaged file or one the chip cannot hold; then refused as
+    // the write would refuse it when it is larger than `limit` bytes (the
+    // memory written, the EEPROM's smaller than the flash the load checks
+    // against), before any programmer is asked for anything.
     std::optional<int> loadFile(qint64 limit, const QString& memory)
     {
-        const bool hex = hexFile();
-        // What the file holds, read first: a file that cannot be read is left
-        // to the loader, which says why as the window says it.
-        QString why;
-        const std::optional<FileImageExtent> extent = ReadImageExtent(o_.file, hex, why);
-        if (extent && extent->beyond64K > 0) {
-            console_.printError(Say(cli_texts::kHexBeyond64K).arg(Shown(o_.file)));
-            return kExitFileError;
-        }
         console_.forget();
-        console_.setFileToOpen({o_.file, hex ? 0 : 1});
+        console_.setFileToOpen({o_.file, hexFile() ? 0 : 1});
         RunOperation(ctx_, LoadProgramFile);
         if (console_.failed())
             return kExitFileError;
-        if (!extent) {
-            console_.printError(VniToUnicode(texts::kFileOpenFailed) + Shown(o_.file) + QLatin1Char('\n') + why);
-            return kExitFileError;
-        }
-        // The loader cuts a file to the chip without a word; here a file that
-        // does not fit is refused, so no program reaches a chip cut short.
-        if (extent->length > limit) {
-            console_.printError(Say(cli_texts::kFileTooBig).arg(Shown(o_.file)).arg(extent->length).arg(limit).arg(memory));
-            return kExitFileError;
-        }
-        if (imageSize() != extent->length) {
-            console_.printError(Say(cli_texts::kFileChanged).arg(Shown(o_.file)));
+        if (BufferBytes(buffer_) > limit) {
+            console_.printError(VniToUnicode(texts::kImageLargerThanChip).arg(BufferBytes(buffer_)).arg(limit).arg(memory));
             return kExitFileError;
         }
         return std::nullopt;
@@ -318,13 +304,6 @@ private:
         if (!operation(handler))
             return kExitProgrammerError;
         const qint64 size = imageSize();
-        const QByteArray text = buffer_.trimmed();
-        if (const qint64 bad = FirstNonHexByte(text, size); bad >= 0) {
-            console_.printError(Say(cli_texts::kNotHexDigits)
-                                    .arg(QString::number(bad, 16).toUpper().rightJustified(4, QLatin1Char('0')))
-                                    .arg(QString::fromLatin1(text.mid(2 * bad, 2))));
-            return kExitProgrammerError;
-        }
         const QByteArray bytes = ImageFileBytes(buffer_, size);
         if (!out.write(hexFile() ? IntelHexText(bytes) : bytes, why)) {
             console_.printError(why);
@@ -503,6 +482,7 @@ int RunCommandLine(const QStringList& arguments)
     if (const std::optional<CliText> refusal = CommandRefusal(options.command, *chip))
         return UsageFailure(Say(*refusal).arg(QString::fromLatin1(chip->name)));
 
+    InstallInterruptSignals();
     ChipCommand command(options, *chip);
     return command.run();
 }

@@ -9,6 +9,7 @@ enum CliExit {
     kExitNoProgrammer = 3,    // no programmer answered
     kExitProgrammerError = 4, // the programmer or the chip failed, or went silent
     kExitFileError = 5,       // a file could not be read or written
+    kExitInterrupted = 130,   // Ctrl-C or SIGTERM: ended where the programmer is ready
 };
 
 // Runs the command line (the arguments without the program's name) and

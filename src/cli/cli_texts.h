@@ -65,17 +65,8 @@ inline constexpr CliText kChipsHeader{"Chip\tNho1m\tFlash (byte)\tEEPROM (byte)"
 // ---- Files ------------------------------------------------------------------------------
 inline constexpr CliText kFileExists{"File %1 d9a4 co1; the6m --force d9e63 ghi d9e2 le6n",
                                      "%1 exists; add --force to replace it"};
-inline constexpr CliText kFileTooBig{"File %1 co1 %2 byte, nhie62u ho7n %3 byte cu3a %4",
-                                     "%1 holds %2 bytes, more than the %3 bytes of %4"};
-inline constexpr CliText kHexBeyond64K{
-    "File %1 co1 du74 lie65u o73 d9i5a chi3 tu72 64 KB tro73 le6n, kho6ng chip na2o co1",
-    "%1 has data at addresses of 64 KB and above, which no chip here has"};
 inline constexpr CliText kFolderNotWritable{"Thu7 mu5c %1 kho6ng ta5o d9u7o75c file mo71i",
                                            "no new file can be made in the folder %1"};
-inline constexpr CliText kFileChanged{"File %1 d9a4 thay d9o63i trong khi d9o5c", "%1 changed while it was read"};
-inline constexpr CliText kNotHexDigits{
-    "Bo65 na5p gu73i ky1 tu75 kho6ng pha3i chu74 so61 he65 16 vie61t hoa (d9i5a chi3 $%1: \"%2\"); file kho6ng d9u7o75c ghi",
-    "the programmer sent characters that are no upper-case hex digits (address $%1: \"%2\"); the file was not written"};
 
 // ---- Results ------------------------------------------------------------------------------
 inline constexpr CliText kReadDone{"D9a4 d9o5c %1 byte cu3a %2 va2o %3", "Read %1 bytes of %2 into %3"};
@@ -116,6 +107,15 @@ inline constexpr CliText kNoPorts{"Kho6ng co1 co63ng no61i tie61p na2o d9e63 ti2
 inline constexpr CliText kProgrammerGone{"Bo65 na5p kho6ng tra3 lo72i nu74a", "the programmer stopped answering"};
 inline constexpr CliText kSilenceStopped{"Bo65 na5p im la85ng %1 gia6y; le65nh d9a4 du72ng (--timeout)",
                                          "the programmer was silent for %1 s; the command was stopped (--timeout)"};
+inline constexpr CliText kInterruptFinishing{
+    "D9ang la2m no61t pha62n truye62n du74 lie65u d9e63 bo65 na5p sa84n sa2ng cho le65nh sau; "
+    "nha61n Ctrl-C la62n nu74a d9e63 thoa1t ngay",
+    "finishing the data transfer in progress so that the programmer is ready for the next command; "
+    "press Ctrl-C again to quit at once"};
+inline constexpr CliText kInterruptQuitting{"Thoa1t ngay: bo65 na5p co1 the63 co2n d9o75i du74 lie65u va2i gia6y",
+                                            "quitting at once: the programmer may wait for data for a few seconds"};
+inline constexpr CliText kInterrupted{"Le65nh d9a4 du72ng; bo65 na5p sa84n sa2ng cho le65nh sau",
+                                      "the command was interrupted; the programmer is ready for the next one"};
 inline constexpr CliText kPortAnswers{"bo65 na5p tra3 lo72i", "programmer answers"};
 inline constexpr CliText kPortSilent{"kho6ng tra3 lo72i", "no answer"};
 inline constexpr CliText kPortCannotOpen{"kho6ng mo73 d9u7o75c: %1", "cannot open: %1"};

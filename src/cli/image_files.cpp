@@ -2,8 +2,6 @@
 
 #include "base/texts.h"
 #include "base/vni_to_unicode.h"
-#include "buffer/image_load.h"
-#include "buffer/intel_hex.h"
 #include "cli/cli_texts.h"
 
 #include <QDir>
@@ -19,30 +17,6 @@ QString CannotSave(const QString& path, const QString& reason)
 }
 
 } // namespace
-
-std::optional<FileImageExtent> ReadImageExtent(const QString& path, bool hex, QString& why)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        why = file.errorString();
-        return std::nullopt;
-    }
-    FileImageExtent extent;
-    if (!hex) {
-        extent.length = file.size();
-        return extent;
-    }
-    const QByteArray text = file.read(kMaxProgramFileBytes + 1);
-    if (file.error() != QFileDevice::NoError || text.size() > kMaxProgramFileBytes) {
-        why = file.error() != QFileDevice::NoError ? file.errorString()
-                                                   : VniToUnicode(texts::kFileTooLarge).arg(kMaxProgramFileBytes / (1024 * 1024));
-        return std::nullopt;
-    }
-    const HexImage image = ReadIntelHex(text);
-    extent.length = image.fullLength;
-    extent.beyond64K = image.droppedBytes;
-    return extent;
-}
 
 bool OutputFile::prepare(const QString& path, bool force, QString& why)
 {

@@ -5,15 +5,6 @@
 
 // The files of the command line, beside what the operations do with them.
 
-// The image a program file holds, as the loader reads it: its length (the
-// highest address written + 1 for Intel HEX, the file's size for binary) and,
-// for Intel HEX, the bytes at addresses of 64 KB and above that no image can
-// hold. Nullopt, with the reason, when the file cannot be read.
-struct FileImageExtent {
-    qint64 length = 0;
-    qint64 beyond64K = 0;
-};
-std::optional<FileImageExtent> ReadImageExtent(const QString& path, bool hex, QString& why);
 
 // A file the command writes (read, eeprom-read). It is checked before the
 // chip is read, so that a file the user would lose, or a place that takes no

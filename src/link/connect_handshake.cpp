@@ -38,6 +38,12 @@ bool ConnectHandshake(Link& link, ProgressDisplay& progress, UserQuestions& ques
     link.setDtr(false);
     session.disableOperationButtons();
     state.retryCount = 0;
+    // A programmer left inside a transfer would write the probes into the
+    // chip: nothing is sent until it has given the transfer up.
+    if (link.transferOpen()) {
+        progress.setStatus(VniToUnicode(texts::kWaitingForProgrammer));
+        link.settleOpenTransfer();
+    }
 
     bool reportedPortFailure = false;
     QString openProblem;  // why the port would not open, as last shown

@@ -1,6 +1,9 @@
 #include "link/link.h"
 
 #include "base/data_buffer.h"
+#include "link/interruption.h"
+
+#include <algorithm>
 
 Link::Link(SerialPort& port, Clock& clock, EventPump& pump, SessionState& state)
     : port_(port), clock_(clock), pump_(pump), state_(state)
@@ -59,6 +62,8 @@ void Link::setHandshakeMode(bool on)
 
 void Link::askIfSilentTooLong()
 {
+    if (interruption::Requested() && !transferOpen_)
+        throw OperationStopped();
     if (!watch_ || !askStop_)
         return;
     if (clock_.now() - lastActivity_ < silenceLimit_)
@@ -120,6 +125,21 @@ void Link::send(const QByteArray& bytes)
     if (!port_.isOpen() || !port_.send(bytes))
         throw PortLost(port_.errorText().toStdString());
     noteActivity();
+    lastSent_ = clock_.now();
+}
+
+void Link::settleOpenTransfer()
+{
+    if (!transferOpen_)
+        return;
+    const double until = lastSent_ + kProgrammerGivesUpSeconds;
+    for (double now = clock_.now(); now < until; now = clock_.now()) {
+        wait(std::min(0.05, until - now));
+        if (port_.isOpen())
+            port_.takeReceived();
+    }
+    state_.replyText.clear();
+    transferOpen_ = false;
 }
 
 void Link::sendByte(int value)

@@ -54,7 +54,10 @@ public:
     void halfSecondPause() { wait(0.5); }
     void processEvents() { pump_.processPending(); }
 
-    // Silence watchdog for the waits that have no limit of their own. It
+    // An interruption (interruption.h) ends a poll with OperationStopped unless
+// a transfer is open.
+//
+// Silence watchdog for the waits that have no limit of their own. It
     // counts from the last byte sent or the last answer a wait accepted:
     // bytes that no wait accepts (noise, stray or stale acknowledgements) do
     // not hold it off, so a programmer that keeps talking nonsense is treated
@@ -82,6 +85,23 @@ public:
     // "E", "NOK"; "OKN" without its "OK" is "N", which means the same).
     void setHandshakeMode(bool on);
 
+    // A command whose data the programmer takes byte by byte ("B", "H", "D")
+    // is open from its frame until the programmer has had its last byte or
+    // ended the command itself ("E", a failed erase). While one is open an
+    // interruption does not end a wait (see interruption.h). Left open (the
+    // operation stopped or failed half way), the next handshake first sends
+    // nothing until the programmer has given up on it (settleOpenTransfer).
+    void setTransferOpen(bool open) { transferOpen_ = open; }
+    bool transferOpen() const { return transferOpen_; }
+    // Sends nothing, taking and dropping whatever arrives, until
+    // kProgrammerGivesUpSeconds have passed since the last byte sent, so
+    // that a programmer left inside a transfer has abandoned it; then the
+    // transfer counts as closed. Returns at once when none is open.
+    void settleOpenTransfer();
+    // The programmer abandons a command whose data phase sees no byte for
+    // 3 s; a little more, for the line and the host's own timing.
+    static constexpr double kProgrammerGivesUpSeconds = 3.5;
+
     // Slice a poll blocks on the port when it found nothing.
     static constexpr int kIdleSliceMs = 4;
 
@@ -102,6 +122,8 @@ private:
     double lastPaint_ = 0;
     bool handshakeMode_ = false;
     bool halfProbeAnswer_ = false;  // an "O" taken, its "K" still to come
+    bool transferOpen_ = false;
+    double lastSent_ = -1e300;
 };
 
 // Sets watch-silence for a scope and puts back the previous setting.

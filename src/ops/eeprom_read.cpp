@@ -4,6 +4,7 @@
 #include "ops/operation_runner.h"
 #include "ops/operations.h"
 #include "ops/read_exchange.h"
+#include "base/hex_pair.h"
 #include "base/texts.h"
 #include "base/vni_to_unicode.h"
 
@@ -34,24 +35,26 @@ void ReadEeprom(OperationContext& ctx)
         return;
     }
 
-    // The replies are counted, not their characters; two bytes' worth of
-    // slack is all that is kept beyond the image.
+    // One byte a unit, put together from its two characters however they
+    // arrive (counting each reply as a byte read a reply split in two as two
+    // bytes). Two bytes' worth of slack is all that is kept beyond the image.
     const qsizetype bound = qsizetype(2) * size + 4;
     QByteArray readText;
     readText.reserve(qMax<qsizetype>(bound, 0));
     state.replyText.clear();
+    UnitReader reader(link, 2, Link::Poll::WithEvents);
     for (int i = 0; i <= size; ++i) {
         if (i >= 1) {
-            // Each reply counts as one byte, whatever its length.
-            link.awaitReply(Link::Poll::WithEvents, [](const QByteArray& reply) { return !reply.isEmpty(); });
+            const QByteArray unit = reader.next();
             if (readText.size() < bound)
-                readText.append(state.replyText.left(bound - readText.size()));
+                readText.append(unit.left(bound - readText.size()));
         }
         link.send(QByteArrayLiteral("N"));
         ctx.progress.showProgress(i);
         ShowPercentStatus(ctx.progress, texts::kReadingEeprom, i, size);
         link.processEvents();
     }
+    UpperCaseHexDigits(readText);
     const QByteArray image = readText.left(qsizetype(2) * size);
     if (RefuseGarbledRead(ctx, image))
         return;

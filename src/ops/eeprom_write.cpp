@@ -25,6 +25,8 @@ void WriteEeprom(OperationContext& ctx)
     }
     if (RefuseUnsendable(ctx, size, size))
         return;
+    if (RefuseImageLargerThan(ctx, size, QStringLiteral("EEPROM ") + ctx.selection.chipName()))
+        return;
 
     ctx.session.stopTimer1();
     state.replyText.clear();
@@ -38,6 +40,7 @@ void WriteEeprom(OperationContext& ctx)
         EndB(ctx);
         return;
     }
+    link.setTransferOpen(true);
     link.halfSecondPause();
 
     const QByteArray image = ctx.buffer.trimmed();
@@ -57,6 +60,16 @@ void WriteEeprom(OperationContext& ctx)
     }
     if (size >= 1)
         link.sendByte(ImageByte(image, size - 1));
+    const bool lastRefused = size >= 1 && LastByteRefused(link, kLastAnswerSeconds);
+    link.setTransferOpen(false);
+    if (size >= 1) {
+        if (lastRefused) {
+            ctx.questions.showMessage(QString(), ChipAddressMessage(name, texts::kCannotWriteAt, size - 1));
+            ReportFailure(ctx, WriteFailedResult(size - 1, name));
+            EndB(ctx);
+            return;
+        }
+    }
     ShowPercentStatus(ctx.progress, texts::kWritingEeprom, size, size);
 
     ctx.session.setWindowEnabled(true);

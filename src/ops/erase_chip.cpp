@@ -36,11 +36,13 @@ void EraseChip(OperationContext& ctx)
         return;
     }
 
+    link.setTransferOpen(true);
     const QString name = ctx.selection.chipName();
     const double lastByte = std::floor(state.transferSize - 1);
     const double total = lastByte + 1;
-    if (state.retryCount >= kReadsPerByte || state.retryCount < 0)
-        state.retryCount = 0;
+    // Each byte's wait counts its own reads: counting on from the
+    // handshake's probes cut the first byte's wait short.
+    state.retryCount = 0;
     for (qint64 i = 0; double(i) <= lastByte; ++i) {
         ShowPercentStatus(ctx.progress, texts::kErasingChip, double(i), total);
         link.sendByte(255);
@@ -67,6 +69,7 @@ void EraseChip(OperationContext& ctx)
         state.retryCount = 0;
         ctx.progress.showProgress(double(i));
     }
+    link.setTransferOpen(false);
     ShowPercentStatus(ctx.progress, texts::kErasingChip, total, total);
 
     ctx.progress.resetProgress();

@@ -1,11 +1,13 @@
 // The Click of button_open_file: a program image from an Intel HEX or a raw
-// BIN file into the data buffer, cut to the selected chip.
+// BIN file into the data buffer, refused when it is damaged or does not fit
+// the selected chip.
 #include "ops/operations.h"
 
 #include "buffer/file_read.h"
 #include "buffer/image_format.h"
 #include "buffer/image_load.h"
 #include "buffer/intel_hex.h"
+#include "buffer/program_file.h"
 #include "chips/size_display.h"
 #include "ops/op_texts.h"
 #include "ops/operation_runner.h"
@@ -15,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 #include <algorithm>
 
 namespace {
@@ -30,10 +33,9 @@ constexpr qint64 kProgressStep = 256;
 constexpr qsizetype kQuotedLineLength = 60;
 
 struct FileImage {
-    QByteArray bytes;     // the image, already no longer than the chip
-    qint64 length = 0;    // L: the whole image's length
-    HexImage hex;         // what the HEX reader found (HEX files only)
-    QString failure;      // why the file could not be read ("" when it was)
+    QByteArray bytes;       // the image: every address the file gives, gaps 00
+    ProgramFileCheck check; // what the file holds, and whether it may be loaded
+    QString failure;        // why the file could not be read ("" when it was)
 };
 
 QString ReasonTooLarge()
@@ -41,8 +43,8 @@ QString ReasonTooLarge()
     return VniToUnicode(texts::kFileTooLarge).arg(kMaxProgramFileBytes / (1024 * 1024));
 }
 
-// Reads the chosen file. The file is closed when this returns, whatever
-// happened.
+// Reads the chosen file and checks it for a chip of `chipSize` bytes. The
+// file is closed when this returns, whatever happened.
 FileImage ReadImageFile(OperationContext& ctx, const QString& path, bool asHex, qint64 chipSize)
 {
     FileImage result;
@@ -68,14 +70,19 @@ FileImage ReadImageFile(OperationContext& ctx, const QString& path, bool asHex, 
         }
         const QByteArray& text = whole.bytes;
         file.close();
+        result.check = CheckIntelHex(text, chipSize);
+        if (!result.check.ok())
+            return result;
         // Window events between lines, as the load always allowed.
-        result.hex = ReadIntelHex(text, chipSize, [&ctx](int) { ctx.link.processEvents(); });
-        result.length = result.hex.fullLength;
-        result.bytes = result.hex.bytes;
+        result.bytes = ReadIntelHex(QByteArrayView(text).first(result.check.usedText), -1,
+                                    [&ctx](int) { ctx.link.processEvents(); })
+                           .bytes;
         return result;
     }
-    result.length = file.size();
-    const qint64 wanted = std::min(result.length, chipSize);
+    result.check = CheckBinary(file.size(), chipSize);
+    if (!result.check.ok())
+        return result;
+    const qint64 wanted = result.check.length;
     result.bytes = file.read(wanted);
     if (result.bytes.size() != wanted) {
         result.failure = file.error() != QFileDevice::NoError ? file.errorString()
@@ -85,7 +92,7 @@ FileImage ReadImageFile(OperationContext& ctx, const QString& path, bool asHex, 
     return result;
 }
 
-// A bad HEX line as the user is shown it: control characters as '?', long
+// A HEX line as the user is shown it: control characters as '?', long
 // lines cut.
 QString QuotedLine(const QByteArray& text)
 {
@@ -96,6 +103,43 @@ QString QuotedLine(const QByteArray& text)
     if (text.size() > kQuotedLineLength)
         line += QChar(0x2026);
     return line;
+}
+
+QString Hex(qint64 value)
+{
+    return QString::number(value, 16).toUpper();
+}
+
+// Why a file that was read is not loaded.
+QString RefusalText(const ProgramFileCheck& check, qint64 chipSize, const QString& chipName)
+{
+    using Problem = ProgramFileCheck::Problem;
+    const QString line = QString::number(check.line);
+    switch (check.problem) {
+    case Problem::None: break;
+    case Problem::Empty: return VniToUnicode(texts::kFileEmpty);
+    case Problem::BadRecord: return VniToUnicode(texts::kHexBadRecord).arg(line, QuotedLine(check.lineText));
+    case Problem::UnknownType:
+        return VniToUnicode(texts::kHexUnknownType).arg(line, Hex(check.recordType).rightJustified(2, QLatin1Char('0')));
+    case Problem::NoEndRecord: return VniToUnicode(texts::kHexNoEndRecord);
+    case Problem::Beyond64K: return VniToUnicode(texts::kHexBeyond64K).arg(line, Hex(check.address));
+    case Problem::PastChip:
+        if (check.line > 0)
+            return VniToUnicode(texts::kHexPastChip).arg(line, Hex(check.address), QString::number(chipSize), chipName);
+        return VniToUnicode(texts::kFilePastChip).arg(QString::number(check.length), QString::number(chipSize), chipName);
+    }
+    return QString();
+}
+
+// What was loaded with a warning ("" when nothing).
+QString WarningText(const ProgramFileCheck& check)
+{
+    QStringList lines;
+    if (check.firstLineAfterEnd > 0)
+        lines << VniToUnicode(texts::kHexAfterEnd).arg(check.firstLineAfterEnd);
+    if (check.firstOverlapLine > 0)
+        lines << VniToUnicode(texts::kHexOverlap).arg(QString::number(check.firstOverlapLine), Hex(check.overlapAddress));
+    return lines.join(QLatin1Char('\n'));
 }
 
 // Puts the window back in the user's hands if anything unexpected escapes
@@ -134,26 +178,24 @@ void LoadChosenFile(OperationContext& ctx, const QString& path, bool asHex)
     const QString shownPath = QDir::toNativeSeparators(path);
 
     const QString fileName = QFileInfo(path).fileName();
+    const auto refuse = [&](const QString& why) {
+        // Nothing loaded: the image and the sizes stay as they are.
+        guard.armed = false;
+        ctx.progress.resetProgress();
+        ctx.session.setWindowEnabled(true);
+        ctx.questions.showMessage(QString(), VniToUnicode(texts::kFileOpenFailed) + shownPath + QLatin1Char('\n') + why);
+        ReportFailure(ctx, VniToUnicode(texts::kFileOpenFailed) + fileName);
+    };
     if (!file.failure.isEmpty()) {
-        guard.armed = false;
-        ctx.progress.resetProgress();
-        ctx.session.setWindowEnabled(true);
-        ctx.questions.showMessage(QString(), VniToUnicode(texts::kFileOpenFailed) + shownPath + QLatin1Char('\n') + file.failure);
-        ReportFailure(ctx, VniToUnicode(texts::kFileOpenFailed) + fileName);
+        refuse(file.failure);
+        return;
+    }
+    if (!file.check.ok()) {
+        refuse(RefusalText(file.check, chipSize, ctx.selection.chipName()));
         return;
     }
 
-    const qint64 size = ImageSizeFor(file.length, chipSize);
-    if (size == 0) {
-        // Nothing to load: the image and the sizes stay as they are.
-        guard.armed = false;
-        ctx.progress.resetProgress();
-        ctx.session.setWindowEnabled(true);
-        ctx.questions.showMessage(QString(), VniToUnicode(texts::kFileEmpty) + QLatin1Char('\n') + shownPath);
-        ReportFailure(ctx, VniToUnicode(texts::kFileOpenFailed) + fileName);
-        return;
-    }
-
+    const qint64 size = file.check.length;
     ctx.selection.setSizeChipCaption(QString::number(size));
     ctx.state.flashSize = double(size);
     ctx.progress.setProgressMax(double(size));
@@ -171,14 +213,15 @@ void LoadChosenFile(OperationContext& ctx, const QString& path, bool asHex)
 
     ctx.progress.setStatus(VniToUnicode(texts::kFileOpened));
     ctx.progress.resetProgress();
-    ctx.progress.setResult(SizedResult(texts::kResultFileLoaded, fileName, size));
+    QString result = SizedResult(texts::kResultFileLoaded, fileName, size);
+    if (file.check.covered < size)
+        result += QStringLiteral(", ") + VniToUnicode(texts::kFileCoverage).arg(file.check.covered).arg(size);
+    ctx.progress.setResult(result);
     guard.armed = false;
     ctx.session.setWindowEnabled(true);
 
-    if (asHex && file.hex.badLines > 0)
-        ctx.questions.showMessage(QString(), VniToUnicode(texts::kHexBadLines)
-                                                 .arg(QString::number(file.hex.badLines), QString::number(file.hex.firstBadLine),
-                                                      QuotedLine(file.hex.firstBadText)));
+    if (const QString warning = WarningText(file.check); !warning.isEmpty())
+        ctx.questions.showMessage(VniToUnicode(texts::kWarningCaption), warning);
 }
 
 } // namespace

@@ -26,12 +26,14 @@ bool SendLock(OperationContext& ctx, bool avr)
         return false;
     if (!avr)
         return true;
+    ctx.link.setTransferOpen(true);
     for (const LockStep step : LockStepsFor(ctx.state.familyCode)) {
         if (step == LockStep::Pause)
             ctx.link.halfSecondPause();
         else
             ctx.link.sendByte(LockStepValue(step, ctx.fuses));
     }
+    ctx.link.setTransferOpen(false);
     return true;
 }
 

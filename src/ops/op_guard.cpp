@@ -5,6 +5,7 @@
 #include "base/texts.h"
 #include "base/vni_to_unicode.h"
 
+#include <algorithm>
 #include <cmath>
 
 void ShowUnsendable(OperationContext& ctx, double bytes)
@@ -29,6 +30,22 @@ bool RefuseUnsendable(OperationContext& ctx, double frameSize, double bytes)
     return true;
 }
 
+qint64 BufferBytes(const DataBuffer& buffer)
+{
+    return (buffer.trimmed().size() + 1) / 2;
+}
+
+bool RefuseImageLargerThan(OperationContext& ctx, qint64 bytes, const QString& memory)
+{
+    const qint64 held = BufferBytes(ctx.buffer);
+    if (held <= bytes)
+        return false;
+    ctx.questions.showMessage(QString(), VniToUnicode(texts::kImageLargerThanChip).arg(held).arg(bytes).arg(memory));
+    ReportFailure(ctx);
+    EndB(ctx);
+    return true;
+}
+
 void SettleLine(Link& link)
 {
     // Bounded by itself: no "stop waiting?" question while settling.
@@ -46,6 +63,26 @@ void SettleLine(Link& link)
             break;
     }
     link.state().replyText.clear();
+}
+
+bool LastByteRefused(Link& link, double seconds)
+{
+    // Bounded by itself: no "stop waiting?" question here.
+    SilenceWatch noWatch(link, false);
+    Clock& clock = link.clock();
+    const double until = clock.now() + seconds;
+    bool refused = false;
+    for (;;) {
+        link.state().replyText.clear();
+        link.readReply();
+        if (link.state().replyText.contains('E'))
+            refused = true;
+        if (refused || clock.now() >= until)
+            break;
+        link.wait(std::min(0.02, until - clock.now()));
+    }
+    link.state().replyText.clear();
+    return refused;
 }
 
 qint64 WholeBytes(double size)

@@ -1,4 +1,5 @@
 #pragma once
+#include "base/data_buffer.h"
 #include "ops/operation_context.h"
 
 #include <QtGlobal>
@@ -17,6 +18,17 @@ bool RefuseUnsendable(OperationContext& ctx, double frameSize, double bytes);
 // as failed (ReportFailure).
 void ShowUnsendable(OperationContext& ctx, double bytes);
 
+// The bytes the buffer holds: half its length once spaces are trimmed (a
+// lone last digit counts as a byte).
+qint64 BufferBytes(const DataBuffer& buffer);
+
+// Refuses a write or a verification of `bytes` bytes (the memory's size as
+// the operation sends it) while the buffer holds more: the image the user
+// loaded or read is never cut to fit another chip. Shows why, reports the
+// failure, takes operation end b and returns true; nothing has been sent.
+// `memory` names the memory in the message ("ATMega8", "EEPROM ATMega8").
+bool RefuseImageLargerThan(OperationContext& ctx, qint64 bytes, const QString& memory);
+
 // Takes what the programmer still had to say from before this operation and
 // drops it: whatever it sends after "Y", noise, late answers to the last
 // probes (the Link drops those "OK"s too). Read into an operation, an echoed
@@ -26,6 +38,14 @@ void ShowUnsendable(OperationContext& ctx, double bytes);
 void SettleLine(Link& link);
 inline constexpr double kSettleQuietSeconds = 0.25;
 inline constexpr double kSettleLimitSeconds = 3.0;
+
+// What the programmer says after the last data byte of a write, gathered for
+// `seconds` with window events (the pause a write always made there): true
+// when it refused that byte ("E"). The last byte gets no acknowledgement of
+// its own, so an "E" for it comes only here; unread, a chip whose last byte
+// was not written was reported as written.
+bool LastByteRefused(Link& link, double seconds);
+inline constexpr double kLastAnswerSeconds = 0.5;
 
 // The answer to one data byte of a write: "N" (written) or "E" (not written).
 inline bool IsByteAnswer(const QByteArray& reply)

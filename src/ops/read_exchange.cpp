@@ -4,11 +4,43 @@
 #include "link/commands.h"
 #include "ops/op_guard.h"
 #include "ops/op_texts.h"
+#include "base/hex_pair.h"
 #include "base/texts.h"
 #include "base/vni_to_unicode.h"
 #include "ops/operation_runner.h"
 
 #include <algorithm>
+
+UnitReader::~UnitReader()
+{
+    link_.port().setReceiveWake(1);
+}
+
+QByteArray UnitReader::next()
+{
+    SessionState& state = link_.state();
+    while (pending_.size() < unitChars_) {
+        // Wake once the rest of the unit is there.
+        link_.port().setReceiveWake(int(unitChars_ - pending_.size()));
+        state.replyText.clear();
+        if (poll_ == Link::Poll::Busy) {
+            link_.readReplyBusy();
+            link_.processEvents();
+        } else {
+            link_.readReply();
+        }
+        if (state.replyText.isEmpty())
+            continue;
+        // Read data is kept as it comes: every piece moves the read on.
+        link_.acceptAnswer();
+        // A programmer that floods the line cannot grow what waits here
+        // beyond a few units.
+        pending_ += state.replyText.left(kMaxPendingUnits * unitChars_ - pending_.size());
+    }
+    const QByteArray unit = pending_.left(unitChars_);
+    pending_.remove(0, unitChars_);
+    return unit;
+}
 
 qsizetype FirstNonHexDigit(QByteArrayView text)
 {
@@ -62,35 +94,22 @@ std::optional<QByteArray> RunReadExchange(OperationContext& ctx, ReadExchangeKin
     state.replyText.clear();
     const qint64 unitBytes = avr ? 2 : 1;
 
+    UnitReader reader(link, unitChars, Link::Poll::Busy);
     for (qint64 i = 0; i <= units + 1; ++i) {
         if (i >= 1) {
-            // One unit: at least unitChars characters, more when replies
-            // arrived together.
-            QByteArray step;
-            for (;;) {
-                state.replyText.clear();
-                link.readReplyBusy();
-                link.processEvents();
-                step += state.replyText;
-                if (state.replyText.isEmpty())
-                    continue;
-                // Read data is kept as it comes: every piece moves the read on.
-                link.acceptAnswer();
-                link.processEvents();
-                if (step.size() >= unitChars)
-                    break;
-            }
+            const QByteArray unit = reader.next();
             if (readText.size() < bound)
-                readText.append(step.left(bound - readText.size()));
+                readText.append(unit.left(bound - readText.size()));
         }
         if (eventsAroundN)
             link.processEvents();
         link.send(QByteArrayLiteral("N"));
         ctx.progress.showProgress(avr ? 2.0 * double(i) : double(i));
-        // The bytes gathered so far: all of them at the last unit (step W).
+        // The bytes gathered so far: all of them at the last unit.
         ShowPercentStatus(ctx.progress, texts::kReadingChip, double(std::min(i * unitBytes, bytes)), double(bytes));
         if (eventsAroundN)
             link.processEvents();
     }
+    UpperCaseHexDigits(readText);
     return readText;
 }

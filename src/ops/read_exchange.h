@@ -1,13 +1,38 @@
 #pragma once
+#include "link/link.h"
 #include "ops/operation_context.h"
 
 #include <QByteArray>
 #include <optional>
 
+// The units of a read (a byte as two hex characters, an AVR word as four),
+// put together from characters however they arrive: one at a time, a unit
+// split anywhere, or several units in one take. Characters past a unit wait
+// for the next one, so nothing arriving early shifts the image.
+class UnitReader {
+public:
+    UnitReader(Link& link, int unitChars, Link::Poll poll) : link_(link), unitChars_(unitChars), poll_(poll) {}
+    // The port wakes at every byte again.
+    ~UnitReader();
+    UnitReader(const UnitReader&) = delete;
+    UnitReader& operator=(const UnitReader&) = delete;
+    // The next unit; waits (the silence watchdog can end the wait) until
+    // all of its characters are there.
+    QByteArray next();
+
+    static constexpr int kMaxPendingUnits = 16;
+
+private:
+    Link& link_;
+    int unitChars_;
+    Link::Poll poll_;
+    QByteArray pending_;
+};
+
 // The read exchange shared by the read and the verification: "A" with the
 // flash frame carrying the unit count W (16-bit words for the AVR group, bytes
-// otherwise), then "N" W + 2 times, gathering one unit of hex text after each
-// "N" but the last. The text is kept exactly as it arrived.
+// otherwise), then "N" W + 2 times, taking one unit of hex text after each
+// "N" but the last.
 enum class ReadExchangeKind {
     Read,    // window events processed before every "N" and after every status
     Verify,  // neither of those two passes
@@ -15,10 +40,10 @@ enum class ReadExchangeKind {
 
 // Runs the exchange on the selected chip with `flashSize` bytes. `flashSize`
 // holds the unit count while the exchange runs and is put back however the
-// exchange ends. Returns the read text, of which only the first
-// 2 × `flashSize` characters matter; a programmer that sends more than asked
-// cannot make it much longer than that. Nullopt when the command could not be
-// sent (nothing was sent then).
+// exchange ends. Returns the read text (hex digits a-f stored as A-F), of
+// which only the first 2 × `flashSize` characters matter; a programmer that
+// sends more than asked cannot make it much longer than that. Nullopt when
+// the command could not be sent (nothing was sent then).
 std::optional<QByteArray> RunReadExchange(OperationContext& ctx, ReadExchangeKind kind);
 
 // Where a read text holds a character that is no hex digit of either case

@@ -6,6 +6,7 @@
 #include "ops/operation_runner.h"
 #include "ops/operations.h"
 #include "ops/signature_lock_frame.h"
+#include "base/hex_pair.h"
 #include "base/texts.h"
 #include "base/vni_to_unicode.h"
 
@@ -96,19 +97,28 @@ void IdentifySignature(OperationContext& ctx)
     }
     ctx.session.setWindowEnabled(false);
 
-    for (int failed = 0;;) {
+    // The reply is put together from its pieces, however the line splits
+    // it: it is whole once it holds at least four characters and a poll
+    // 0.1 s later brought nothing more (a programmer sends its signature in
+    // one go). Decoding the first piece alone, or only a later one, named a
+    // wrong chip and wrong configuration bytes.
+    QByteArray reply;
+    for (int polls = 0;;) {
+        state.replyText.clear();
         link.readReplyBusy();
-        const QByteArray reply = state.replyText.left(kMaxReplyShown);
-        if (reply.size() >= 4) {
-            state.replyText = reply;
-            ApplyReply(ctx, reply);
-            return;
-        }
-        // A shorter piece is discarded with its poll.
+        const bool heard = !state.replyText.isEmpty();
+        if (heard && reply.size() < kMaxReplyShown)
+            reply += state.replyText.left(kMaxReplyShown - reply.size());
+        if (!heard && reply.size() >= 4)
+            break;
         link.wait(0.1);
-        if (++failed == kSignaturePolls) {
+        // A reply that never comes, or never ends (noise), is no signature.
+        if (++polls == kSignaturePolls) {
             ShowTimeout(ctx);
             return;
         }
     }
+    UpperCaseHexDigits(reply);
+    state.replyText = reply;
+    ApplyReply(ctx, reply);
 }

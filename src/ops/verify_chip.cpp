@@ -1,5 +1,7 @@
 #include "base/data_buffer.h"
 #include "buffer/image_compare.h"
+#include "buffer/image_load.h"
+#include "buffer/image_save.h"
 #include "chips/catalogue.h"
 #include "ops/op_guard.h"
 #include "ops/op_texts.h"
@@ -51,6 +53,8 @@ VerifyOutcome VerifyImage(OperationContext& ctx)
     const qint64 bytes = WholeBytes(ctx.state.flashSize);
     if (RefuseUnsendable(ctx, double(FlashFrameUnits(avr, bytes)), double(bytes)))
         return outcome;
+    if (RefuseImageLargerThan(ctx, bytes, ctx.selection.chipName()))
+        return outcome;
 
     ctx.session.restoreNormalHeight();
     ctx.session.stopTimer1();
@@ -65,11 +69,14 @@ VerifyOutcome VerifyImage(OperationContext& ctx)
     }
     ctx.link.processEvents();
 
-    // Both sides cut to the chip's size: an appended "FF" of an AVR write goes.
-    const qsizetype chars = qsizetype(2 * WholeBytes(ctx.state.flashSize));
+    // The chip's bytes against the very bytes a write sends for this
+    // buffer: the image, and 00 for any byte past its end (a short image
+    // written to a larger chip is not "different" in its padding).
+    const qsizetype chars = qsizetype(2 * bytes);
     const QByteArray chipText = TrimSpaces(*readText).left(chars);
-    const QByteArray bufferText = ctx.buffer.trimmed().left(chars);
-    ctx.buffer.text = bufferText;
+    if (RefuseGarbledRead(ctx, chipText))
+        return outcome;
+    const QByteArray bufferText = ImageHexText(ImageFileBytes(ctx.buffer, bytes));
 
     const QString name = ctx.selection.chipName();
     const QString contentOfChip =

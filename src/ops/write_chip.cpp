@@ -10,8 +10,11 @@
 
 namespace {
 
-// Reads of the erase wait before the erase counts as failed.
-constexpr int kEraseReads = 5;
+// Reads of the erase wait, 0.5 s apart, before the erase counts as failed:
+// 20 s, longer than any chip of the catalogue takes to erase. Giving up
+// while the programmer still erased left it waiting for the image, and the
+// next bytes sent (the reconnecting probes) were written into the chip.
+constexpr int kEraseReads = 40;
 
 // What the write and the verification and lock chained to it did.
 QString WriteResult(const QString& name, qint64 bytes, const VerifyOutcome& verified, bool locked)
@@ -20,8 +23,7 @@ QString WriteResult(const QString& name, qint64 bytes, const VerifyOutcome& veri
         return SizedResult(texts::kResultWrite, name, bytes);
     if (verified.same)
         return SizedResult(locked ? texts::kResultWriteVerifiedLocked : texts::kResultWriteVerified, name, bytes);
-    return VerifyWrongResult(locked ? texts::kResultWriteLockedVerifyWrong : texts::kResultWriteVerifyWrong, name,
-                             verified.differing);
+    return VerifyWrongResult(texts::kResultWriteVerifyWrong, name, verified.differing);
 }
 
 // "B", the erase wait of the MCU groups and the bytes. True when every byte
@@ -38,10 +40,9 @@ bool TransferImage(OperationContext& ctx, bool avr, bool mcu)
     const qint64 lineBytes = avr ? AvrLineBytes(imageBytes) : imageBytes;
     const double progressMax = state.flashSize;
 
-    if (avr)
-        ctx.buffer.text.append("FF");
     const QByteArray image = ctx.buffer.trimmed();
-    // Bytes past the chip's size exist only as the AVR padding.
+    // Bytes past the chip's size exist only as the AVR padding to whole
+    // word pairs, FF; the buffer itself is never changed by a write.
     const auto lineByte = [&](qint64 k) { return k < imageBytes ? ImageByte(image, k) : 0xFF; };
 
     if (avr)
@@ -51,6 +52,7 @@ bool TransferImage(OperationContext& ctx, bool avr, bool mcu)
         EndB(ctx);
         return false;
     }
+    link.setTransferOpen(true);
 
     if (mcu) {
         ctx.progress.setStatus(VniToUnicode(texts::kErasingChipNamed) + name);
@@ -60,6 +62,9 @@ bool TransferImage(OperationContext& ctx, bool avr, bool mcu)
         // programmer then took the next operation's bytes as data to write.
         state.retryCount = 0;
         bool erased = false;
+        // The erase wait has its own limit; the silence question (or the
+        // command line's time-out) would cut a slow erase short.
+        SilenceWatch eraseWait(link, false);
         for (;;) {
             link.processEvents();
             link.readReplyBusy();
@@ -67,8 +72,11 @@ bool TransferImage(OperationContext& ctx, bool avr, bool mcu)
                 erased = true;
                 break;
             }
-            if (state.replyText == "N")
+            if (state.replyText == "N") {
+                // The programmer ended the command itself.
+                link.setTransferOpen(false);
                 break;
+            }
             link.halfSecondPause();
             state.retryCount += 1;
             if (state.retryCount == kEraseReads) {
@@ -84,6 +92,13 @@ bool TransferImage(OperationContext& ctx, bool avr, bool mcu)
         }
     }
 
+    // A byte the programmer did not write ends the write there.
+    const auto refusedAt = [&](qint64 address) {
+        ctx.questions.showMessage(QString(), ChipAddressMessage(name, texts::kCannotWriteAt, address));
+        ReportFailure(ctx, WriteFailedResult(address, name));
+        EndB(ctx);
+        return false;
+    };
     const qint64 last = avr ? lineBytes - 3 : lineBytes - 2;
     const double bytesPerPass = progressMax > 0 ? kStripWidthTwips / progressMax : 0;
     int sinceEvents = 0;
@@ -92,12 +107,8 @@ bool TransferImage(OperationContext& ctx, bool avr, bool mcu)
         state.replyText.clear();
         link.sendByte(lineByte(i));
         link.awaitReply(Link::Poll::Busy, IsByteAnswer);
-        if (state.replyText == "E") {
-            ctx.questions.showMessage(QString(), ChipAddressMessage(name, texts::kCannotWriteAt, i));
-            ReportFailure(ctx, WriteFailedResult(i, name));
-            EndB(ctx);
-            return false;
-        }
+        if (state.replyText == "E")
+            return refusedAt(i);
         ctx.progress.showProgress(double(i));
         if (++sinceEvents > bytesPerPass) {
             sinceEvents = 0;
@@ -112,10 +123,18 @@ bool TransferImage(OperationContext& ctx, bool avr, bool mcu)
             link.sendByte(lineByte(lineBytes - 1));
     } else if (lineBytes >= 2) {
         link.sendByte(lineByte(lineBytes - 2));
-        link.awaitReply(Link::Poll::WithEvents, [](const QByteArray& reply) { return reply == "N"; });
+        state.replyText.clear();
+        link.awaitReply(Link::Poll::WithEvents, IsByteAnswer);
+        if (state.replyText == "E")
+            return refusedAt(lineBytes - 2);
         link.sendByte(lineByte(lineBytes - 1));
     }
     ShowPercentStatus(ctx.progress, texts::kWritingChip, double(lineBytes), double(lineBytes));
+    const bool lastRefused = lineBytes >= 1 && LastByteRefused(link, kLastAnswerSeconds);
+    // The programmer has had every byte its frame announced.
+    link.setTransferOpen(false);
+    if (lastRefused)
+        return refusedAt(lineBytes - 1);
     return true;
 }
 
@@ -142,6 +161,8 @@ void WriteChip(OperationContext& ctx)
     const qint64 imageBytes = WholeBytes(state.flashSize);
     if (RefuseUnsendable(ctx, double(FlashFrameUnits(avr, imageBytes)), double(imageBytes)))
         return;
+    if (RefuseImageLargerThan(ctx, imageBytes, ctx.selection.chipName()))
+        return;
 
     ctx.session.restoreNormalHeight();
     ctx.session.stopTimer1();
@@ -160,13 +181,18 @@ void WriteChip(OperationContext& ctx)
     ctx.progress.resetProgress();
     const QString name = ctx.selection.chipName();
     ctx.progress.setResult(SizedResult(texts::kResultWrite, name, imageBytes));
-    link.halfSecondPause();
 
     if (ctx.selection.verifyTicked()) {
         ctx.session.connectHandshake();
         const VerifyOutcome verified = VerifyImage(ctx);
+        // A verification that could not read the chip has ended the
+        // operation itself.
+        if (!verified.compared)
+            return;
         bool locked = false;
-        if (ctx.selection.lockTicked()) {
+        // Nothing is locked, and no configuration window opens, over a chip
+        // that does not hold the image.
+        if (ctx.selection.lockTicked() && verified.same) {
             if (avr) {
                 link.halfSecondPause();
                 state.replyText.clear();

@@ -4,6 +4,7 @@
 #include "base/vni_to_unicode.h"
 #include "chips/size_display.h"
 #include "link/connect_handshake.h"
+#include "link/interruption.h"
 #include "link/port_label.h"
 #include "ops/operation_runner.h"
 #include "ops/operations.h"
@@ -621,6 +622,11 @@ void Interface::runOperation(const OperationHandler& handler)
         startTimer1();
     }
     pacer_->flush();  // how it ended, at once
+    if (closeWhenDone_) {
+        interruption::Clear();
+        QTimer::singleShot(0, this, &QWidget::close);
+        return;
+    }
     schedulePendingFile();
 }
 
@@ -755,6 +761,17 @@ bool Interface::event(QEvent* event)
 
 void Interface::closeEvent(QCloseEvent* event)
 {
+    if (operationRunning_) {
+        // Closing the port now would leave the programmer inside the
+        // operation's transfer, taking the next program's probes as data:
+        // the transfer is finished first (a read stops at once), then the
+        // window closes.
+        event->ignore();
+        closeWhenDone_ = true;
+        interruption::Request();
+        setStatus(VniToUnicode(texts::kClosingAfterTransfer));
+        return;
+    }
     // Unload: the port closed, every other window gone with this one, the
     // program ended.
     port_.close();

@@ -253,6 +253,9 @@ private:
     bool progressChanged_ = false;
     Placement placement_ = Placement::Empty;
     bool operationRunning_ = false;
+    // The window was closed while an operation ran: it closes once the
+    // operation has left the programmer ready.
+    bool closeWhenDone_ = false;
     // The last result, and the connected text while the status line shows it.
     QString result_;
     QString connectedText_;

@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ByteCase{"3A0A7", 2, 0x77},                   // lone final d is dd
                       ByteCase{"  3A0A  ", 0, 0x3A},                // spaces at the ends are trimmed
                       ByteCase{"  3A0A  ", 1, 0x0A}, ByteCase{"  3A0A  ", 2, 0},
-                      ByteCase{"3a", 0, 0x30},                      // lower case gives no bits
+                      ByteCase{"3a", 0, 0x3A},                      // lower case reads as upper case
                       ByteCase{"3A0A", -1, 0},                      // no negative positions
                       ByteCase{"3A0A", std::numeric_limits<qsizetype>::max(), 0},
                       ByteCase{"3A0A", std::numeric_limits<qsizetype>::min(), 0}));

@@ -20,11 +20,12 @@ INSTANTIATE_TEST_SUITE_P(
     WorkedValues, HexPairCases,
     ::testing::Values(
         PairCase{"3A", 58}, PairCase{"FF", 255}, PairCase{"0A", 10},
-        PairCase{"G5", 80}, PairCase{"5G", 80}, PairCase{"a5", 80},
-        PairCase{"5 ", 80}, PairCase{"0a", 0}, PairCase{"F", 255},
+        PairCase{"G5", 80}, PairCase{"5G", 80}, PairCase{"a5", 0xA5},
+        PairCase{"5 ", 80}, PairCase{"0a", 10}, PairCase{"F", 255},
         PairCase{"ABC", 172}, PairCase{"", 0},
         PairCase{"00", 0}, PairCase{"99", 153}, PairCase{"9A", 154}, PairCase{"7F", 127},
-        PairCase{"ff", 0}, PairCase{"  ", 0}, PairCase{"GG", 0}, PairCase{"1", 17},
+        PairCase{"ff", 255}, PairCase{"  ", 0}, PairCase{"GG", 0}, PairCase{"1", 17},
+        PairCase{"c4", 0xC4}, PairCase{"Bd", 0xBD}, PairCase{"g5", 80}, PairCase{"f", 255},
         PairCase{"g", 0}, PairCase{"A5 ", 160}, PairCase{" 5", 80},
         // Bytes outside ASCII are no digits.
         PairCase{QByteArray("\xC3\x81"), 0}, PairCase{QByteArray("\xFF" "5"), 80},

@@ -101,8 +101,8 @@ TEST(ImageSave, ReadsTheBufferByThePairRule)
         {"  0AFF  ", 2, QByteArray::fromHex("0aff")},
         // A lone final digit d is the byte dd, then zeros.
         {"12F", 3, QByteArray::fromHex("12ff00")},
-        // Lower-case digits from the programmer read by the pair rule.
-        {"0a5a", 2, QByteArray::fromHex("0050")},
+        // Lower-case digits read as upper case.
+        {"0a5a", 2, QByteArray::fromHex("0a5a")},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ImageFileBytes(DataBuffer{c.text}, c.size), c.expected) << c.text.constData();

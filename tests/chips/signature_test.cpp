@@ -377,7 +377,7 @@ TEST(Signature, HostileRepliesNeverCrash)
     }
 }
 
-TEST(Signature, LowerCaseRepliesMatchNothing)
+TEST(Signature, LowerCaseRepliesMatchNoTableEntry)
 {
     const SignatureResult atmel = Decode("1e9307e1d9ffff", kMcs51, QStringLiteral("AT89C51"), ChipConfig{1, 2, 3, 4});
     EXPECT_EQ(atmel.messageText, QStringLiteral("1e9307e1d9ffff"));
@@ -389,10 +389,11 @@ TEST(Signature, LowerCaseRepliesMatchNothing)
                                                         "Bit config wasn't programmed : 12 clk "}));
     EXPECT_FALSE(philips.selectPosition.has_value());
 
-    // In the AVR group the bytes still come from the pairs; lower-case digits give no bits.
+    // In the AVR group the bytes still come from the pairs, lower-case digits
+    // with their values (the identification hands the decoding upper case).
     const SignatureResult avr = Decode("ff00005fa500A0", kAvr, QStringLiteral("ATMega8"), ChipConfig{1, 2, 3, 4});
     EXPECT_EQ(avr.messageText, QStringLiteral("ff00005fa500A0"));
-    EXPECT_EQ(avr.config, (ChipConfig{0, 0x50, 0x50, 0xA0}));
+    EXPECT_EQ(avr.config, (ChipConfig{0, 0x5F, 0xA5, 0xA0}));
 }
 
 TEST(Signature, NonAsciiBytesAreShownOneCharacterPerByte)

@@ -11,9 +11,11 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fcntl.h>
 #include <memory>
 #include <pty.h>
@@ -169,27 +171,39 @@ TEST_F(CliEndToEnd, WriteAHexFileWithVerifyThenReadItBackAsBinAndHex)
 
 // What a read puts in the file is what the programmer's memory holds (the
 // emulator's pattern), for a byte-wide serial EEPROM and a word-wide AVR;
-// --force replaces an earlier file. Text that is no upper-case hex (a
-// programmer answering in lower case) is never turned into a file.
+// --force replaces an earlier file. A programmer answering in lower case
+// gives the same file.
 TEST_F(CliEndToEnd, ReadsGiveTheProgrammersMemoryByteForByte)
 {
     START_SIM(serial);
     START_SIM(avr);
     START_SIM(lower, "--lower-case");
+    START_SIM(paced, "--throttle");
+    START_SIM(split, "--split-replies", "--split-seed", "7");
     Write(path("avr.hex"), "an earlier file");
     std::vector<CliRun> runs{
         on(serial, {"--chip", "24C02", "read", path("serial.bin")}),
         on(avr, {"--chip", "ATTiny13", "--force", "read", path("avr.hex")}),
         on(lower, {"--lang", "en", "--chip", "24C02", "read", path("lower.bin")}),
+        // The two characters of an EEPROM byte arrive apart at the line's pace.
+        on(paced, {"--chip", "ATMega8", "eeprom-read", path("eeprom.bin")}),
+        on(split, {"--chip", "ATTiny13", "read", path("split.bin")}),
     };
     RunAll(runs);
+    ASSERT_EQ(runs[3].status, 0) << runs[3].err.toStdString();
+    QByteArray eeprom = Untouched(512);
+    for (char& b : eeprom)
+        b = char(~b);
+    EXPECT_EQ(Read(path("eeprom.bin")), eeprom);
+    ASSERT_EQ(runs[4].status, 0) << runs[4].err.toStdString();
+    EXPECT_EQ(Read(path("split.bin")), Untouched(1024));
     ASSERT_EQ(runs[0].status, 0) << runs[0].err.toStdString();
     EXPECT_EQ(Read(path("serial.bin")), Untouched(256));
     ASSERT_EQ(runs[1].status, 0) << runs[1].err.toStdString();
     EXPECT_EQ(ReadIntelHex(Read(path("avr.hex"))).bytes, Untouched(1024));
-    EXPECT_EQ(runs[2].status, 4);
-    EXPECT_TRUE(runs[2].err.contains(QStringLiteral("no upper-case hex digits (address $000A: \"0a\")"))) << runs[2].err.toStdString();
-    EXPECT_FALSE(QFile::exists(path("lower.bin")));
+    // Lower-case digits mean the same bytes.
+    ASSERT_EQ(runs[2].status, 0) << runs[2].err.toStdString();
+    EXPECT_EQ(Read(path("lower.bin")), Untouched(256));
 }
 
 TEST_F(CliEndToEnd, VerifyMismatchExitsWithOneAndSaysWhere)
@@ -458,13 +472,17 @@ TEST_F(CliEndToEnd, UnreadableRefusedAndProtectedFilesEndWithFive)
     const std::vector<Case> cases{
         {{"--chip", "ATTiny13", "write", path("missing.hex")}, "Cannot open the file: "},
         {{"--chip", "ATTiny13", "write", path("folder.hex")}, "Not a file"},
-        {{"--chip", "ATTiny13", "write", path("badsum.hex")}, "The HEX file has 1 bad lines"},
+        {{"--chip", "ATTiny13", "write", path("badsum.hex")}, "Line 1 of the HEX file is no valid record"},
         {{"--chip", "ATTiny13", "verify", path("empty.bin")}, "The file holds no data."},
-        {{"--chip", "ATTiny13", "write", path("big.bin")}, "holds 1025 bytes, more than the 1024 bytes of ATTiny13"},
-        {{"--chip", "ATTiny13", "eeprom-write", path("eeprom65.bin")}, "holds 65 bytes, more than the 64 bytes of EEPROM ATTiny13"},
+        {{"--chip", "ATTiny13", "write", path("big.bin")}, "The file has 1025 bytes, more than the 1024 bytes of chip ATTiny13."},
+        {{"--chip", "ATTiny13", "eeprom-write", path("eeprom65.bin")},
+         "The buffer holds 65 bytes, more than the 64 bytes of EEPROM ATTiny13."},
         // Every byte of this bootloader lies above 64 KB.
         {{"--chip", "ATMega8", "write", QStringLiteral(CORVENA_TEST_DATA "/hex/stk500boot_v2_mega2560.hex")},
-         "has data at addresses of 64 KB and above"},
+         "Line 2 of the HEX file has data at 3E000H, at 64 KB or above"},
+        // The bootloader of an ATMega328 lives at 7E00H, past an ATMega8.
+        {{"--chip", "ATMega8", "write", QStringLiteral(CORVENA_TEST_DATA "/hex/optiboot_atmega328.hex")},
+         "of the HEX file has data at 7E00H, past the 8192 bytes of chip ATMega8."},
         {{"--chip", "ATMega8", "read", path("user.bin")}, "user.bin exists; add --force to replace it"},
         {{"--chip", "ATMega8", "read", path("no/such/folder/a.bin")}, "Cannot save the file: "},
     };
@@ -494,4 +512,59 @@ TEST_F(CliEndToEnd, ChipsHelpAndVersion)
     EXPECT_TRUE(runs[1].out.contains(QStringLiteral(u"Mã thoát: 0 xong, 1 kiểm tra thấy khác")));
     EXPECT_TRUE(runs[2].out.contains(QStringLiteral("Exit status: 0 done, 1 verify found a difference, 2 usage error")));
     EXPECT_TRUE(runs[3].out.startsWith(QStringLiteral("corvena-cli ")));
+}
+
+// Ctrl-C or SIGTERM in the middle of a write or an erase: the transfer the
+// programmer is in is finished, the command ends with 130 and says so, and
+// the next command works on a programmer that took nothing else as data
+// (the chip holds exactly the image, or is wholly erased).
+TEST_F(CliEndToEnd, AnInterruptedWriteOrEraseLeavesTheProgrammerReady)
+{
+    struct Case {
+        const char* what;
+        int signal;
+        QStringList command;
+        const char* chip;
+        int size;
+    };
+    QByteArray image(4096, Qt::Uninitialized);
+    for (int a = 0; a < image.size(); ++a)
+        image[a] = static_cast<char>((a * 11 + 5) & 0xFF);
+    Write(path("image.bin"), image);
+    const std::vector<Case> cases{
+        {"write, Ctrl-C", SIGINT, {"write", path("image.bin")}, "AT89C51", 4096},
+        {"write, SIGTERM", SIGTERM, {"--no-verify", "write", path("image.bin")}, "AT89C51", 4096},
+        {"erase, Ctrl-C", SIGINT, {"erase"}, "24C32", 4096},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        START_SIM(sim, "--throttle");
+        QProcess cli;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("CORVENA_PORTS"), QString());
+        cli.setProcessEnvironment(env);
+        cli.start(QStringLiteral(CORVENA_CLI_BIN),
+                  QStringList{"--lang", "en", "--port", sim.pty(), "--chip", QString::fromLatin1(c.chip)} + c.command);
+        ASSERT_TRUE(cli.waitForStarted(10000));
+        cli.setReadChannel(QProcess::StandardError);
+        // Well inside the transfer: it takes several seconds at the line's pace.
+        QByteArray err;
+        while (!err.contains("Programmer on") && cli.state() == QProcess::Running) {
+            cli.waitForReadyRead(100);
+            err += cli.readAllStandardError();
+        }
+        QThread::msleep(800);
+        ASSERT_EQ(cli.state(), QProcess::Running) << err.toStdString();
+        ::kill(pid_t(cli.processId()), c.signal);
+        ASSERT_TRUE(cli.waitForFinished(60000));
+        err += cli.readAllStandardError();
+        EXPECT_EQ(cli.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(cli.exitCode(), 130) << err.toStdString();
+        EXPECT_TRUE(err.contains("finishing the data transfer in progress")) << err.toStdString();
+        EXPECT_TRUE(err.contains("the command was interrupted; the programmer is ready")) << err.toStdString();
+
+        const CliRun read = RunCli(on(sim, {"-q", "--chip", c.chip, "--force", "read", path("back.bin")}));
+        ASSERT_EQ(read.status, 0) << read.err.toStdString();
+        EXPECT_EQ(Read(path("back.bin")), c.command.contains(QStringLiteral("erase")) ? QByteArray(c.size, '\xFF') : image);
+    }
 }

@@ -71,27 +71,3 @@ TEST(OutputFile, PlacesThatTakeNoFileAreRefusedBeforeAnythingIsRead)
     EXPECT_FALSE(device.prepare(QStringLiteral("/dev/null"), true, why));
 }
 
-TEST(ImageExtent, LengthOfWhatTheLoaderWouldRead)
-{
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    QString why;
-    const QString bin = dir.filePath(QStringLiteral("a.bin"));
-    Put(bin, QByteArray(1500, '\x11'));
-    EXPECT_EQ(ReadImageExtent(bin, false, why)->length, 1500);
-
-    // HEX: the highest address written + 1, gaps included.
-    const QString hex = dir.filePath(QStringLiteral("a.hex"));
-    Put(hex, ":01001000559A\r\n:00000001FF\r\n");
-    const auto extent = ReadImageExtent(hex, true, why);
-    ASSERT_TRUE(extent);
-    EXPECT_EQ(extent->length, 0x11);
-    EXPECT_EQ(extent->beyond64K, 0);
-
-    // Bytes at 64 KB and above are counted apart.
-    Put(hex, IntelHexText(QByteArray(0x10000 + 20, '\x22')));
-    EXPECT_EQ(ReadImageExtent(hex, true, why)->beyond64K, 20);
-
-    EXPECT_FALSE(ReadImageExtent(dir.filePath(QStringLiteral("none.hex")), true, why));
-    EXPECT_FALSE(why.isEmpty());
-}

@@ -9,6 +9,7 @@
 #include "base/vni_to_unicode.h"
 #include "buffer/image_load.h"
 #include "buffer/intel_hex.h"
+#include "buffer/program_file.h"
 #include "link/link.h"
 #include "ops/operation_context.h"
 #include "ops/operations.h"
@@ -37,6 +38,17 @@ QByteArray CheckReader(QByteArrayView text, qint64 chip)
     FUZZ_CHECK(cut.bytes == whole.bytes.left(chip));
     FUZZ_CHECK(cut.fullLength == whole.fullLength);
     FUZZ_CHECK(cut.badLines == whole.badLines && cut.droppedBytes == whole.droppedBytes);
+    // The rule's view of the same text agrees with the reader: a file it
+    // accepts reads, up to its end record, as an image of the length it says.
+    const ProgramFileCheck check = CheckIntelHex(text, chip);
+    FUZZ_CHECK(check.lineText.size() <= ProgramFileCheck::kMaxKeptText);
+    FUZZ_CHECK(check.covered <= check.length && check.length <= HexImage::kMaxImage);
+    if (check.ok()) {
+        FUZZ_CHECK(check.length <= chip && check.covered > 0);
+        const HexImage used = ReadIntelHex(text.first(check.usedText));
+        FUZZ_CHECK(used.fullLength == check.length && used.badLines == 0);
+        return used.bytes;
+    }
     return whole.bytes;
 }
 
@@ -73,17 +85,22 @@ void CheckLoad(const QByteArray& file, int chip, bool asHex, const QByteArray& h
     LoadProgramFile(ctx);
 
     FUZZ_CHECK(host.windowEnabled);
-    const QByteArray& image = asHex ? hexImage : file;
-    const qint64 size = ImageSizeFor(image.size(), chip);
+    const ProgramFileCheck check = asHex ? CheckIntelHex(file, chip) : CheckBinary(file.size(), chip);
     if (host.lastStatus() == VniToUnicode(texts::kFileOpened)) {
-        FUZZ_CHECK(size > 0);
+        // Loaded: the file passed the rule, and the buffer holds its whole
+        // image, which the chip can hold.
+        FUZZ_CHECK(check.ok());
+        const qint64 size = check.length;
+        FUZZ_CHECK(size > 0 && size <= chip);
+        const QByteArray image = asHex ? hexImage : file;
+        FUZZ_CHECK(image.size() == size);
         FUZZ_CHECK(buffer.text.size() == 2 * size && buffer.text == buffer.text.toUpper());
-        FUZZ_CHECK(QByteArray::fromHex(buffer.text) == QByteArrayView(image).first(size));
+        FUZZ_CHECK(QByteArray::fromHex(buffer.text) == image);
         FUZZ_CHECK(host.sizeChip == QString::number(size));
         FUZZ_CHECK(state.flashSize == double(size));
     } else {
-        // Nothing to load: the image stays as it was.
-        FUZZ_CHECK(size == 0);
+        // Refused: the image stays as it was.
+        FUZZ_CHECK(!check.ok());
         FUZZ_CHECK(buffer.text == "5A");
     }
 }

@@ -18,17 +18,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(VniToUnicode(text) == shown);
     }
 
-    // Any pair of characters reads as a byte; HexPairToByte reads only
-    // upper-case digits, HexDigitValue either case.
+    // Any pair of characters reads as a byte; digits of either case read as
+    // their value.
     for (qsizetype i = 0; i + 2 <= bytes.size() && i < 512; ++i) {
         const QByteArrayView pair(bytes.constData() + i, 2);
         const int value = HexPairToByte(pair);
         FUZZ_CHECK(value >= 0 && value <= 255);
         const int hi = HexDigitValue(pair[0]);
         const int lo = HexDigitValue(pair[1]);
-        const bool upper = QByteArrayView("0123456789ABCDEF").contains(pair[0])
-                           && QByteArrayView("0123456789ABCDEF").contains(pair[1]);
-        if (upper)
+        if (hi >= 0 && lo >= 0)
             FUZZ_CHECK(value == hi * 16 + lo);
     }
     FUZZ_CHECK(HexPairToByte(QByteArrayView()) == 0);

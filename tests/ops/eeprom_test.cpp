@@ -1,6 +1,7 @@
 #include "op_rig.h"
 
 #include "base/texts.h"
+#include "ops/op_texts.h"
 #include "base/vni_to_unicode.h"
 
 #include <gtest/gtest.h>
@@ -99,18 +100,23 @@ TEST(WriteEeprom, AShortImageFillsTheRestWithZeros)
 
 TEST(WriteEeprom, ARefusedByteEndsTheWriteWithItsAddress)
 {
-    EmulatorKnobs knobs;
-    knobs.failAtByte = 42;
-    Rig rig(knobs);
-    rig.select("ATMega8");
-    rig.buffer.text = HexText(TestImage(512));
-    rig.connect();
-    rig.run(WriteEeprom);
-    ASSERT_EQ(rig.host.messages.size(), 1u);
-    EXPECT_EQ(rig.host.messages[0].text, QStringLiteral("Chip ATMega8 không thể ghi được dữ liệu tại 2AH !"));
-    EXPECT_EQ(rig.opBytes().size(), 6 + 43);
-    EXPECT_EQ(rig.host.timerStarts, 1);
-    EXPECT_EQ(rig.host.connectHandshakeCalls, 0);
+    // The last byte gets no acknowledgement of its own: its "E" comes after it.
+    for (const auto& [failAt, address] : {std::pair{42, "2AH"}, std::pair{511, "1FFH"}}) {
+        EmulatorKnobs knobs;
+        knobs.failAtByte = failAt;
+        Rig rig(knobs);
+        rig.select("ATMega8");
+        rig.buffer.text = HexText(TestImage(512));
+        rig.connect();
+        rig.run(WriteEeprom);
+        ASSERT_EQ(rig.host.messages.size(), 1u) << failAt;
+        EXPECT_EQ(rig.host.messages[0].text,
+                  QStringLiteral("Chip ATMega8 không thể ghi được dữ liệu tại %1 !").arg(QLatin1String(address)));
+        EXPECT_EQ(rig.opBytes().size(), 6 + failAt + 1);
+        EXPECT_EQ(rig.host.timerStarts, 1);
+        EXPECT_EQ(rig.host.connectHandshakeCalls, 0);
+        EXPECT_NE(rig.host.lastResult(), SizedResult(texts::kResultEepromWrite, QStringLiteral("ATMega8"), 512));
+    }
 }
 
 TEST(WriteEeprom, AnEmptyBufferIsRefusedWithNothingSent)

@@ -94,8 +94,9 @@ TEST(EraseChip, FiveHundredUnansweredReadsGiveUpAByte)
         ASSERT_EQ(rig.host.messages.size(), 1u);
         EXPECT_EQ(rig.host.messages[0].text, QStringLiteral("Chip 24C02") + VniToUnicode(texts::kEraseFailed));
         EXPECT_EQ(rig.host.messages[0].text, QStringLiteral("Chip 24C02 không xóa được !"));
-        // The first byte goes on from the handshake's count; later bytes start at 0.
-        const int reads = from == 0 ? 500 - rig.retryAfterHandshake : 500;
+        // Every byte's wait counts its own 500 reads, the first one's too
+        // (counting on from the handshake's probes cut it short).
+        const int reads = 500;
         EXPECT_EQ(takesAtMessage - takesAtLastSend, reads) << from;
         EXPECT_GE(messageTime - lastSendTime, 0.005 * reads) << from;
         EXPECT_EQ(rig.state.retryCount, 0);

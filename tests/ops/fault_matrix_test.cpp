@@ -174,7 +174,7 @@ TEST_P(FaultMatrix, EveryOperationEndsTellsTheUserAndReconnects)
         SCOPED_TRACE(c.name());
         Rig rig;
         rig.buffer.text = "C0FFEE";
-        rig.selectWithImage(op.chip, op.needsImage);
+        rig.selectWithImage(op.chip, op.needsImage, op.run);
         rig.host.onConfigurationWindow = [](const ChipConfig&, FuseSelection& s) {
             s.byte1 = 0xFC;
             s.accepted = true;

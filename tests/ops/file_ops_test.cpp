@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <csignal>
 #include <sys/resource.h>
@@ -126,21 +127,32 @@ TEST(LoadFile, CancelOnlyResetsTheSizes)
     EXPECT_TRUE(b.host.statuses.empty());
 }
 
-TEST(LoadFile, BinaryLongerThanTheChipIsCut)
+// What the user sees when a file is refused: the buffer and the sizes as
+// they were, one message naming the file and why.
+void ExpectRefused(const Bench& b, const QString& path, const QString& why, const char* what = "")
 {
+    EXPECT_EQ(b.buffer.text, QByteArray("0102")) << what;
+    EXPECT_EQ(b.host.sizeChip, QString::number(*b.host.chipSize)) << what;
+    EXPECT_TRUE(b.host.windowEnabled) << what;
+    ASSERT_EQ(b.host.messages.size(), 1u) << what;
+    EXPECT_EQ(b.host.messages[0].text,
+              VniToUnicode(texts::kFileOpenFailed) + QDir::toNativeSeparators(path) + QLatin1Char('\n') + why)
+        << what;
+    EXPECT_NE(b.host.lastStatus(), Opened()) << what;
+    EXPECT_EQ(b.host.lastResult(), VniToUnicode(texts::kFileOpenFailed) + QFileInfo(path).fileName()) << what;
+}
+
+TEST(LoadFile, BinaryLongerThanTheChipIsRefused)
+{
+    // Cut to the chip without a word, the rest of the program was lost and
+    // the chip got a program cut short.
     Bench b(4096);
-    const QByteArray file = Pattern(10000);
-    b.load(b.write("big.bin", file), 1);
-    EXPECT_EQ(b.buffer.text, Hex(file.left(4096)));
-    EXPECT_EQ(b.host.sizeChip, "4096");
-    EXPECT_EQ(b.state.flashSize, 4096);
-    EXPECT_EQ(b.host.progressMaxima, std::vector<double>{4096});
-    ASSERT_FALSE(b.host.progressPositions.empty());
-    EXPECT_EQ(b.host.progressPositions.back(), 4096);
-    EXPECT_EQ(b.host.lastStatus(), Opened());
-    EXPECT_EQ(b.host.windowEnabledHistory, (std::vector<bool>{false, true}));
-    EXPECT_EQ(b.host.resetProgressCalls, 1);
-    EXPECT_TRUE(b.host.messages.empty());
+    b.buffer.text = "0102";
+    b.host.chip = QStringLiteral("AT89C51");
+    const QString path = b.write("big.bin", Pattern(4097));
+    b.load(path, 1);
+    ExpectRefused(b, path, VniToUnicode(texts::kFilePastChip).arg(QStringLiteral("4097"), QStringLiteral("4096"),
+                                                                  QStringLiteral("AT89C51")));
 }
 
 TEST(LoadFile, BinaryShorterThanTheChipShrinksTheImage)
@@ -158,16 +170,17 @@ TEST(LoadFile, BinaryShorterThanTheChipShrinksTheImage)
     EXPECT_EQ(b.host.progressIdleCalls, 0);
 }
 
-TEST(LoadFile, OnlyTheChipsShareOfAHugeBinaryIsRead)
+TEST(LoadFile, AHugeBinaryIsRefusedWithoutBeingRead)
 {
     Bench b(4096);
+    b.buffer.text = "0102";
     const QString path = b.write("huge.bin", Pattern(4096, 3));
     QFile f(path);
     ASSERT_TRUE(f.resize(qint64(200) * 1024 * 1024));   // sparse: 200 MiB
     b.load(path, 1);
-    EXPECT_EQ(b.buffer.text, Hex(Pattern(4096, 3)));
-    EXPECT_EQ(b.host.sizeChip, "4096");
-    EXPECT_TRUE(b.host.messages.empty());
+    EXPECT_EQ(b.buffer.text, QByteArray("0102"));
+    ASSERT_EQ(b.host.messages.size(), 1u);
+    EXPECT_TRUE(b.host.messages[0].text.contains(QString::number(qint64(200) * 1024 * 1024)));
 }
 
 TEST(LoadFile, HexRecordAt0100Gives272Bytes)
@@ -182,14 +195,24 @@ TEST(LoadFile, HexRecordAt0100Gives272Bytes)
     EXPECT_TRUE(b.host.messages.empty());
 }
 
-TEST(LoadFile, HexBeyondTheChipIsDroppedSilently)
+TEST(LoadFile, HexDataBeyondTheChipIsRefusedWithItsLineAndAddress)
 {
     Bench b(256);
+    b.buffer.text = "0102";
+    b.host.chip = QStringLiteral("24C02");
     const QByteArray text = Record(0x0000, Pattern(16)) + "\n" + Record(0x0100, Pattern(16, 9)) + "\n" + kEof + "\n";
-    b.load(b.write("long.hex", text), 0);
-    EXPECT_EQ(b.buffer.text, Hex(Pattern(16) + QByteArray(240, '\0')));
-    EXPECT_EQ(b.host.sizeChip, "256");
-    EXPECT_TRUE(b.host.messages.empty());
+    const QString path = b.write("long.hex", text);
+    b.load(path, 0);
+    ExpectRefused(b, path, VniToUnicode(texts::kHexPastChip).arg(QStringLiteral("2"), QStringLiteral("100"),
+                                                                 QStringLiteral("256"), QStringLiteral("24C02")));
+}
+
+TEST(LoadFile, AHexFileThatDoesNotCoverItsImageSaysWhatTheGapsHold)
+{
+    Bench b(4096);
+    b.load(b.write("gap.hex", Record(0x0100, Pattern(16, 1)) + "\n" + kEof + "\n"), 0);
+    EXPECT_EQ(b.host.lastResult(), QString::fromUtf8("Mở file xong: gap.hex, 272 byte, ") +
+                                        VniToUnicode(texts::kFileCoverage).arg(16).arg(272));
 }
 
 TEST(LoadFile, LowerCaseHexGivesTheRightBytes)
@@ -212,27 +235,47 @@ TEST(LoadFile, AHexFileReadThroughTheOtherEntriesIsRawBytes)
     }
 }
 
-TEST(LoadFile, BadHexLinesLoadAndTheUserIsToldOnce)
+TEST(LoadFile, ADamagedHexFileIsRefusedNamingItsLine)
 {
-    Bench b(4096);
+    struct Case {
+        const char* what;
+        QByteArray text;
+        QString why;
+    };
     QByteArray bad = Record(0x0010, Pattern(4, 2));
     bad[bad.size() - 1] = bad[bad.size() - 1] == '0' ? '1' : '0';
-    const QByteArray text = Record(0x0000, Pattern(4)) + "\n" + bad + "\n" + "garbage\n" + kEof + "\n";
-    bool enabledWhenTold = false;
-    b.host.onShowMessage = [&](const RecordingHost::Message&) { enabledWhenTold = b.host.windowEnabled; };
-    b.load(b.write("bad.hex", text), 0);
+    const QByteArray good = Record(0x0000, Pattern(4));
+    const Case cases[] = {
+        {"wrong checksum", good + "\n" + bad + "\n" + kEof + "\n",
+         VniToUnicode(texts::kHexBadRecord).arg(QStringLiteral("2"), QString::fromLatin1(bad))},
+        {"garbage line", good + "\n\ngarbage\n" + kEof + "\n",
+         VniToUnicode(texts::kHexBadRecord).arg(QStringLiteral("3"), QStringLiteral("garbage"))},
+        {"cut short", good + "\n", VniToUnicode(texts::kHexNoEndRecord)},
+        {"unknown record type", good + "\n:00000006FA\n" + kEof + "\n",
+         VniToUnicode(texts::kHexUnknownType).arg(QStringLiteral("2"), QStringLiteral("06"))},
+    };
+    for (const Case& c : cases) {
+        Bench b(4096);
+        b.buffer.text = "0102";
+        const QString path = b.write("bad.hex", c.text);
+        b.load(path, 0);
+        ExpectRefused(b, path, c.why, c.what);
+    }
+}
 
-    ASSERT_EQ(b.host.messages.size(), 1u);
-    const QString expected =
-        VniToUnicode(texts::kHexBadLines).arg(QStringLiteral("2"), QStringLiteral("2"), QString::fromLatin1(bad));
-    EXPECT_EQ(b.host.messages[0].text, expected);
-    EXPECT_TRUE(b.host.messages[0].caption.isEmpty());
-    EXPECT_FALSE(b.host.messages[0].exitButton);
-    EXPECT_TRUE(enabledWhenTold);
-    // The records still loaded, the bad checksum line included.
-    EXPECT_TRUE(b.buffer.text.startsWith(Hex(Pattern(4))));
-    EXPECT_EQ(b.buffer.text.mid(2 * 0x10, 8), Hex(Pattern(4, 2)));
+TEST(LoadFile, DataAfterTheEndAndOverlapsLoadWithAWarning)
+{
+    Bench b(4096);
+    const QByteArray text = Record(0x0000, Pattern(4)) + "\n" + Record(0x0002, Pattern(2, 5)) + "\n" + kEof + "\n" +
+                            Record(0x0100, Pattern(4)) + "\n";
+    b.load(b.write("warn.hex", text), 0);
+    // The later record wins; nothing after the end record is loaded.
+    EXPECT_EQ(b.buffer.text, Hex(Pattern(4).left(2) + Pattern(2, 5)));
     EXPECT_EQ(b.host.lastStatus(), Opened());
+    ASSERT_EQ(b.host.messages.size(), 1u);
+    EXPECT_EQ(b.host.messages[0].caption, VniToUnicode(texts::kWarningCaption));
+    EXPECT_EQ(b.host.messages[0].text, VniToUnicode(texts::kHexAfterEnd).arg(4) + QLatin1Char('\n') +
+                                           VniToUnicode(texts::kHexOverlap).arg(QStringLiteral("2"), QStringLiteral("2")));
 }
 
 TEST(LoadFile, ABadLineIsQuotedShortAndPrintable)
@@ -253,37 +296,36 @@ TEST(LoadFile, AFileWithoutBytesKeepsTheImage)
         const char* name;
         QByteArray content;
         int filter;
+        QString why;
     };
     const Case cases[] = {
-        {"empty.bin", QByteArray(), 1},
-        {"empty.hex", QByteArray(), 0},
-        {"eof-only.hex", kEof + "\r\n", 0},
-        {"high.hex", ":020000040001F9\r\n" + Record(0, Pattern(16)) + "\r\n" + kEof + "\r\n", 0},
+        {"empty.bin", QByteArray(), 1, VniToUnicode(texts::kFileEmpty)},
+        {"empty.hex", QByteArray(), 0, VniToUnicode(texts::kHexNoEndRecord)},
+        {"eof-only.hex", kEof + "\r\n", 0, VniToUnicode(texts::kFileEmpty)},
+        {"nul.hex", QByteArray(100, '\0'), 0,
+         VniToUnicode(texts::kHexBadRecord).arg(QStringLiteral("1"), QString(60, QLatin1Char('?')) + QChar(0x2026))},
+        {"high.hex", ":020000040001F9\r\n" + Record(0, Pattern(16)) + "\r\n" + kEof + "\r\n", 0,
+         VniToUnicode(texts::kHexBeyond64K).arg(QStringLiteral("2"), QStringLiteral("10000"))},
     };
     for (const Case& c : cases) {
         Bench b(4096);
         b.buffer.text = "0102";
         b.host.sizeChip = "512";
-        b.load(b.write(c.name, c.content), c.filter);
-        EXPECT_EQ(b.buffer.text, QByteArray("0102")) << c.name;
+        const QString path = b.write(c.name, c.content);
+        b.load(path, c.filter);
         // Sizes as the catalogue reset them before the dialog.
-        EXPECT_EQ(b.host.sizeChip, "4096") << c.name;
         EXPECT_EQ(b.state.flashSize, 4096) << c.name;
-        ASSERT_EQ(b.host.messages.size(), 1u) << c.name;
-        EXPECT_TRUE(b.host.messages[0].text.startsWith(VniToUnicode(texts::kFileEmpty))) << c.name;
-        EXPECT_TRUE(b.host.windowEnabled) << c.name;
-        EXPECT_NE(b.host.lastStatus(), Opened()) << c.name;
+        ExpectRefused(b, path, c.why, c.name);
     }
 }
 
-TEST(LoadFile, ARealFileWithEverythingAbove64KbIsEmpty)
+TEST(LoadFile, ARealFileWithEverythingAbove64KbIsRefused)
 {
     Bench b(65536);
-    b.buffer.text = "AA";
-    b.load(QStringLiteral(CORVENA_TEST_DATA "/hex/stk500boot_v2_mega2560.hex"), 0);
-    EXPECT_EQ(b.buffer.text, QByteArray("AA"));
-    ASSERT_EQ(b.host.messages.size(), 1u);
-    EXPECT_TRUE(b.host.messages[0].text.startsWith(VniToUnicode(texts::kFileEmpty)));
+    b.buffer.text = "0102";
+    const QString path = QStringLiteral(CORVENA_TEST_DATA "/hex/stk500boot_v2_mega2560.hex");
+    b.load(path, 0);
+    ExpectRefused(b, path, VniToUnicode(texts::kHexBeyond64K).arg(QStringLiteral("2"), QStringLiteral("3E000")));
 }
 
 TEST(LoadFile, ARealFileLoads)

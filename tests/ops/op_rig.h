@@ -101,12 +101,14 @@ struct Rig {
     }
 
     // select(), and for an operation that sends the image, a test image of
-    // the chip's whole size in the buffer.
-    void selectWithImage(const char* chipName, bool withImage)
+    // the whole memory it writes in the buffer (the EEPROM's for an EEPROM
+    // write: a larger image is refused).
+    void selectWithImage(const char* chipName, bool withImage, void (*op)(OperationContext&) = nullptr)
     {
         select(chipName);
+        const ChipEntry* chip = FindChip(QString::fromLatin1(chipName));
         if (withImage)
-            buffer.text = HexText(TestImage(FindChip(QString::fromLatin1(chipName))->flashSize));
+            buffer.text = HexText(TestImage(op == WriteEeprom ? chip->eepromSize : chip->flashSize));
     }
 
     // The handshake that precedes every operation; afterwards the marks are

@@ -29,6 +29,12 @@ void TestImageInBuffer(Rig& rig)
     rig.buffer.text = HexText(TestImage(int(rig.state.flashSize)));
 }
 
+// The EEPROM's whole size: a larger image is refused.
+void TestEepromImageInBuffer(Rig& rig)
+{
+    rig.buffer.text = HexText(TestImage(rig.state.eepromSize));
+}
+
 struct PercentCase {
     const char* name;
     Handler op;
@@ -81,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PercentCase{"Erase24C04", EraseChip, "24C04", texts::kErasingChip, {}},
                       PercentCase{"ReadEepromAtMega8", ReadEeprom, "ATMega8", texts::kReadingEeprom, {}},
                       PercentCase{"WriteEepromAt90S1200", WriteEeprom, "AT90S1200", texts::kWritingEeprom,
-                                  TestImageInBuffer}),
+                                  TestEepromImageInBuffer}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct ResultCase {
@@ -155,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
                    false},
         ResultCase{"Erase", EraseChip, "24C02", {}, {}, "Xóa chip xong: 24C02, 256 byte", false},
         ResultCase{"ReadEeprom", ReadEeprom, "ATMega8", {}, {}, "Đọc EEPROM xong: ATMega8, 512 byte", false},
-        ResultCase{"WriteEeprom", WriteEeprom, "AT90S1200", {}, TestImageInBuffer,
+        ResultCase{"WriteEeprom", WriteEeprom, "AT90S1200", {}, TestEepromImageInBuffer,
                    "Ghi EEPROM xong: AT90S1200, 64 byte", false},
         ResultCase{"Lock", LockChip, "AT89S52", {}, {}, "Đã khóa chip: AT89S52", false},
         ResultCase{"Identify", IdentifySignature, "ATMega8", {}, {}, "Nhận dạng chip: ATMega8", false},
@@ -166,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P(
         ResultCase{"WriteNotErased", WriteChip, "AT89C51", EraseFails(), TestImageInBuffer,
                    "Chip không xóa được: AT89C51", true},
         ResultCase{"EraseRefused", EraseChip, "24C02", FailAt(16), {}, "Lỗi ghi tại 10H: 24C02", true},
-        ResultCase{"WriteEepromRefused", WriteEeprom, "AT90S1200", FailAt(5), TestImageInBuffer,
+        ResultCase{"WriteEepromRefused", WriteEeprom, "AT90S1200", FailAt(5), TestEepromImageInBuffer,
                    "Lỗi ghi tại 5H: AT90S1200", true},
         ResultCase{"WriteEmptyBuffer", WriteChip, "AT89C51", {}, {}, "Thao tác không thành công", true},
         ResultCase{"ReadTooLarge", ReadChip, "24C512", {}, {}, "Thao tác không thành công", true},

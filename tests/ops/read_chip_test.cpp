@@ -147,7 +147,7 @@ TEST(ReadChipPercent, TheImageSizeCaptionDoesNotScaleThePercentage)
     }
 }
 
-TEST(ReadChip, LowerCaseHexIsKeptAsItCame)
+TEST(ReadChip, LowerCaseHexIsTheSameBytesInUpperCase)
 {
     EmulatorKnobs knobs;
     knobs.lowerCaseHex = true;
@@ -155,8 +155,8 @@ TEST(ReadChip, LowerCaseHexIsKeptAsItCame)
     rig.select("ATMega8");
     rig.connect();
     rig.run(ReadChip);
-    EXPECT_EQ(rig.buffer.text, rig.emulator().flash(13, 8, 8192).toHex());
-    EXPECT_NE(rig.buffer.text, rig.buffer.text.toUpper());
+    EXPECT_EQ(rig.buffer.text, HexText(rig.emulator().flash(13, 8, 8192)));
+    EXPECT_TRUE(rig.host.messages.empty());
 }
 
 // The answers to the handshake's last probes (and whatever follows "Y") may

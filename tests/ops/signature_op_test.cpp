@@ -139,7 +139,7 @@ TEST(SignatureOp, APositionTheListShownDoesNotHaveSelectsNothing)
     EXPECT_EQ(b.host.timerStarts, 1);
 }
 
-TEST(SignatureOp, AReplySplitOverTwoPollsDecodesOnlyTheLaterPiece)
+TEST(SignatureOp, AReplySplitOverTwoPollsIsDecodedWhole)
 {
     EmulatorKnobs knobs;
     knobs.signatureReply = "1E9307E1D9FFFF";
@@ -152,14 +152,24 @@ TEST(SignatureOp, AReplySplitOverTwoPollsDecodesOnlyTheLaterPiece)
 
     ASSERT_EQ(b.host.messages.size(), 1u);
     EXPECT_EQ(b.host.messages[0].caption, QStringLiteral("Signature of ATMega8"));
-    // No maker code: with the AVR group shown, order A from the later piece
-    // ("93 07 E1 D9 FF FF": pair 4 D9, pair 5 FF, pair 6 FF, pair 7 empty).
-    EXPECT_EQ(b.host.messages[0].text, QStringLiteral("9307E1D9FFFF"));
-    EXPECT_EQ(b.config, (ChipConfig{255, 217, 255, 0}));
-    EXPECT_TRUE(b.host.selectedPositions.empty());
+    EXPECT_EQ(b.host.messages[0].text, Lines({"1E9307E1D9FFFF", kAtmel, "Flash 8kb", "ATMega8"}));
+    EXPECT_EQ(b.config, (ChipConfig{255, 225, 217, 255}));
+    EXPECT_EQ(b.host.selectedPositions, std::vector<int>{8});
     EXPECT_EQ(b.host.timerStarts, 1);
-    // The short piece cost a poll and its 0.1 s wait or more.
-    EXPECT_GE(b.pump.waits, 2);
+}
+
+TEST(SignatureOp, LowerCaseRepliesDecodeAsTheirUpperCase)
+{
+    EmulatorKnobs knobs;
+    knobs.signatureReply = "1e9307e1d9ffff";
+    Bench b(knobs);
+    b.select("ATMega8");
+    IdentifySignature(b.ctx);
+
+    ASSERT_EQ(b.host.messages.size(), 1u);
+    EXPECT_EQ(b.host.messages[0].text, Lines({"1E9307E1D9FFFF", kAtmel, "Flash 8kb", "ATMega8"}));
+    EXPECT_EQ(b.config, (ChipConfig{255, 225, 217, 255}));
+    EXPECT_EQ(b.host.selectedPositions, std::vector<int>{8});
 }
 
 TEST(SignatureOp, NoAnswerEndsAfterFiftyPollsWithTheWindowEnabled)

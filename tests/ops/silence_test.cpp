@@ -101,7 +101,7 @@ TEST(SilentProgrammer, EveryUnboundedWaitCanBeLeft)
     };
     for (const Case& c : cases) {
         Rig rig;
-        rig.selectWithImage(c.chip, c.needsImage);
+        rig.selectWithImage(c.chip, c.needsImage, c.op);
         rig.connect();
         const double flashBefore = rig.state.flashSize;
         int afterFrame = -1;
@@ -139,7 +139,7 @@ TEST(NoisyProgrammer, WaitsForAnAcknowledgementAskLikeForSilence)
     };
     for (const OpCase& c : cases) {
         Rig rig;
-        rig.selectWithImage(c.chip, c.needsImage);
+        rig.selectWithImage(c.chip, c.needsImage, c.op);
         rig.host.onConfigurationWindow = [](const ChipConfig&, FuseSelection& s) { s.accepted = true; };
         rig.connect();
         const double start = rig.clock.now();
@@ -175,7 +175,7 @@ TEST(LostPort, APortThatVanishesEndsTheOperationWithAMessage)
     };
     for (const OpCase& c : cases) {
         Rig rig;
-        rig.selectWithImage(c.chip, c.needsImage);
+        rig.selectWithImage(c.chip, c.needsImage, c.op);
         rig.connect();
         const double flashBefore = rig.state.flashSize;
         int sends = 0;

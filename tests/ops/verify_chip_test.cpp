@@ -9,16 +9,6 @@ using namespace oprig;
 
 namespace {
 
-// Bytes whose two hex digits hold a letter: those differ when a programmer
-// answers in lower case.
-int LettersInHex(const QByteArray& image)
-{
-    int n = 0;
-    for (const char b : image)
-        n += QByteArray(1, b).toHex() != QByteArray(1, b).toHex().toUpper();
-    return n;
-}
-
 const QString kOkText = QStringLiteral("Nội dung chip AT89C51 trong chip đúng với nội dung trong bộ đệm !");
 const QString kOkStatus = QStringLiteral("Nội dung chip AT89C51 trong chip đúng với nội dung trong đệm !");
 const QString kWrongText = QStringLiteral("Nội dung chip AT89C51 trong chip sai với nội dung trong bộ đệm !");
@@ -96,35 +86,39 @@ TEST(VerifyChip, WithLockTickedAFailureIsStillShown)
         << rig.host.messages[0].text.toStdString();
 }
 
-TEST(VerifyChip, TheBufferIsTrimmedAndCutToTheChipWhateverTheOutcome)
+TEST(VerifyChip, TheBufferIsComparedAsTheWriteSendsItAndKeptAsItIs)
 {
     const QByteArray image = TestImage(4096);
     struct Case {
+        const char* what;
         QByteArray buffer;
-        QByteArray after;
-        bool ok;
+        QString caption;  // "": refused, nothing sent
     };
     const Case cases[] = {
-        {"  " + HexText(image) + "ABCD  ", HexText(image), true},  // longer: cut, verifies
-        {"  " + HexText(image.left(100)) + " ", HexText(image.left(100)), false},  // shorter: trimmed only
-        {HexText(image).toLower(), HexText(image).toLower(), false},  // case counts
+        {"spaces around", "  " + HexText(image) + "  ", QStringLiteral("Verify Ok !")},
+        // Shorter: the write sends 00 after it, which the chip does not hold.
+        {"shorter", HexText(image.left(100)), QStringLiteral("Verify Wrong !")},
+        {"lower case", HexText(image).toLower(), QStringLiteral("Verify Ok !")},
+        // Longer than the chip: never cut to fit.
+        {"longer", HexText(image) + "ABCD", QString()},
     };
     for (const Case& c : cases) {
         VerifyRig rig(image, c.buffer);
         rig.run(VerifyChip);
-        EXPECT_EQ(rig.buffer.text, c.after);
-        ASSERT_EQ(rig.host.messages.size(), 1u);
-        EXPECT_EQ(rig.host.messages[0].caption, c.ok ? QStringLiteral("Verify Ok !") : QStringLiteral("Verify Wrong !"));
+        EXPECT_EQ(rig.buffer.text, c.buffer) << c.what;
+        ASSERT_EQ(rig.host.messages.size(), 1u) << c.what;
+        EXPECT_EQ(rig.host.messages[0].caption, c.caption) << c.what;
+        EXPECT_EQ(rig.opBytes().isEmpty(), c.caption.isEmpty()) << c.what;
     }
 }
 
-TEST(VerifyChip, TheFFAppendedByAnAvrWriteIsCutOff)
+TEST(VerifyChip, AnAvrChipIsReadInWholeWords)
 {
     Rig rig;
     rig.select("ATMega8");
     const QByteArray image = TestImage(8192);
     rig.emulator().setFlash(13, 8, image);
-    rig.buffer.text = HexText(image) + "FF";
+    rig.buffer.text = HexText(image);
     rig.connect();
     rig.run(VerifyChip);
     EXPECT_EQ(rig.opBytes(), Frame('A', {13, 8, 0, 16, 0}) + Repeat("N", 4098));
@@ -136,7 +130,7 @@ TEST(VerifyChip, TheFFAppendedByAnAvrWriteIsCutOff)
     EXPECT_EQ(rig.state.flashSize, 8192);
 }
 
-TEST(VerifyChip, AProgrammerAnsweringInLowerCaseNeverVerifies)
+TEST(VerifyChip, AProgrammerAnsweringInLowerCaseVerifies)
 {
     EmulatorKnobs knobs;
     knobs.lowerCaseHex = true;
@@ -144,11 +138,7 @@ TEST(VerifyChip, AProgrammerAnsweringInLowerCaseNeverVerifies)
     VerifyRig rig(image, HexText(image), knobs);
     rig.run(VerifyChip);
     ASSERT_EQ(rig.host.messages.size(), 1u);
-    EXPECT_EQ(rig.host.messages[0].caption, QStringLiteral("Verify Wrong !"));
-    // The user is shown why: the same byte, written in other letters.
-    EXPECT_TRUE(rig.host.messages[0].text.endsWith(QStringLiteral("\nSai từ địa chỉ $0001: bộ đệm 0A, chip 0a. Tổng cộng ")
-                                                   + QString::number(LettersInHex(image)) + QStringLiteral(" byte khác nhau.")))
-        << rig.host.messages[0].text.toStdString();
+    EXPECT_EQ(rig.host.messages[0].caption, QStringLiteral("Verify Ok !"));
 }
 
 TEST(VerifyChip, RefusalsSendNothing)

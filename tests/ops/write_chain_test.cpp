@@ -135,10 +135,12 @@ INSTANTIATE_TEST_SUITE_P(
                   "Ghi và kiểm tra xong: AT89C2051, 2 KB"},
         ChainCase{"BothAndGood8051", "AT89C2051", true, true, false, {kLocked}, true,
                   "Ghi, kiểm tra và khóa xong: AT89C2051, 2 KB"},
-        ChainCase{"BothAndWrong8051", "AT89C2051", true, true, true, {kWrong, kLocked}, true,
-                  "Ghi và khóa xong, kiểm tra SAI: AT89C2051, 1 byte khác"},
-        ChainCase{"BothAndWrongAvr", "ATTiny13", true, true, true, {kWrong, kSigTiny, kLocked, kSigTiny}, true,
-                  "Ghi và khóa xong, kiểm tra SAI: ATTiny13, 1 byte khác"},
+        // A chip that does not hold the image is neither locked nor
+        // offered the configuration window.
+        ChainCase{"BothAndWrong8051", "AT89C2051", true, true, true, {kWrong}, false,
+                  "Ghi xong, kiểm tra SAI: AT89C2051, 1 byte khác"},
+        ChainCase{"BothAndWrongAvr", "ATTiny13", true, true, true, {kWrong}, false,
+                  "Ghi xong, kiểm tra SAI: ATTiny13, 1 byte khác"},
         ChainCase{"BothAndGoodAvr", "ATTiny13", true, true, false, {kSigTiny, kLocked, kSigTiny}, true,
                   "Ghi, kiểm tra và khóa xong: ATTiny13, 1 KB"}),
     [](const ::testing::TestParamInfo<ChainCase>& info) { return std::string(info.param.name); });

@@ -44,7 +44,7 @@ TEST_P(WriteChipCases, SendsTheFrameAndEveryByteAndTheChipHoldsTheImage)
     EXPECT_EQ(rig.emulator().flash(chip->familyCode, chip->position, chip->flashSize), image);
     EXPECT_TRUE(rig.host.stopQuestions.empty());
     EXPECT_TRUE(rig.host.messages.empty());
-    EXPECT_EQ(rig.buffer.text, HexText(image) + (c.appendsFF ? "FF" : ""));
+    EXPECT_EQ(rig.buffer.text, HexText(image));  // a write leaves the buffer as it was
     EXPECT_EQ(rig.state.flashSize, chip->flashSize);
 
     const QString eraseStatus = VniToUnicode(texts::kErasingChipNamed) + QString::fromLatin1(c.chip);
@@ -88,6 +88,12 @@ TEST(WriteChip, ARefusedByteEndsTheWriteWithItsAddress)
         // Names and addresses are shown as they are, not read as VNI marks.
         {"ATMega8", 0xA1, QStringLiteral("Chip ATMega8 không thể ghi được dữ liệu tại A1H !")},
         {"24C02", 0, QStringLiteral("Chip 24C02 không thể ghi được dữ liệu tại 0H !")},
+        // The last bytes get no acknowledgement of their own; an "E" after
+        // them still fails the write.
+        {"AT89C51", 4095, QStringLiteral("Chip AT89C51 không thể ghi được dữ liệu tại FFFH !")},
+        {"ATMega8", 8190, QStringLiteral("Chip ATMega8 không thể ghi được dữ liệu tại 1FFEH !")},
+        {"ATMega8", 8191, QStringLiteral("Chip ATMega8 không thể ghi được dữ liệu tại 1FFFH !")},
+        {"24C02", 255, QStringLiteral("Chip 24C02 không thể ghi được dữ liệu tại FFH !")},
     };
     for (const Case& c : cases) {
         EmulatorKnobs knobs;
@@ -133,16 +139,16 @@ TEST(WriteChip, AFailedEraseEndsTheWriteBeforeAnyByte)
         EXPECT_EQ(rig.host.timerStarts, 1);
         EXPECT_EQ(rig.host.connectHandshakeCalls, 0);
         if (knobs.eraseSilent) {
-            // Five unanswered reads, each followed by half a second.
+            // Forty unanswered reads, each followed by half a second.
             const double sent = rig.port.sends.back().time;
-            EXPECT_GE(messageTime - sent, 2.5);
-            EXPECT_LT(messageTime - sent, 3.0);
+            EXPECT_GE(messageTime - sent, 20.0);
+            EXPECT_LT(messageTime - sent, 20.5);
             EXPECT_EQ(rig.state.retryCount, 0);
         }
     }
 }
 
-TEST(WriteChip, TheEraseWaitIsFiveReadsWhateverTheHandshakeNeeded)
+TEST(WriteChip, TheEraseWaitIsTwentySecondsWhateverTheHandshakeNeeded)
 {
     for (int left : {0, 2, 4, 5, 9}) {
         EmulatorKnobs knobs;
@@ -159,11 +165,32 @@ TEST(WriteChip, TheEraseWaitIsFiveReadsWhateverTheHandshakeNeeded)
         ASSERT_EQ(rig.host.messages.size(), 1u) << left;
         EXPECT_EQ(rig.host.messages[0].text, kEraseFailedText);
         const double sent = rig.port.sends.back().time;
-        EXPECT_GE(messageTime - sent, 2.5) << left;
-        EXPECT_LT(messageTime - sent, 3.0) << left;
+        EXPECT_GE(messageTime - sent, 20.0) << left;
+        EXPECT_LT(messageTime - sent, 20.5) << left;
         EXPECT_EQ(rig.state.retryCount, 0);
         EXPECT_TRUE(rig.host.stopQuestions.empty());
     }
+}
+
+TEST(WriteChip, AnEraseOfSixSecondsIsWaitedForEvenWithAShortSilenceLimit)
+{
+    // The command line gives up on a silent programmer after 5 s; a chip that
+    // takes 6 s to erase is still written, and nothing but the image follows
+    // the erase's "Y".
+    EmulatorKnobs knobs;
+    knobs.eraseTime = 6.0;
+    Rig rig(knobs);
+    rig.link.setSilenceHandler([&] { return rig.host.askStopWaiting(5.0); }, 5.0);
+    rig.select("AT89C51");
+    const QByteArray image = TestImage(4096);
+    rig.buffer.text = HexText(image);
+    rig.connect();
+    rig.run(WriteChip);
+
+    EXPECT_TRUE(rig.host.messages.empty());
+    EXPECT_TRUE(rig.host.stopQuestions.empty());
+    EXPECT_EQ(rig.opBytes(), Frame('B', {1, 3, 0, 16, 0}) + image);
+    EXPECT_EQ(rig.emulator().flash(1, 3, 4096), image);
 }
 
 TEST(WriteChip, AChipThatErasesSlowlyAfterASlowConnectionIsWritten)
@@ -186,7 +213,7 @@ TEST(WriteChip, AChipThatErasesSlowlyAfterASlowConnectionIsWritten)
     EXPECT_EQ(rig.emulator().flash(chip->familyCode, chip->position, 8192), image);
 }
 
-TEST(WriteChip, AShortImageIntoAnAvrChipSendsTheAppendedFFThenZeros)
+TEST(WriteChip, AShortImageIntoAnAvrChipIsFollowedByZerosAsItsVerifyExpects)
 {
     Rig rig;
     rig.select("ATMega8");
@@ -195,25 +222,24 @@ TEST(WriteChip, AShortImageIntoAnAvrChipSendsTheAppendedFFThenZeros)
     rig.connect();
     rig.run(WriteChip);
 
-    const QByteArray expected = image + QByteArray(1, char(0xFF)) + QByteArray(8192 - 101, char(0));
+    const QByteArray expected = image + QByteArray(8192 - 100, char(0));
     EXPECT_EQ(rig.opBytes(), Frame('B', {13, 8, 0, 16, 0}) + expected);
     EXPECT_EQ(rig.emulator().flash(13, 8, 8192), expected);
-    EXPECT_EQ(rig.buffer.text, HexText(image) + "FF");
+    EXPECT_EQ(rig.buffer.text, HexText(image));
 }
 
 TEST(WriteChip, AnAvrImageNotAMultipleOfFourIsPaddedWithFFOnTheLine)
 {
-    // A 6-byte file was loaded; the buffer holds 8 bytes from before.
+    // A 6-byte file was loaded.
     Rig rig;
     rig.select("ATMega8");
-    const QByteArray held = QByteArray::fromHex("0102030405060708");
-    rig.buffer.text = HexText(held);
+    rig.buffer.text = "010203040506";
     rig.state.flashSize = 6;
     rig.host.sizeChip = QStringLiteral("6");
     rig.connect();
     rig.run(WriteChip);
 
-    // 4 words: 6 image bytes, then FF FF (not the buffer's bytes 6 and 7).
+    // 4 words: 6 image bytes, then FF FF.
     EXPECT_EQ(rig.opBytes(), Frame('B', {13, 8, 4, 0, 0}) + QByteArray::fromHex("010203040506FFFF"));
     EXPECT_EQ(rig.emulator().flash(13, 8, 8), QByteArray::fromHex("010203040506FFFF"));
     EXPECT_TRUE(rig.host.messages.empty());
@@ -344,39 +370,38 @@ TEST(WriteChip, LockTickedWithoutVerifyLocksNothing)
     EXPECT_TRUE(rig.host.messages.empty());
 }
 
-TEST(WriteChip, VerifyAndLockTickedChainTheLockEvenAfterAWrongComparison)
+TEST(WriteChip, AWrongComparisonIsNeitherLockedNorOfferedTheConfigurationWindow)
 {
-    struct Case {
-        const char* chip;
-        QByteArray letters;
-    };
-    // An AVR chip is identified before the lock, and the lock identifies it again.
-    for (const Case& c : {Case{"AT89C51", "BAD"}, Case{"ATMega8", "BAEDE"}}) {
-        EmulatorKnobs knobs;
-        knobs.lowerCaseHex = true;  // the comparison fails
-        Rig rig(knobs);
-        rig.select(c.chip);
-        const ChipEntry* chip = FindChip(QString::fromLatin1(c.chip));
+    for (const char* name : {"AT89C51", "ATMega8"}) {
+        Rig rig;
+        rig.select(name);
+        const ChipEntry* chip = FindChip(QString::fromLatin1(name));
         rig.buffer.text = HexText(TestImage(chip->flashSize));
         rig.host.verifyTick = true;
         rig.host.lockTick = true;
         rig.host.onConfigurationWindow = [](const ChipConfig&, FuseSelection& selection) {
             selection.accepted = true;
         };
-        rig.host.confirmAnswers = {true};  // yes to the lock-out question all zeros raise
+        // The chip loses a bit between the write and its verification.
+        const auto handshake = rig.host.onConnectHandshake;
+        rig.host.onConnectHandshake = [&] {
+            if (rig.emulator().commands().size() == 1) {
+                QByteArray held = rig.emulator().flash(chip->familyCode, chip->position, chip->flashSize);
+                held[7] = char(held[7] ^ 0x10);
+                rig.emulator().setFlash(chip->familyCode, chip->position, held);
+            }
+            handshake();
+        };
         rig.connect();
         rig.run(WriteChip);
 
         QByteArray letters;
         for (const auto& cmd : rig.emulator().commands())
             letters += cmd.letter;
-        EXPECT_EQ(letters, c.letters) << c.chip;
-        ASSERT_GE(rig.host.messages.size(), 1u) << c.chip;
-        EXPECT_EQ(rig.host.messages[0].caption, QStringLiteral("Verify Wrong !")) << c.chip;
-        bool locked = false;
-        for (const auto& m : rig.host.messages)
-            locked = locked || m.caption == QStringLiteral("Successful Lock bit !");
-        EXPECT_TRUE(locked) << c.chip;
+        EXPECT_EQ(letters, QByteArray("BA")) << name;
+        ASSERT_EQ(rig.host.messages.size(), 1u) << name;
+        EXPECT_EQ(rig.host.messages[0].caption, QStringLiteral("Verify Wrong !")) << name;
+        EXPECT_TRUE(rig.host.configWindowShown.empty()) << name;
     }
 }
 
