@@ -7,9 +7,11 @@
 #error "CORVENA_SIM_BIN must name the corvena-sim program"
 #endif
 
-SimProcess::SimProcess(const QStringList& args)
+SimProcess::SimProcess(const QStringList& args) : SimProcess(QStringLiteral(CORVENA_SIM_BIN), args) {}
+
+SimProcess::SimProcess(const QString& program, const QStringList& args)
 {
-    process_.setProgram(QStringLiteral(CORVENA_SIM_BIN));
+    process_.setProgram(program);
     process_.setArguments(args);
     process_.setProcessChannelMode(QProcess::SeparateChannels);
     process_.start();

@@ -9,6 +9,8 @@ public:
     // Starts corvena-sim with `args` and waits for the pty path on its first
     // line. ok() tells whether it came up.
     explicit SimProcess(const QStringList& args = {});
+    // Another program that prints its pty path first (corvena-avr-rig).
+    SimProcess(const QString& program, const QStringList& args);
     ~SimProcess();  // SIGTERM, then kill if needed
 
     bool ok() const { return !pty_.isEmpty(); }
