@@ -220,7 +220,7 @@ TEST(ConfigurationWindow, Attiny15EnablesOnlyItsBits)
     for (int i = 0; i < kFuseBoxCount; ++i)
         if (o.box(i)->isEnabled())
             enabled.insert(o.box(i)->text());
-    EXPECT_EQ(enabled, (std::set<QString>{"Lock1", "Lock2", "CKSEL0", "CKSEL1", "RSTDISBL", "SPIEN", "BODEN",
+    EXPECT_EQ(enabled, (std::set<QString>{"LB1", "LB2", "CKSEL0", "CKSEL1", "RSTDISBL", "SPIEN", "BODEN",
                                           "BODLEVEL"}));
     for (int i = FuseBoxIndex(3, 0); i < kFuseBoxCount; ++i) {
         EXPECT_FALSE(o.box(i)->isEnabled()) << i;
@@ -236,12 +236,13 @@ TEST(ConfigurationWindow, At90s1200AndAt90s2313DifferOnlyInOneCaption)
         SCOPED_TRACE(i);
         EXPECT_EQ(a.box(i)->isEnabled(), b.box(i)->isEnabled());
         EXPECT_EQ(a.box(i)->isChecked(), b.box(i)->isChecked());
-        if (i != FuseBoxIndex(2, 5)) {
+        if (i != FuseBoxIndex(2, 0)) {
             EXPECT_EQ(a.box(i)->text(), b.box(i)->text());
         }
     }
-    EXPECT_EQ(a.box(FuseBoxIndex(2, 5))->text(), QStringLiteral("RCEN"));
-    EXPECT_EQ(b.box(FuseBoxIndex(2, 5))->text(), QStringLiteral("FSTRT"));
+    EXPECT_EQ(a.box(FuseBoxIndex(2, 0))->text(), QStringLiteral("RCEN"));
+    EXPECT_EQ(b.box(FuseBoxIndex(2, 0))->text(), QStringLiteral("FSTRT"));
+    EXPECT_EQ(a.box(FuseBoxIndex(2, 5))->text(), QStringLiteral("SPIEN"));
 }
 
 TEST(ConfigurationWindow, ChipWithoutLayoutKeepsTicksButNoNames)
