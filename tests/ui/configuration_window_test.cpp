@@ -92,7 +92,7 @@ TEST(ConfigurationWindow, WidgetsCarryTheirNamesTextsAndPlaces)
     ASSERT_TRUE(cancel && ok && hint && clock);
     EXPECT_EQ(cancel->text(), QString::fromUtf8("Bỏ qua"));
     EXPECT_EQ(ok->text(), QString::fromUtf8("Đồng ý"));
-    EXPECT_EQ(hint->text(), QString::fromUtf8("Đánh dấu chọn chọn tương đương gán giá trị 0 cho bit"));
+    EXPECT_EQ(hint->text(), QString::fromUtf8("Đánh dấu chọn tương đương gán giá trị 0 cho bit"));
     EXPECT_EQ(cancel->geometry(), QRect(8, 232, 89, 33));
     EXPECT_EQ(ok->geometry(), QRect(96, 232, 89, 33));
     EXPECT_EQ(hint->geometry(), QRect(192, 232, 313, 33));
