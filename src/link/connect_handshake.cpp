@@ -49,7 +49,7 @@ bool ConnectHandshake(Link& link, ProgressDisplay& progress, UserQuestions& ques
             QString text = VniToUnicode(texts::kNoConnection);
             if (!openProblem.isEmpty())
                 text += QLatin1Char('\r') + openProblem;
-            questions.showMessage(QString(), text, true);
+            questions.showNoConnectionMessage(text);
         }
         session.setWindowEnabled(false);
 
@@ -85,6 +85,7 @@ bool ConnectHandshake(Link& link, ProgressDisplay& progress, UserQuestions& ques
             break;
     }
 
+    questions.closeNoConnectionMessage();
     progress.setProgressValueZero();
     port.send(QByteArrayLiteral("Y"));
     session.stopTimer1();
