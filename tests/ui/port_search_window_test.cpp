@@ -341,6 +341,8 @@ TEST_F(PortSearchTest, ExitButtonOfTheMessageEndsTheProgram)
 // is found without anyone pressing OK, and the message goes with the hand-over.
 TEST_F(PortSearchTest, AProgrammerPluggedInWhileTheMessageIsShownIsFoundWithoutOk)
 {
+    scanPort->setProgrammerPorts({});
+    mainPort->setProgrammerPorts({});
     MessageWatcher watcher;
     watcher.onShown = [&] { programmerOn(3); };
     search->show();
