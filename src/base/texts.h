@@ -68,7 +68,7 @@ inline constexpr char kHintSignature[] = "Nha65n da5ng Chip";
 inline constexpr char kHintClear[] = "Xo1a Chip";
 inline constexpr char kHintConfig[] = "Thie61t la65p ca61u hi2nh cho Chip";
 inline constexpr char kHintOpenFile[] = "Mo73 file na5p - ho63 tro75 d9i5nh da5ng HEX va2 BIN";
-inline constexpr char kHintSaveFile[] = "Lu7u file trong bo65 d9ie65m o73 d9i5nh da5ng Binary";
+inline constexpr char kHintSaveFile[] = "Lu7u file trong bo65 d9e65m o73 d9i5nh da5ng Binary";
 inline constexpr char kHintBuffer[] = "Xem bo65 d9e65m hie65n ta5i";
 inline constexpr char kHintTestIc[] = "Kie63m tra IC so61";
 inline constexpr char kHintAbout[] = "Gio71i thie65u chu7o7ng tri2nh";
@@ -78,12 +78,12 @@ inline constexpr char kHintWindowSuffix[] = " !";
 
 // ---- Operations: shared pieces -------------------------------------------------
 inline constexpr char kBufferEmpty[] =
-    "No65i dung bo65 d9ie65m hie65n d9ang tro61ng ! Xin mo73 file hoa85c d9o5 tu73 chip ra";
+    "No65i dung bo65 d9e65m hie65n d9ang tro61ng ! Xin mo73 file hoa85c d9o5c tu72 chip ra";
 inline constexpr char kBufferEmptyEeprom[] =
-    "No65i dung bo65 d9ie65m hie65n d9ang tro61ng ! Xin mo73 file hoa85c d9o5 tu72 chip ra";
+    "No65i dung bo65 d9e65m hie65n d9ang tro61ng ! Xin mo73 file hoa85c d9o5c tu72 chip ra";
 inline constexpr char kChipWord[] = "Chip ";
 inline constexpr char kCannotWriteAt[] = " kho6ng the63 ghi d9u7o75c du74 lie65u ta5i ";
-inline constexpr char kCannotWriteAtErase[] = " khon6g the63 ghi d9u7o75c du74 lie65u ta5i ";
+inline constexpr char kCannotWriteAtErase[] = " kho6ng the63 ghi d9u7o75c du74 lie65u ta5i ";
 inline constexpr char kHexSuffix[] = "H !";
 inline constexpr char kPercentSign[] = "%";
 inline constexpr char kWriteDone[] = "Qua1 tri2nh ghi hoa2n ta61t";
@@ -92,7 +92,7 @@ inline constexpr char kWriteDone[] = "Qua1 tri2nh ghi hoa2n ta61t";
 inline constexpr char kReadingChip[] = "D9ang d9o5c chip ...";
 inline constexpr char kVerifyContentOf[] = "No65i dung ";
 inline constexpr char kVerifyChipWord[] = "chip ";
-inline constexpr char kVerifyOkStatusTail[] = " trong chip d9u1ng vo71i no65i dung trong d9e65m !";
+inline constexpr char kVerifyOkStatusTail[] = " trong chip d9u1ng vo71i no65i dung trong bo65 d9e65m !";
 inline constexpr char kVerifyOkTail[] = " trong chip d9u1ng vo71i no65i dung trong bo65 d9e65m !";
 inline constexpr char kVerifyWrongTail[] = " trong chip sai vo71i no65i dung trong bo65 d9e65m !";
 inline constexpr char kVerifyOkCaption[] = "Verify Ok !";
@@ -106,7 +106,7 @@ inline constexpr char kVerifyNoByte[] = "(kho6ng co1)";
 // ---- Write -----------------------------------------------------------------------
 inline constexpr char kWritingChip[] = "D9ang ghi chip ...";
 inline constexpr char kErasingChipNamed[] = "D9ang xo1a chip "; // chip name joined after conversion
-inline constexpr char kEraseFailedWrite[] = " kho6ng xo1a d9u7o7c !";
+inline constexpr char kEraseFailedWrite[] = " kho6ng xo1a d9u7o75c !";
 
 // ---- Erase (serial EEPROM) ---------------------------------------------------------
 inline constexpr char kErasingStored[] = "\u00D1ang xo\u00F9a chip ...";     // VNI-Windows bytes
@@ -132,9 +132,13 @@ inline constexpr char kRiskyFusesTail[] = "Va64n ghi ca1c byte na2y ?";
 inline constexpr char kLockCaption[] = "Successful Lock bit !";
 inline constexpr char kLockedHead[] = "D9a4 kho1a ";
 inline constexpr char kLockedTail[] = " tha2nh co6ng !";
+// What the command line says after it wrote the configuration bytes it was
+// given (fuses --set): they may leave the lock bits as they were, so it does
+// not say the chip was locked. %1: the chip name, joined after the conversion.
+inline constexpr char kConfigBytesWritten[] = "D9a4 ghi ca1c byte ca61u hi2nh va2o %1 !";
 
 // ---- AVR EEPROM ------------------------------------------------------------------------
-inline constexpr char kReadingEeprom[] = "Dang d9o5c eeprom ...";
+inline constexpr char kReadingEeprom[] = "D9ang d9o5c eeprom ...";
 inline constexpr char kWritingEeprom[] = "D9ang ghi Eeprom ...";
 
 // ---- Configuration command --------------------------------------------------------------
@@ -155,7 +159,7 @@ inline constexpr char kOpenTitle[] = "Open file";
 inline constexpr char kOpenFilter[] = "Intel Bin (*.hex)|*.hex| Intel Bin (*.bin)|*.bin| All file (*.*)|*.*|";
 inline constexpr char kSaveTitle[] = "Save file";
 inline constexpr char kSaveFilter[] = "Intel Bin (*.bin)|*.bin| All file (*.*)|*.*|";
-inline constexpr char kFileOpened[] = "Hoa1n tha61t vie65c mo73 file";
+inline constexpr char kFileOpened[] = "Hoa2n ta61t vie65c mo73 file";
 inline constexpr char kFileSaved[] = "Saved file !";
 
 // ---- Buffer window -----------------------------------------------------------------------------
@@ -166,7 +170,7 @@ inline constexpr char kClearBufferButton[] = "Xo1a bo65 d9e65m";
 // ---- Configuration window ------------------------------------------------------------------------
 inline constexpr char kConfigWindowCaption[] = "Configuration and Security bits";
 inline constexpr char kCancelButton[] = "Bo3 qua";
-inline constexpr char kConfigHint[] = "D9a1nh da61u cho5n cho5n tu7o7ng d9u7o7ng ga1n gia1 tri5 0 cho bit";
+inline constexpr char kConfigHint[] = "D9a1nh da61u cho5n tu7o7ng d9u7o7ng ga1n gia1 tri5 0 cho bit";
 // The configuration window before the chip's configuration was read: no
 // identification since start-up, or one of another chip.
 inline constexpr char kConfigUnknown[] =

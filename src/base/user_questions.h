@@ -22,6 +22,15 @@ public:
     // A result or a failure. `caption` empty keeps "Error"; with the exit
     // button the user can end the program from it.
     virtual void showMessage(const QString& caption, const QString& text, bool exitButton = false) = 0;
+    // The connection handshake's message that no programmer answers, with
+    // the exit button. It returns at once: the attempts go on while it is
+    // shown, and a message still shown is brought up to date rather than
+    // joined by a second one. OK closes it; the exit button ends the
+    // program. A front end that can only wait for the answer shows it as
+    // any other message.
+    virtual void showNoConnectionMessage(const QString& text) { showMessage(QString(), text, true); }
+    // The programmer answered: that message, if still shown, goes away.
+    virtual void closeNoConnectionMessage() {}
     // A plain note with an OK button ("Saved file !").
     virtual void showPlainMessage(const QString& text) = 0;
 

@@ -68,7 +68,13 @@ public:
 
     // ---- Answers given beforehand -----------------------------------------------------------
     void setFileToOpen(FileChoice choice) { fileToOpen_ = std::move(choice); }
-    void setFuseBytes(std::optional<std::array<int, 4>> bytes) { fuseBytes_ = bytes; }
+    // The bytes that stand in for the configuration window, for `chip`; the
+    // lock's message then says that they were written.
+    void setFuseBytes(std::optional<std::array<int, 4>> bytes, const QString& chip = {})
+    {
+        fuseBytes_ = bytes;
+        fuseChip_ = chip;
+    }
     bool timer1Armed() const { return timer1_; }
 
     // ---- Printing ------------------------------------------------------------------------
@@ -112,6 +118,7 @@ private:
     bool stopped_ = false;
     std::optional<FileChoice> fileToOpen_;
     std::optional<std::array<int, 4>> fuseBytes_;
+    QString fuseChip_;
     bool timer1_ = false;
     double timer1Started_ = 0;
     double handshakeStarted_ = 0;

@@ -406,7 +406,7 @@ private:
             console_.printNote(Say(cli_texts::kAddForce));
             return kExitUsage;
         }
-        console_.setFuseBytes(after);
+        console_.setFuseBytes(after, chipName());
         if (!operation(LockChip))
             return kExitProgrammerError;
         // The lock identifies the chip again: that reading is the check.

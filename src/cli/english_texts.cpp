@@ -58,6 +58,7 @@ constexpr English kEnglish[] = {
     {texts::kLocking, "Writing lock bits"},
     {texts::kLockedHead, "Locked "},
     {texts::kLockedTail, " successfully !"},
+    {texts::kConfigBytesWritten, "Configuration bytes written to %1 !"},
     {texts::kReadingEeprom, "Reading EEPROM ..."},
     {texts::kWritingEeprom, "Writing EEPROM ..."},
     {texts::kConfigDone, "Configuration done for "},

@@ -19,6 +19,7 @@ public:
         if (++seen_ >= rounds_ && scan_)
             scan_->stop();
     }
+    void closeNoProgrammerMessage() override {}
 
 private:
     int rounds_;

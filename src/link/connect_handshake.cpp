@@ -55,7 +55,7 @@ bool ConnectHandshake(Link& link, ProgressDisplay& progress, UserQuestions& ques
             QString text = VniToUnicode(texts::kNoConnection);
             if (!openProblem.isEmpty())
                 text += QLatin1Char('\r') + openProblem;
-            questions.showMessage(QString(), text, true);
+            questions.showNoConnectionMessage(text);
         }
         session.setWindowEnabled(false);
 
@@ -91,6 +91,7 @@ bool ConnectHandshake(Link& link, ProgressDisplay& progress, UserQuestions& ques
             break;
     }
 
+    questions.closeNoConnectionMessage();
     progress.setProgressValueZero();
     port.send(QByteArrayLiteral("Y"));
     session.stopTimer1();

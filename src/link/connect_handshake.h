@@ -6,7 +6,8 @@
 
 // Proves the programmer is there: "T" every 0.1 s until a read takes exactly
 // "OK", then "Y", and the window and the group's buttons enabled. Every tenth
-// attempt the user is told, with the exit button. A port that is not open
+// attempt the user is told, with the exit button, while the attempts go on;
+// the message goes when the programmer answers. A port that is not open
 // (it vanished, or failed at hand-over) is opened again at each attempt, with
 // the platform's ports listed afresh first, so the handshake reconnects as
 // soon as the programmer is back. Why the port would not open is shown in the

@@ -31,6 +31,7 @@ int PortScan::run()
         if (stopped_) {
             port_.close();
             running_ = false;
+            host_.closeNoProgrammerMessage();
             return 0;
         }
         host_.setStripTwentieths(k + 1);
@@ -66,6 +67,7 @@ int PortScan::run()
     const int found = port_.portNumber();
     port_.close();
     running_ = false;
+    host_.closeNoProgrammerMessage();
     return found;
 }
 

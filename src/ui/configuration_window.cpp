@@ -206,7 +206,6 @@ void ConfigurationWindow::setTicks(const FuseTicks& ticks)
 void ConfigurationWindow::chooseClock(int index)
 {
     const auto presets = ClockPresets();
-    setWindowTitle(QString::number(index));
     if (index < 0 || std::size_t(index) >= presets.size())
         return;
     FuseTicks current = ticks();

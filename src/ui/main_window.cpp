@@ -679,6 +679,33 @@ void Interface::showMessage(const QString& caption, const QString& text, bool ex
     MessageWindow::Show(dialogParent(), caption, text, exitButton, this);
 }
 
+void Interface::showNoConnectionMessage(const QString& text)
+{
+    // Not modal: the handshake's attempts go on behind it, and a programmer
+    // plugged in meanwhile is connected without waiting for OK.
+    if (!noConnection_) {
+        noConnection_ = new MessageWindow(dialogParent());
+        noConnection_->setAttribute(Qt::WA_DeleteOnClose);
+        noConnection_->setModal(false);
+    }
+    noConnection_->setExitVisible(true);
+    noConnection_->setExitAction(this);
+    noConnection_->setText(text);
+    noConnection_->show();
+    noConnection_->raise();
+}
+
+void Interface::closeNoConnectionMessage()
+{
+    if (noConnection_ && noConnection_->isVisible())
+        noConnection_->close();
+}
+
+MessageWindow* Interface::noConnectionMessage() const
+{
+    return noConnection_ && noConnection_->isVisible() ? noConnection_.data() : nullptr;
+}
+
 void Interface::showPlainMessage(const QString& text)
 {
     ShowPlainMessage(dialogParent(), windowTitle(), text);
@@ -733,15 +760,43 @@ void Interface::mouseMoveEvent(QMouseEvent* event)
     QWidget::mouseMoveEvent(event);
 }
 
+void Interface::showButtonHint(QObject* button, const QString& hint)
+{
+    // From one button straight to the next the first cover is kept: it holds
+    // what was there before any hint.
+    if (!hintCover_ || hintCover_->hint != statusText_)
+        hintCover_ = HintCover{button, hint, statusText_, connectedShown_};
+    hintCover_->button = button;
+    hintCover_->hint = hint;
+    setStatus(hint);
+}
+
+void Interface::endButtonHint(QObject* button)
+{
+    if (!hintCover_ || hintCover_->button != button)
+        return;
+    const HintCover cover = *std::exchange(hintCover_, std::nullopt);
+    if (statusText_ != cover.hint)
+        return;  // written since: that text stays
+    if (cover.coveredConnected) {
+        connectedShown_ = true;
+        showStatusText(withResult(connectedText_));
+    } else {
+        setStatus(cover.covered);
+    }
+}
+
 bool Interface::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Leave)
+        endButtonHint(watched);
     if (event->type() == QEvent::MouseMove) {
         auto* b = qobject_cast<QPushButton*>(watched);
         const auto* move = static_cast<QMouseEvent*>(event);
         if (b && b->parentWidget() == this && move->buttons() == Qt::NoButton) {
             // A disabled button counts as the window's surface.
             if (b->isEnabled()) {
-                setStatus(HintForControl(b->objectName()));
+                showButtonHint(b, HintForControl(b->objectName()));
             } else {
                 showSurfaceHint();
             }

@@ -17,6 +17,7 @@
 #include "ui/repaint_pacer.h"
 #include "ui/simple_combo_box.h"
 
+#include <QPointer>
 #include <QPushButton>
 #include <QString>
 #include <QWidget>
@@ -25,6 +26,7 @@
 #include <memory>
 #include <optional>
 
+class MessageWindow;
 class QCheckBox;
 class QLabel;
 class QListWidget;
@@ -167,6 +169,10 @@ public:
     // ---- UserQuestions ---------------------------------------------------------------------
     void showMessage(const QString& caption, const QString& text, bool exitButton = false) override;
     void showPlainMessage(const QString& text) override;
+    void showNoConnectionMessage(const QString& text) override;
+    void closeNoConnectionMessage() override;
+    // The handshake's no-programmer message while it is shown, else nullptr.
+    MessageWindow* noConnectionMessage() const;
     std::optional<FileChoice> askOpenFile() override;
     std::optional<FileChoice> askSaveFile() override;
     bool askStopWaiting(double silentSeconds) override;
@@ -206,6 +212,8 @@ private:
     // The program's end itself, once the port is closed.
     void endProgram();
     void showSurfaceHint();
+    void showButtonHint(QObject* button, const QString& hint);
+    void endButtonHint(QObject* button);
     // The one place the status line's text is set (put on the line by the pacer).
     void showStatusText(const QString& text);
     // Puts the status text, the bar's value and the strip's width on their
@@ -260,6 +268,17 @@ private:
     QString result_;
     QString connectedText_;
     bool connectedShown_ = false;
+    // A button's hint and what it covers on the status line: when the pointer
+    // leaves the button, the covered text comes back (with the connected text
+    // the result as it is then), unless the line was written meanwhile.
+    struct HintCover {
+        QObject* button = nullptr;
+        QString hint;
+        QString covered;
+        bool coveredConnected = false;
+    };
+    std::optional<HintCover> hintCover_;
+    QPointer<MessageWindow> noConnection_;
     FileChooser files_;
     QString pendingFile_;
 };

@@ -77,6 +77,8 @@ QString PortSearchWindow::Caption()
 
 void PortSearchWindow::exitProgram()
 {
+    // The search may be running behind the no-programmer message: it ends too.
+    scan_.stop();
     scanPort_.close();
     main_.exitProgram();
 }
@@ -128,8 +130,30 @@ void PortSearchWindow::showNoProgrammerMessage(const QString& portProblems)
     QString text = VniToUnicode(texts::kNoConnection);
     if (!portProblems.isEmpty())
         text += QLatin1Char('\r') + portProblems;
-    // Over this window: the blocker lets the message's own input through.
-    MessageWindow::Show(isVisible() ? this : nullptr, QString(), text, true, this);
+    // Not modal: the search goes on behind it, and a programmer plugged in
+    // meanwhile is found without waiting for OK. Over this window, whose
+    // blocker lets the message's own input through.
+    if (!noProgrammer_) {
+        noProgrammer_ = new MessageWindow(isVisible() ? this : nullptr);
+        noProgrammer_->setAttribute(Qt::WA_DeleteOnClose);
+        noProgrammer_->setModal(false);
+    }
+    noProgrammer_->setExitVisible(true);
+    noProgrammer_->setExitAction(this);
+    noProgrammer_->setText(text);
+    noProgrammer_->show();
+    noProgrammer_->raise();
+}
+
+MessageWindow* PortSearchWindow::noProgrammerMessage() const
+{
+    return noProgrammer_ && noProgrammer_->isVisible() ? noProgrammer_.data() : nullptr;
+}
+
+void PortSearchWindow::closeNoProgrammerMessage()
+{
+    if (noProgrammer_ && noProgrammer_->isVisible())
+        noProgrammer_->close();
 }
 
 void PortSearchWindow::closeEvent(QCloseEvent* event)

@@ -3,10 +3,12 @@
 #include "ui/input_blocker.h"
 #include "ui/program_exit.h"
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
 class Interface;
+class MessageWindow;
 class QLabel;
 class QTimer;
 
@@ -57,6 +59,9 @@ public:
     void setStripTwentieths(int twentieths) override;
     void setWindowEnabled(bool enabled) override;
     void showNoProgrammerMessage(const QString& portProblems) override;
+    void closeNoProgrammerMessage() override;
+    // The no-programmer message while it is shown, else nullptr.
+    MessageWindow* noProgrammerMessage() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -72,4 +77,5 @@ private:
     bool windowEnabled_ = true;
     float stripWidth_ = 15.0f;
     bool handedOver_ = false;
+    QPointer<MessageWindow> noProgrammer_;
 };

@@ -97,3 +97,38 @@ TEST(StoredTexts, KnownTextsShowAsVietnamese)
                                  u"v\u1EDBi b\u1ED9 n\u1EA1p ! Xin vui l\u00F2ng ki\u1EC3m tra l\u1EA1i d\u00E2y c\u00E1p , "
                                  u"ho\u1EB7c ngu\u1ED3n \u0111i\u1EC7n"));
 }
+
+// Typing slips the conversion cannot catch: a word typed twice, and a mark
+// digit after a consonant ("khon6g"), which stays a digit inside the word.
+TEST(StoredTexts, NoWordTwiceInARowAndNoDigitInsideAWord)
+{
+    static const QRegularExpression twice(QStringLiteral(R"((?<!\S)(\w+)\s+\1(?!\S))"),
+                                          QRegularExpression::UseUnicodePropertiesOption);
+    static const QRegularExpression digitInWord(QStringLiteral(R"(\p{Ll}[1-9]\p{Ll})"));
+    for (const auto& [name, text] : StoredTexts()) {
+        const QString shown = VniToUnicode(text);
+        EXPECT_FALSE(twice.match(shown).hasMatch()) << name.toStdString() << ": \"" << shown.toStdString() << "\"";
+        EXPECT_FALSE(digitInWord.match(shown).hasMatch()) << name.toStdString() << ": \"" << shown.toStdString() << "\"";
+    }
+}
+
+// Texts once stored with a slip, as they show now.
+TEST(StoredTexts, MendedTextsShowAsWritten)
+{
+    const std::map<QString, QString> expected = {
+        {"kFileOpened", QStringLiteral(u"Hoàn tất việc mở file")},
+        {"kHintSaveFile", QStringLiteral(u"Lưu file trong bộ đệm ở định dạng Binary")},
+        {"kBufferEmpty", QStringLiteral(u"Nội dung bộ đệm hiện đang trống ! Xin mở file hoặc đọc từ chip ra")},
+        {"kBufferEmptyEeprom", QStringLiteral(u"Nội dung bộ đệm hiện đang trống ! Xin mở file hoặc đọc từ chip ra")},
+        {"kCannotWriteAtErase", QStringLiteral(u" không thể ghi được dữ liệu tại ")},
+        {"kVerifyOkStatusTail", QStringLiteral(u" trong chip đúng với nội dung trong bộ đệm !")},
+        {"kEraseFailedWrite", QStringLiteral(u" không xóa được !")},
+        {"kReadingEeprom", QStringLiteral(u"Đang đọc eeprom ...")},
+        {"kConfigHint", QStringLiteral(u"Đánh dấu chọn tương đương gán giá trị 0 cho bit")},
+    };
+    const auto all = StoredTexts();
+    for (const auto& [name, shown] : expected) {
+        ASSERT_TRUE(all.count(name)) << name.toStdString();
+        EXPECT_EQ(VniToUnicode(all.at(name)), shown) << name.toStdString();
+    }
+}

@@ -1,4 +1,5 @@
 #include "base/texts.h"
+#include "base/vni_to_unicode.h"
 #include "cli/cli_console.h"
 #include "cli/terminal_progress.h"
 #include "link/clock.h"
@@ -107,6 +108,27 @@ TEST(CliConsole, FileAndFuseAnswersGivenBeforehand)
     EXPECT_TRUE(selection.accepted);
     EXPECT_EQ(selection.byte2, 0xE1);
     EXPECT_EQ(selection.byte4, 0x07);
+}
+
+// The lock's success message speaks of locking; after fuses --set, whose
+// bytes may leave the lock bits alone, the command line says that the
+// configuration bytes were written instead.
+TEST(CliConsole, AfterFuseBytesTheLockSaysTheBytesWereWritten)
+{
+    const QString locked = VniToUnicode(texts::kLockedHead) + QStringLiteral("ATMega8") + VniToUnicode(texts::kLockedTail);
+    const QString lockCaption = QString::fromUtf8(texts::kLockCaption);
+    Console c;
+    c.console.showMessage(lockCaption, locked);
+    ASSERT_TRUE(c.console.last(CliConsole::Said::Result));
+    EXPECT_EQ(c.console.last(CliConsole::Said::Result)->text, locked);
+
+    c.console.setFuseBytes(std::array<int, 4>{0xFF, 0xE1, 0xD9, 0}, QStringLiteral("ATMega8"));
+    c.console.showMessage(lockCaption, locked);
+    EXPECT_EQ(c.console.last(CliConsole::Said::Result)->text,
+              QStringLiteral(u"Đã ghi các byte cấu hình vào ATMega8 !"));
+    // Other results are left as they are.
+    c.console.showMessage(QString::fromUtf8(texts::kConfigCaption), QStringLiteral("configured"));
+    EXPECT_EQ(c.console.last(CliConsole::Said::Result)->text, QStringLiteral("configured"));
 }
 
 TEST(CliConsole, Timer1IsANoteThatTheHandshakeIsDue)

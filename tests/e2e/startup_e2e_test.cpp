@@ -79,13 +79,17 @@ TEST(StartupEndToEnd, AProgrammerPluggedInThreeSecondsAfterTheStartIsFoundWithou
         if (sim->ok())
             QFile::link(sim->pty(), node);
     });
-    // Each round without a programmer ends with the message; OK goes on.
+    // Each round without a programmer ends with the message; the search goes
+    // on behind it, and it goes when the programmer is found.
     int messages = 0;
     QTimer answer;
     answer.setInterval(10);
     QObject::connect(&answer, &QTimer::timeout, [&] {
-        if (auto* message = qobject_cast<MessageWindow*>(QApplication::activeModalWidget())) {
+        if (corvena.searchWindow().noProgrammerMessage())
             ++messages;
+        // A message that waits for OK is no longer what the search shows.
+        if (auto* message = qobject_cast<MessageWindow*>(QApplication::activeModalWidget())) {
+            ADD_FAILURE() << "a modal message: " << message->text().toStdString();
             message->okButton()->click();
         }
     });
@@ -101,6 +105,7 @@ TEST(StartupEndToEnd, AProgrammerPluggedInThreeSecondsAfterTheStartIsFoundWithou
     EXPECT_EQ(corvena.mainPort().map().deviceFor(1), node);
     EXPECT_TRUE(corvena.mainPort().isOpen());
     EXPECT_GE(messages, 1);  // the search went round without it first
+    EXPECT_EQ(corvena.searchWindow().noProgrammerMessage(), nullptr);
 }
 
 } // namespace

@@ -134,7 +134,7 @@ TEST_F(WriteVerifyEndToEnd, HexFileLoadedWrittenIntoAnAt89c51VerifiedAndSavedAsB
     window->button(MainButton::OpenFile)->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return driver.done() && window->windowEnabled(); }, 10000));
     ASSERT_EQ(window->buffer().text, image.toHex().toUpper());
-    EXPECT_EQ(window->statusLine()->text(), VniToUnicode("Hoa1n tha61t vie65c mo73 file"));
+    EXPECT_EQ(window->statusLine()->text(), VniToUnicode("Hoa2n ta61t vie65c mo73 file"));
 
     std::vector<Shown> messages;
     driver.expect(TakeMessage(messages));

@@ -98,17 +98,22 @@ TEST(ClockPresets, ApplyByCaptionWhereverTheNamesStand)
         EXPECT_FALSE(ticks[std::size_t(box)]) << box;
 }
 
-// Byte 2 of an ATMega8 window after each preset, from all boxes ticked
-// (byte 0x00) and from all boxes empty (byte 0xFF).
+// Bytes 2 and 3 of an ATMega8 window after each preset, from all boxes
+// ticked (bytes 0x00) and from all boxes empty (bytes 0xFF). The crystal
+// entries (10 to 12) set CKSEL3..1 to 101, 110 and 111 with CKOPT (byte 3
+// bit 4) unprogrammed, the start-up for slowly rising power: 1K CK + 65 ms
+// for the ceramic resonator range (CKSEL0 1, SUT 00), 16K CK + 65 ms for the
+// crystals (CKSEL0 1, SUT 11).
 TEST(ClockPresets, EveryPresetOnTheAtmega8ClockBits)
 {
     struct Case {
         int fromZero;
         int fromOnes;
+        int byte3FromZero = 0x00;  // from ones byte 3 stays 0xFF: no preset programs CKOPT
     };
     const Case cases[13] = {
         {0x00, 0xF0}, {0x21, 0xE1}, {0x22, 0xE2}, {0x23, 0xE3}, {0x24, 0xE4}, {0x05, 0xC5}, {0x06, 0xC6},
-        {0x07, 0xC7}, {0x08, 0xC8}, {0x09, 0xF9}, {0x00, 0xFF}, {0x00, 0xFF}, {0x00, 0xFF},
+        {0x07, 0xC7}, {0x08, 0xC8}, {0x09, 0xF9}, {0x0B, 0xCB, 0x10}, {0x3D, 0xFD, 0x10}, {0x3F, 0xFF, 0x10},
     };
     const auto captions = BoxesForChip(QStringLiteral("ATMega8"));
     std::array<QString, kFuseBoxCount> names;
@@ -120,7 +125,7 @@ TEST(ClockPresets, EveryPresetOnTheAtmega8ClockBits)
         SCOPED_TRACE(index);
         FuseTicks zero = TicksFromConfig(ChipConfig{0, 0, 0, 0});
         ApplyClockPreset(ClockPresets()[std::size_t(index)], names, zero);
-        EXPECT_EQ(BytesFromTicks(zero), (std::array<int, 4>{0, cases[index].fromZero, 0, 0}));
+        EXPECT_EQ(BytesFromTicks(zero), (std::array<int, 4>{0, cases[index].fromZero, cases[index].byte3FromZero, 0}));
 
         FuseTicks ones = TicksFromConfig(ChipConfig{255, 255, 255, 255});
         ApplyClockPreset(ClockPresets()[std::size_t(index)], names, ones);

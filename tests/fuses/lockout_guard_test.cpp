@@ -47,8 +47,10 @@ const Case kCases[] = {
      {{3, 6, "DWEN", 1, 0, D::DebugWireEnabled}}},
     {"a caption without a number", "ATMega406", {255, 0xFF, 0xFF, 0}, {255, 0xFE, 0xFF, 0}, kThree,
      {{2, 0, "CKSEL", 1, 0, D::ClockSourceChanged}}},
-    {"classic AVR", "AT90S1200", {255, 0xDE, 0, 0}, {255, 0xDF, 0, 0}, {true, true, false, false},
-     {{2, 0, "SPIEN", 0, 1, D::SerialProgOff}}},
+    // SPIEN is bit 5 of the classic chips' fuse byte; bit 0 is RCEN (FSTRT).
+    {"classic AVR", "AT90S1200", {255, 0xDE, 0, 0}, {255, 0xFE, 0, 0}, {true, true, false, false},
+     {{2, 5, "SPIEN", 0, 1, D::SerialProgOff}}},
+    {"classic AVR, oscillator bit", "AT90S2313", {255, 0xDE, 0, 0}, {255, 0xDF, 0, 0}, {true, true, false, false}, {}},
     {"a byte that is not sent", "ATTiny2313", {255, 0x64, 0xDF, 0xFF}, {255, 0x64, 0xDE, 0xFF},
      {true, true, false, false}, {}},
 };

@@ -36,6 +36,19 @@ public:
         if (onMessage)
             onMessage();
     }
+    // The no-programmer message is shown as any other (as the default does)
+    // and its closing noted with what had been sent by then.
+    void showNoConnectionMessage(const QString& t) override { showMessage(QString(), t, true); }
+    int closes = 0;
+    int messagesAtClose = -1;
+    std::function<void()> onClose;
+    void closeNoConnectionMessage() override
+    {
+        ++closes;
+        messagesAtClose = int(messages.size());
+        if (onClose)
+            onClose();
+    }
 
     // The handshake never reaches these.
     void setProgressMax(double) override { ADD_FAILURE() << "setProgressMax"; }
@@ -157,6 +170,25 @@ TEST_F(HandshakeFixture, MessageAtTheTenthAndTwentiethAttemptWithExitButton)
     // The 20th attempt shows the second message, then its probe is answered.
     EXPECT_EQ(attempts(), 20);
     EXPECT_EQ(state.retryCount, 0);
+}
+
+// The message leaves the attempts going; once the programmer answers it is
+// taken away, before "Y" tells the programmer it was found.
+TEST_F(HandshakeFixture, TheMessageGoesWhenTheProgrammerAnswers)
+{
+    port.silent = true;
+    host.onMessage = [&] {
+        port.silent = false;
+        port.delay = 0;
+    };
+    QByteArray sentAtClose;
+    host.onClose = [&] { sentAtClose = port.sent; };
+    ASSERT_TRUE(ConnectHandshake(link, host, host, host));
+    EXPECT_EQ(host.messages.size(), 1);
+    EXPECT_EQ(host.closes, 1);
+    EXPECT_EQ(host.messagesAtClose, 1);
+    EXPECT_FALSE(sentAtClose.contains('Y')) << sentAtClose.constData();
+    EXPECT_TRUE(port.sent.endsWith('Y'));
 }
 
 TEST_F(HandshakeFixture, LeftoverBytesMakeTheFirstAttemptFail)

@@ -30,6 +30,13 @@ public:
         if (onMessage)
             onMessage();
     }
+    int closes = 0;
+    int messagesAtClose = -1;
+    void closeNoProgrammerMessage() override
+    {
+        ++closes;
+        messagesAtClose = messages;
+    }
 };
 
 struct PortScanFixture : ::testing::Test {
@@ -166,6 +173,29 @@ TEST_F(PluggedScan, AProgrammerPluggedInAfterTheStartIsFoundInTheNextRound)
     EXPECT_EQ(host.messages, 1);
     EXPECT_EQ(port.map().deviceFor(2), usb0);
     EXPECT_EQ(port.map().deviceFor(1), serial0);
+}
+
+// The message does not hold the search up: a programmer plugged in while it
+// is shown is found, and the message goes then; a stopped search takes it
+// away too. A search that never showed it has nothing to close but says so
+// all the same (closing a message not shown does nothing).
+TEST_F(PluggedScan, TheMessageGoesWhenTheProgrammerAnswersOrTheSearchStops)
+{
+    host.onMessage = [&] {
+        if (host.messages == 1)
+            port.plugIn(usb0);
+    };
+    EXPECT_EQ(scan.run(), 2);
+    EXPECT_EQ(host.closes, 1);
+    EXPECT_EQ(host.messagesAtClose, 1);
+
+    RecordingScanHost stopped;
+    PortScan stopping{port, clock, pump, stopped};
+    port.unplug(usb0);
+    stopped.onMessage = [&] { stopping.stop(); };
+    EXPECT_EQ(stopping.run(), 0);
+    EXPECT_EQ(stopped.closes, 1);
+    EXPECT_EQ(stopped.messagesAtClose, 1);
 }
 
 struct RefusalCase {

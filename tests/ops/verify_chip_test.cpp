@@ -10,7 +10,7 @@ using namespace oprig;
 namespace {
 
 const QString kOkText = QStringLiteral("Nội dung chip AT89C51 trong chip đúng với nội dung trong bộ đệm !");
-const QString kOkStatus = QStringLiteral("Nội dung chip AT89C51 trong chip đúng với nội dung trong đệm !");
+const QString kOkStatus = QStringLiteral("Nội dung chip AT89C51 trong chip đúng với nội dung trong bộ đệm !");
 const QString kWrongText = QStringLiteral("Nội dung chip AT89C51 trong chip sai với nội dung trong bộ đệm !");
 
 // An AT89C51 whose memory holds `image`, and a buffer holding `bufferText`.

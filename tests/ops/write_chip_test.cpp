@@ -9,7 +9,7 @@ using namespace oprig;
 
 namespace {
 
-const QString kEraseFailedText = QStringLiteral("Chip AT89C51 không xóa đươc !");
+const QString kEraseFailedText = QStringLiteral("Chip AT89C51 không xóa được !");
 
 struct WriteCase {
     const char* chip;

@@ -92,7 +92,7 @@ TEST(ConfigurationWindow, WidgetsCarryTheirNamesTextsAndPlaces)
     ASSERT_TRUE(cancel && ok && hint && clock);
     EXPECT_EQ(cancel->text(), QString::fromUtf8("Bỏ qua"));
     EXPECT_EQ(ok->text(), QString::fromUtf8("Đồng ý"));
-    EXPECT_EQ(hint->text(), QString::fromUtf8("Đánh dấu chọn chọn tương đương gán giá trị 0 cho bit"));
+    EXPECT_EQ(hint->text(), QString::fromUtf8("Đánh dấu chọn tương đương gán giá trị 0 cho bit"));
     EXPECT_EQ(cancel->geometry(), QRect(8, 232, 89, 33));
     EXPECT_EQ(ok->geometry(), QRect(96, 232, 89, 33));
     EXPECT_EQ(hint->geometry(), QRect(192, 232, 313, 33));
@@ -220,7 +220,7 @@ TEST(ConfigurationWindow, Attiny15EnablesOnlyItsBits)
     for (int i = 0; i < kFuseBoxCount; ++i)
         if (o.box(i)->isEnabled())
             enabled.insert(o.box(i)->text());
-    EXPECT_EQ(enabled, (std::set<QString>{"Lock1", "Lock2", "CKSEL0", "CKSEL1", "RSTDISBL", "SPIEN", "BODEN",
+    EXPECT_EQ(enabled, (std::set<QString>{"LB1", "LB2", "CKSEL0", "CKSEL1", "RSTDISBL", "SPIEN", "BODEN",
                                           "BODLEVEL"}));
     for (int i = FuseBoxIndex(3, 0); i < kFuseBoxCount; ++i) {
         EXPECT_FALSE(o.box(i)->isEnabled()) << i;
@@ -236,12 +236,13 @@ TEST(ConfigurationWindow, At90s1200AndAt90s2313DifferOnlyInOneCaption)
         SCOPED_TRACE(i);
         EXPECT_EQ(a.box(i)->isEnabled(), b.box(i)->isEnabled());
         EXPECT_EQ(a.box(i)->isChecked(), b.box(i)->isChecked());
-        if (i != FuseBoxIndex(2, 5)) {
+        if (i != FuseBoxIndex(2, 0)) {
             EXPECT_EQ(a.box(i)->text(), b.box(i)->text());
         }
     }
-    EXPECT_EQ(a.box(FuseBoxIndex(2, 5))->text(), QStringLiteral("RCEN"));
-    EXPECT_EQ(b.box(FuseBoxIndex(2, 5))->text(), QStringLiteral("FSTRT"));
+    EXPECT_EQ(a.box(FuseBoxIndex(2, 0))->text(), QStringLiteral("RCEN"));
+    EXPECT_EQ(b.box(FuseBoxIndex(2, 0))->text(), QStringLiteral("FSTRT"));
+    EXPECT_EQ(a.box(FuseBoxIndex(2, 5))->text(), QStringLiteral("SPIEN"));
 }
 
 TEST(ConfigurationWindow, ChipWithoutLayoutKeepsTicksButNoNames)
@@ -356,12 +357,13 @@ QString Byte2(const Opened& o)
     return text;
 }
 
-TEST(ConfigurationWindow, PresetsSetTheClockBoxesAndTheCaption)
+TEST(ConfigurationWindow, PresetsSetTheClockBoxesAndKeepTheCaption)
 {
     struct Case {
         int index;
         int byte2;          // before
         const char* after;  // byte 2 after, bit 7 first
+        bool ckoptEmptied = false;  // CKOPT (byte 3 bit 4, programmed in 0xC9) unprogrammed
     };
     const Case cases[] = {
         {1, 0xFF, "...xxxx."},   // SUT 10, CKSEL 0001
@@ -370,23 +372,25 @@ TEST(ConfigurationWindow, PresetsSetTheClockBoxesAndTheCaption)
         {0, 0xDF, "..x.xxxx"},   // SUT kept (01)
         {9, 0xEF, "...x.xx."},   // SUT kept, CKSEL 1001
         {9, 0x10, "xxx..xx."},
-        {10, 0xA5, ".x.xx.x."},  // nothing changes
-        {11, 0xA5, ".x.xx.x."},
-        {12, 0x5A, "x.x..x.x"},
+        {10, 0xA5, ".xxx.x..", true},  // SUT 00, CKSEL 1011: resonator 0.4-0.9 MHz
+        {11, 0xA5, ".x....x.", true},  // SUT 11, CKSEL 1101: crystal 0.9-3 MHz
+        {12, 0x5A, "x.......", true},  // SUT 11, CKSEL 1111: crystal 3-8 MHz
         {8, 0xFF, "..xx.xxx"},
         {5, 0xFF, "..xxx.x."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "entry " << c.index << " from " << c.byte2);
-        Opened o(ChipConfig{255, c.byte2, 217, 255}, QStringLiteral("ATMega8"));
+        Opened o(ChipConfig{255, c.byte2, 0xC9, 255}, QStringLiteral("ATMega8"));
         const FuseTicks before = o.window->ticks();
+        ASSERT_TRUE(o.named("CKOPT")->isChecked());
         o.window->clockList()->setCurrentIndex(c.index);
-        EXPECT_EQ(o.window->windowTitle(), QString::number(c.index));
+        EXPECT_EQ(o.window->windowTitle(), QStringLiteral("Configuration and Security bits"));
         EXPECT_EQ(Byte2(o), QString::fromLatin1(c.after));
-        // Boxes of the other bytes are untouched.
+        EXPECT_EQ(o.named("CKOPT")->isChecked(), !c.ckoptEmptied);
+        // Boxes of the other bytes are untouched, but for CKOPT.
         const FuseTicks after = o.window->ticks();
         for (int i = 0; i < kFuseBoxCount; ++i) {
-            if (i / 8 != 1) {
+            if (i / 8 != 1 && o.box(i)->text() != QLatin1String("CKOPT")) {
                 EXPECT_EQ(after[std::size_t(i)], before[std::size_t(i)]) << i;
             }
         }
@@ -425,7 +429,7 @@ TEST(ConfigurationWindow, KeyboardChoiceAppliesTheEntry)
     clock->setCurrentIndex(2);
     QTest::keyClick(clock, Qt::Key_Down);
     EXPECT_EQ(clock->currentIndex(), 3);
-    EXPECT_EQ(o.window->windowTitle(), QStringLiteral("3"));
+    EXPECT_EQ(o.window->windowTitle(), QStringLiteral("Configuration and Security bits"));
     EXPECT_EQ(Byte2(o), QStringLiteral("...xxx.."));
 }
 

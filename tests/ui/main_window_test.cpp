@@ -856,6 +856,48 @@ TEST_F(MainWindowTest, ConnectButtonRunsTheHandshake)
     EXPECT_EQ(on, kMcs51Set);
 }
 
+// The handshake's every-tenth-attempt message does not hold the attempts up:
+// a programmer that answers while it is shown is connected without anyone
+// pressing OK, and the message goes then.
+TEST_F(MainWindowTest, TheHandshakeGoesOnWhileItsMessageIsShown)
+{
+    EmulatorPort emulator(clock);
+    emulator.setExistingPorts({1});
+    emulator.setProgrammerPorts({1});
+    emulator.emulator().knobs().silent = true;
+    Interface main(emulator, clock, pump);
+    main.setExitAction(&programEnd);
+    ASSERT_TRUE(emulator.open(1));
+    main.show();
+    int shown = 0;
+    int heldUp = 0;
+    bool exitOffered = false;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        MessageWindow* message = main.noConnectionMessage();
+        if (auto* modal = qobject_cast<MessageWindow*>(QApplication::activeModalWidget())) {
+            message = modal;
+            ++heldUp;
+        }
+        if (!message || shown > 0)
+            return;
+        ++shown;
+        exitOffered = message->exitVisible();
+        emulator.emulator().knobs().silent = false;  // the programmer answers now
+        if (heldUp)
+            message->okButton()->click();  // the old way: nothing goes on until OK
+    });
+    watch.start();
+    main.findChild<QPushButton*>("button_connect")->click();
+    EXPECT_EQ(main.statusLine()->text(), QString::fromUtf8("Đã kết nối máy nạp !"));
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(heldUp, 0);
+    EXPECT_TRUE(exitOffered);
+    EXPECT_EQ(main.noConnectionMessage(), nullptr);
+    EXPECT_EQ(programEnd.count, 0);
+}
+
 TEST_F(MainWindowTest, Timer1TickRunsTheHandshake)
 {
     EmulatorPort emulator(clock);

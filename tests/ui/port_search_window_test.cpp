@@ -28,31 +28,59 @@ std::set<int> AllPorts()
     return ports;
 }
 
-// Answers every message window that comes up while it lives: records it and
-// presses OK (or exit, when asked to).
-class MessageAnswerer {
+// Watches, while it lives, for message windows that come up: records each
+// showing and runs `onShown` then. A message that holds everything up (a
+// modal one) is answered with OK so that the test goes on, and counted.
+class MessageWatcher {
 public:
-    explicit MessageAnswerer(bool pressExit = false)
+    MessageWatcher()
     {
         timer_.setInterval(0);
-        QObject::connect(&timer_, &QTimer::timeout, [this, pressExit] {
-            auto* window = qobject_cast<MessageWindow*>(QApplication::activeModalWidget());
-            if (!window || !window->isVisible())
-                return;
-            texts.push_back(window->text());
-            exitShown.push_back(window->exitVisible());
-            captions.push_back(window->windowTitle());
-            (pressExit ? window->exitButton() : window->okButton())->click();
-        });
+        QObject::connect(&timer_, &QTimer::timeout, [this] { look(); });
         timer_.start();
     }
     std::vector<QString> texts;
     std::vector<QString> captions;
     std::vector<bool> exitShown;
+    int heldUp = 0;
+    std::function<void()> onShown;
 
 private:
+    void look()
+    {
+        MessageWindow* visible = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* m = qobject_cast<MessageWindow*>(w); m && m->isVisible())
+                visible = m;
+        if (!visible) {
+            shown_ = false;
+            return;
+        }
+        if (!shown_) {
+            shown_ = true;
+            texts.push_back(visible->text());
+            exitShown.push_back(visible->exitVisible());
+            captions.push_back(visible->windowTitle());
+            if (onShown)
+                onShown();
+        }
+        if (QApplication::activeModalWidget() == visible) {
+            ++heldUp;
+            visible->okButton()->click();
+        }
+    }
     QTimer timer_;
+    bool shown_ = false;
 };
+
+int VisibleMessages()
+{
+    int count = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<MessageWindow*>(w) && w->isVisible())
+            ++count;
+    return count;
+}
 
 class PortSearchTest : public ::testing::Test {
 protected:
@@ -163,10 +191,12 @@ TEST_F(PortSearchTest, ProgrammerFoundIsHandedToTheMainWindow)
 TEST_F(PortSearchTest, ProgrammerOnPort20IsFoundAfterTheMessage)
 {
     programmerOn(20);
-    MessageAnswerer answerer;
+    MessageWatcher answerer;
     search->show();
     search->runSearch();
     ASSERT_EQ(answerer.texts.size(), 1u);
+    EXPECT_EQ(answerer.heldUp, 0);
+    EXPECT_EQ(VisibleMessages(), 0);  // gone with the programmer found
     EXPECT_TRUE(answerer.exitShown[0]);
     EXPECT_EQ(answerer.captions[0], "Error");
     EXPECT_EQ(answerer.texts[0],
@@ -253,53 +283,77 @@ TEST_F(PortSearchTest, TheNoProgrammerMessageOverTheBlockedSearchTakesInput)
 {
     search->show();
     search->setWindowEnabled(false);
-    QWidget* parentShown = nullptr;
-    bool closedByClick = false;
-    QTimer::singleShot(0, [&] {
-        auto* message = qobject_cast<MessageWindow*>(QApplication::activeModalWidget());
-        ASSERT_NE(message, nullptr);
-        parentShown = message->parentWidget();
-        QTest::mouseClick(message->okButton(), Qt::LeftButton);
-        closedByClick = !message->isVisible();
-        if (message->isVisible())
-            message->reject();
-    });
     search->showNoProgrammerMessage(QString());
-    EXPECT_EQ(parentShown, search.get());
-    EXPECT_TRUE(closedByClick);
+    MessageWindow* message = search->noProgrammerMessage();
+    ASSERT_NE(message, nullptr);
+    EXPECT_TRUE(message->isVisible());
+    EXPECT_FALSE(message->isModal());
+    EXPECT_EQ(message->parentWidget(), search.get());
+    QTest::mouseClick(message->okButton(), Qt::LeftButton);
+    EXPECT_EQ(search->noProgrammerMessage(), nullptr);
+    EXPECT_EQ(VisibleMessages(), 0);
     EXPECT_EQ(programEnd.count, 0);
 }
 
 TEST_F(PortSearchTest, NoProgrammerMessageOkGoesOn)
 {
-    MessageAnswerer answerer;
     search->showNoProgrammerMessage(QString());
-    ASSERT_EQ(answerer.texts.size(), 1u);
-    EXPECT_TRUE(answerer.exitShown[0]);
+    MessageWindow* message = search->noProgrammerMessage();
+    ASSERT_NE(message, nullptr);
+    EXPECT_TRUE(message->exitVisible());
+    message->okButton()->click();
+    EXPECT_EQ(search->noProgrammerMessage(), nullptr);
     EXPECT_EQ(programEnd.count, 0);
+    // The next round shows it again, exit button and all.
+    search->showNoProgrammerMessage(QString());
+    ASSERT_NE(search->noProgrammerMessage(), nullptr);
+    EXPECT_TRUE(search->noProgrammerMessage()->exitVisible());
+    search->closeNoProgrammerMessage();
+    EXPECT_EQ(VisibleMessages(), 0);
 }
 
 TEST_F(PortSearchTest, NoProgrammerMessageAddsWhyPortsWouldNotOpen)
 {
-    MessageAnswerer answerer;
     const QString why = QStringLiteral("Cổng COM 2 (/dev/ttyUSB0) đang bị chương trình khác giữ");
     search->showNoProgrammerMessage(why);
+    ASSERT_NE(search->noProgrammerMessage(), nullptr);
+    EXPECT_EQ(search->noProgrammerMessage()->text(), VniToUnicode(texts::kNoConnection) + QStringLiteral("\r") + why);
+    // A message still shown is brought up to date, not joined by a second.
     search->showNoProgrammerMessage(QString());
-    ASSERT_EQ(answerer.texts.size(), 2u);
-    EXPECT_EQ(answerer.texts[0], VniToUnicode(texts::kNoConnection) + QStringLiteral("\r") + why);
-    EXPECT_EQ(answerer.texts[1], VniToUnicode(texts::kNoConnection));
+    EXPECT_EQ(search->noProgrammerMessage()->text(), VniToUnicode(texts::kNoConnection));
+    EXPECT_EQ(VisibleMessages(), 1);
+    search->closeNoProgrammerMessage();
 }
 
 TEST_F(PortSearchTest, ExitButtonOfTheMessageEndsTheProgram)
 {
     ASSERT_TRUE(scanPort->open(4));
     ASSERT_TRUE(mainPort->open(9));
-    MessageAnswerer answerer(/*pressExit=*/true);
     search->showNoProgrammerMessage(QString());
-    ASSERT_EQ(answerer.texts.size(), 1u);
+    ASSERT_NE(search->noProgrammerMessage(), nullptr);
+    search->noProgrammerMessage()->exitButton()->click();
     EXPECT_EQ(programEnd.count, 1);
     EXPECT_FALSE(scanPort->isOpen());
     EXPECT_FALSE(mainPort->isOpen());
+}
+
+// The search goes on while the message is shown: a programmer plugged in then
+// is found without anyone pressing OK, and the message goes with the hand-over.
+TEST_F(PortSearchTest, AProgrammerPluggedInWhileTheMessageIsShownIsFoundWithoutOk)
+{
+    scanPort->setProgrammerPorts({});
+    mainPort->setProgrammerPorts({});
+    MessageWatcher watcher;
+    watcher.onShown = [&] { programmerOn(3); };
+    search->show();
+    search->runSearch();
+    EXPECT_EQ(watcher.texts.size(), 1u);
+    EXPECT_EQ(watcher.heldUp, 0);
+    EXPECT_TRUE(search->handedOver());
+    EXPECT_EQ(mainPort->portNumber(), 3);
+    EXPECT_EQ(VisibleMessages(), 0);
+    EXPECT_EQ(programEnd.count, 0);
+    main->hide();
 }
 
 TEST_F(PortSearchTest, ClosingTheSearchWindowEndsTheProgramButTheHandOverDoesNot)

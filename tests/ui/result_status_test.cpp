@@ -248,6 +248,61 @@ TEST_F(ResultStatusTest, TheResultStaysReadableOverTheWindowsSurface)
               QString::fromUtf8("Đang làm việc ở COM 1 (/dev/ttyUSB0) ! — Đọc chip xong: ATMega8, 8 KB"));
 }
 
+// A button's hint covers the status line while the pointer is over the
+// button; leaving it (for a list, a label, or out of the window) brings back
+// what was there, with the result.
+TEST_F(ResultStatusTest, TheResultComesBackWhenThePointerLeavesAButton)
+{
+    select("MCU Atmel AVR", "ATMega8");
+    run(MainButton::Read);
+    const QString shown = ConnectedWith("Đọc chip xong: ATMega8, 8 KB");
+    ASSERT_EQ(window->statusLine()->text(), shown);
+    const auto moveOver = [](QWidget* widget) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), widget->mapToGlobal(QPointF(5, 5)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(widget, &move);
+    };
+    const auto leave = [](QWidget* widget) {
+        QEvent left(QEvent::Leave);
+        QApplication::sendEvent(widget, &left);
+    };
+    QPushButton* write = window->button(MainButton::Write);
+    QPushButton* buffer = window->button(MainButton::Buffer);
+
+    moveOver(write);
+    moveOver(write);
+    EXPECT_EQ(window->statusLine()->text(), QString::fromUtf8("Nạp chương trình vào chip"));
+    leave(write);
+    EXPECT_EQ(window->statusLine()->text(), shown);
+
+    // From one button to the next, then onto the chip list (no hint there).
+    moveOver(write);
+    leave(write);
+    moveOver(buffer);
+    EXPECT_EQ(window->statusLine()->text(), QString::fromUtf8("Xem bộ đệm hiện tại"));
+    leave(buffer);
+    moveOver(window->groupList());
+    EXPECT_EQ(window->statusLine()->text(), shown);
+
+    // A result that comes while the hint is shown is the one that comes back.
+    moveOver(write);
+    window->setResult(QStringLiteral("newer"));
+    EXPECT_EQ(window->statusLine()->text(), QString::fromUtf8("Nạp chương trình vào chip"));
+    leave(write);
+    EXPECT_EQ(window->statusLine()->text(), Connected() + QString::fromUtf8(" — newer"));
+
+    // A text written over the hint stays when the pointer leaves.
+    moveOver(write);
+    window->setStatus(QStringLiteral("written meanwhile"));
+    leave(write);
+    EXPECT_EQ(window->statusLine()->text(), QStringLiteral("written meanwhile"));
+
+    // A text without the connection comes back as it was.
+    moveOver(buffer);
+    leave(buffer);
+    EXPECT_EQ(window->statusLine()->text(), QStringLiteral("written meanwhile"));
+}
+
 TEST_F(ResultStatusTest, AStoppedReadSaysSoAndLeavesTheStripIdle)
 {
     select("MCU Atmel AVR", "ATMega8");
