@@ -26,6 +26,10 @@ inline constexpr char kStartUsage[] =
     "Ca1ch du2ng: corvena [--] [FILE]\n"
     "  FILE   file Intel HEX (.hex, .ihx, .ihex) hoa85c BIN d9u7o75c mo73 va2o bo65 d9e65m khi kho73i d9o65ng";
 inline constexpr char kStartUnknownOption[] = "corvena: kho6ng bie61t tu2y cho5n %1";
+// A runtime folder from the environment that others may write to: %1 the
+// variable, %2 its folder, %3 the folder used instead.
+inline constexpr char kRuntimeDirNotPrivate[] =
+    "corvena: %1 (%2) kho6ng pha3i thu7 mu5c rie6ng cu3a ngu7o72i du2ng na2y (ngu7o72i kha1c ghi d9u7o75c va2o d9o1); du2ng %3.";
 inline constexpr char kStartExtraArgument[] = "corvena: thu72a tham so61 %1";
 
 // ---- Connection ----------------------------------------------------------
@@ -186,6 +190,17 @@ inline constexpr char kPortOpenFailed[] = "Kho6ng mo73 d9u7o75c co63ng COM";  //
 inline constexpr char kPortPermissionDenied[] =
     "Kho6ng co1 quye62n mo73 co63ng COM %1 (%2, nho1m %3). "
     "Cha5y le65nh: sudo usermod -aG %3 $USER ro62i d9a8ng xua61t va2 d9a8ng nha65p la5i.";
+// A device node no group may open (root's alone, mode 600): %1 the port number, %2 the device.
+inline constexpr char kPortPermissionNoGroup[] =
+    "Kho6ng co1 quye62n mo73 co63ng COM %1 (%2), va2 kho6ng nho1m na2o d9u7o75c mo73 no1. "
+    "Ha4y ca2i quy ta81c udev cu3a Corvena (60-corvena.rules, xem README) ro62i ca81m la5i bo65 na5p.";
+// %3: the program holding the device, "corvena-cli (pid 1234)".
+inline constexpr char kPortHeldBy[] =
+    "Co63ng COM %1 (%2) d9ang bi5 chu7o7ng tri2nh %3 giu74. Ha4y d9o1ng chu7o7ng tri2nh d9o1.";
+// %3: a lock file left by another user's program that has ended.
+inline constexpr char kPortStaleLock[] =
+    "Co63ng COM %1 (%2) bi5 kho1a bo73i file %3 cu3a ngu7o72i du2ng kha1c, ma2 kho6ng co2n chu7o7ng tri2nh na2o giu74 co63ng. "
+    "Ha4y xo1a file d9o1: sudo rm %3";
 inline constexpr char kPortBusy[] =
     "Co63ng COM %1 (%2) d9ang bi5 chu7o7ng tri2nh kha1c giu74 (terminal, ModemManager ...). "
     "Ha4y d9o1ng chu7o7ng tri2nh d9o1.";
@@ -205,6 +220,11 @@ inline constexpr char kReplaceFile[] = "%1 d9a4 co1.\nBa5n co1 muo61n thay the61
 inline constexpr char kFileSaveFailed[] = "Kho6ng lu7u d9u7o75c file: ";
 inline constexpr char kFileTooLarge[] = "File qua1 lo71n (ho7n %1 MiB)";
 inline constexpr char kNotAFile[] = "Kho6ng pha3i la2 file";
+// A save onto a symbolic link (after kFileSaveFailed and the name).
+inline constexpr char kFileIsLink[] =
+    "File la2 lie6n ke61t tu7o75ng tru7ng (symbolic link): Corvena kho6ng ghi qua lie6n ke61t. Ha4y cho5n chi1nh file d9i1ch.";
+// A save the disk had no room for.
+inline constexpr char kDiskFull[] = "O63 d9i4a d9a4 d9a62y, kho6ng co2n cho64 cho file.";
 inline constexpr char kHexBadLines[] =
     "File HEX co1 %1 do2ng sai (to63ng kie63m sai hoa85c kho6ng pha3i ba3n ghi). Do2ng d9a62u tie6n: %2 - \"%3\"";
 

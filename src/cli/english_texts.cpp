@@ -24,6 +24,13 @@ constexpr English kEnglish[] = {
     {texts::kPortPermissionDenied,
      "No permission to open port COM %1 (%2, group %3). "
      "Run: sudo usermod -aG %3 $USER then log out and log in again."},
+    {texts::kPortPermissionNoGroup,
+     "No permission to open port COM %1 (%2), and no group may open it. "
+     "Install Corvena's udev rule (60-corvena.rules, see the README), then plug the programmer in again."},
+    {texts::kPortHeldBy, "Port COM %1 (%2) is held by the program %3. Close that program."},
+    {texts::kPortStaleLock,
+     "Port COM %1 (%2) is locked by the file %3 of another user, though no program holds the port any more. "
+     "Remove that file: sudo rm %3"},
     {texts::kPortBusy, "Port COM %1 (%2) is held by another program (a terminal, ModemManager ...). Close that program."},
     {texts::kPortGone, "The device of port COM %1 (%2) is gone. Plug the programmer in again."},
     // Shared pieces of the operations
@@ -76,6 +83,8 @@ constexpr English kEnglish[] = {
     {texts::kFileSaveFailed, "Cannot save the file: "},
     {texts::kFileTooLarge, "File too large (over %1 MiB)"},
     {texts::kNotAFile, "Not a file"},
+    {texts::kFileIsLink, "The file is a symbolic link: Corvena does not write through a link. Choose the file itself."},
+    {texts::kDiskFull, "The disk is full: there is no room for the file."},
     {texts::kHexBadLines, "The HEX file has %1 bad lines (wrong checksum or not a record). The first: line %2 - \"%3\""},
     // The question before bytes that can lock the user out of the chip
     {texts::kRiskyFusesCaption, "Warning"},
