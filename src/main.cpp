@@ -10,6 +10,21 @@
 
 int main(int argc, char** argv)
 {
+    // The arguments are read before anything needs a display: --help and a
+    // usage error are answered on a machine without one.
+    QStringList raw;
+    for (int i = 1; i < argc; ++i)
+        raw << QString::fromLocal8Bit(argv[i]);
+    const StartArguments early = ParseStartArgumentsBeforeQt(raw);
+    if (early.action == StartArguments::Action::UsageError) {
+        std::fputs((early.error + QLatin1Char('\n') + StartUsage() + QLatin1Char('\n')).toUtf8().constData(), stderr);
+        return 2;
+    }
+    if (early.action == StartArguments::Action::Help) {
+        std::fputs((StartUsage() + QLatin1Char('\n')).toUtf8().constData(), stdout);
+        return 0;
+    }
+
     SetUpRuntimeDirectory();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Corvena"));

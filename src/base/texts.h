@@ -26,6 +26,10 @@ inline constexpr char kStartUsage[] =
     "Ca1ch du2ng: corvena [--] [FILE]\n"
     "  FILE   file Intel HEX (.hex, .ihx, .ihex) hoa85c BIN d9u7o75c mo73 va2o bo65 d9e65m khi kho73i d9o65ng";
 inline constexpr char kStartUnknownOption[] = "corvena: kho6ng bie61t tu2y cho5n %1";
+// A runtime folder from the environment that others may write to: %1 the
+// variable, %2 its folder, %3 the folder used instead.
+inline constexpr char kRuntimeDirNotPrivate[] =
+    "corvena: %1 (%2) kho6ng pha3i thu7 mu5c rie6ng cu3a ngu7o72i du2ng na2y (ngu7o72i kha1c ghi d9u7o75c va2o d9o1); du2ng %3.";
 inline constexpr char kStartExtraArgument[] = "corvena: thu72a tham so61 %1";
 
 // ---- Connection ----------------------------------------------------------
@@ -198,6 +202,17 @@ inline constexpr char kPortOpenFailed[] = "Kho6ng mo73 d9u7o75c co63ng COM";  //
 inline constexpr char kPortPermissionDenied[] =
     "Kho6ng co1 quye62n mo73 co63ng COM %1 (%2, nho1m %3). "
     "Cha5y le65nh: sudo usermod -aG %3 $USER ro62i d9a8ng xua61t va2 d9a8ng nha65p la5i.";
+// A device node no group may open (root's alone, mode 600): %1 the port number, %2 the device.
+inline constexpr char kPortPermissionNoGroup[] =
+    "Kho6ng co1 quye62n mo73 co63ng COM %1 (%2), va2 kho6ng nho1m na2o d9u7o75c mo73 no1. "
+    "Ha4y ca2i quy ta81c udev cu3a Corvena (60-corvena.rules, xem README) ro62i ca81m la5i bo65 na5p.";
+// %3: the program holding the device, "corvena-cli (pid 1234)".
+inline constexpr char kPortHeldBy[] =
+    "Co63ng COM %1 (%2) d9ang bi5 chu7o7ng tri2nh %3 giu74. Ha4y d9o1ng chu7o7ng tri2nh d9o1.";
+// %3: a lock file left by another user's program that has ended.
+inline constexpr char kPortStaleLock[] =
+    "Co63ng COM %1 (%2) bi5 kho1a bo73i file %3 cu3a ngu7o72i du2ng kha1c, ma2 kho6ng co2n chu7o7ng tri2nh na2o giu74 co63ng. "
+    "Ha4y xo1a file d9o1: sudo rm %3";
 inline constexpr char kPortBusy[] =
     "Co63ng COM %1 (%2) d9ang bi5 chu7o7ng tri2nh kha1c giu74 (terminal, ModemManager ...). "
     "Ha4y d9o1ng chu7o7ng tri2nh d9o1.";
@@ -245,6 +260,11 @@ inline constexpr char kFileCoverage[] = "file cho %1 trong %2 byte, cho64 tro61n
 inline constexpr char kImageLargerThanChip[] =
     "Bo65 d9e65m co1 %1 byte, nhie62u ho7n %2 byte cu3a %3. Kho6ng co1 gi2 d9u7o75c gu73i. "
     "Xin cho5n d9u1ng chip hoa85c mo73 la5i file.";
+// A save onto a symbolic link (after kFileSaveFailed and the name).
+inline constexpr char kFileIsLink[] =
+    "File la2 lie6n ke61t tu7o75ng tru7ng (symbolic link): Corvena kho6ng ghi qua lie6n ke61t. Ha4y cho5n chi1nh file d9i1ch.";
+// A save the disk had no room for.
+inline constexpr char kDiskFull[] = "O63 d9i4a d9a4 d9a62y, kho6ng co2n cho64 cho file.";
 
 // ---- Results: what the last operation did, shown after the connected text --------
 // ("Đã kết nối máy nạp ! — Đọc chip xong: ATMega8, 8 KB") until the next

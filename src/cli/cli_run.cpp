@@ -24,6 +24,7 @@
 #include "cli/terminal_progress.h"
 #include "cli/timer1_pump.h"
 #include "link/link.h"
+#include "link/open_problem_text.h"
 #include "link/qt_serial_line.h"
 #include "ops/operation_context.h"
 #include "ops/operation_runner.h"
@@ -81,7 +82,7 @@ int ListPorts(const CliOptions& options)
         anyDevice = true;
         QString why;
         QString answer;
-        switch (ProbeDevice(device, clock, pump, why)) {
+        switch (ProbeDevice(device, n, clock, pump, why)) {
         case DeviceAnswer::Programmer:
             anyProgrammer = true;
             answer = Say(cli_texts::kPortAnswers);
@@ -218,8 +219,8 @@ private:
         }
         const QString device = map_->deviceFor(number);
         if (!port_.open(number)) {
-            // The reason names the device.
-            console_.printError(Say(cli_texts::kNoProgrammerOn).arg(port_.errorText()));
+            // Why, naming the device, and what to do about it.
+            console_.printError(OpenProblemText(number, port_.openProblem(), port_.errorText()));
             return false;
         }
         try {

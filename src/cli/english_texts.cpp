@@ -26,6 +26,13 @@ constexpr English kEnglish[] = {
     {texts::kPortPermissionDenied,
      "No permission to open port COM %1 (%2, group %3). "
      "Run: sudo usermod -aG %3 $USER then log out and log in again."},
+    {texts::kPortPermissionNoGroup,
+     "No permission to open port COM %1 (%2), and no group may open it. "
+     "Install Corvena's udev rule (60-corvena.rules, see the README), then plug the programmer in again."},
+    {texts::kPortHeldBy, "Port COM %1 (%2) is held by the program %3. Close that program."},
+    {texts::kPortStaleLock,
+     "Port COM %1 (%2) is locked by the file %3 of another user, though no program holds the port any more. "
+     "Remove that file: sudo rm %3"},
     {texts::kPortBusy, "Port COM %1 (%2) is held by another program (a terminal, ModemManager ...). Close that program."},
     {texts::kPortGone, "The device of port COM %1 (%2) is gone. Plug the programmer in again."},
     // Shared pieces of the operations
@@ -91,6 +98,8 @@ constexpr English kEnglish[] = {
     {texts::kFileCoverage, "the file gives %1 of %2 bytes, the gaps hold 00"},
     {texts::kImageLargerThanChip,
      "The buffer holds %1 bytes, more than the %2 bytes of %3. Nothing was sent. Pick the right chip or open the file again."},
+    {texts::kFileIsLink, "The file is a symbolic link: Corvena does not write through a link. Choose the file itself."},
+    {texts::kDiskFull, "The disk is full: there is no room for the file."},
     // The question before bytes that can lock the user out of the chip
     {texts::kRiskyFusesCaption, "Warning"},
     {texts::kRiskyFusesHead, "These bits can lock the chip: once written, the programmer may no longer program this chip."},

@@ -2,12 +2,12 @@
 
 #include "base/texts.h"
 #include "base/vni_to_unicode.h"
+#include "buffer/file_save.h"
 #include "cli/cli_texts.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -22,11 +22,11 @@ bool OutputFile::prepare(const QString& path, bool force, QString& why)
 {
     path_ = path;
     const QFileInfo info(path);
-    if (info.exists() || info.isSymLink()) {
-        if (!info.isFile()) {
-            why = CannotSave(path, VniToUnicode(texts::kNotAFile));
-            return false;
-        }
+    if (const QString problem = SaveTargetProblem(path); !problem.isEmpty()) {
+        why = CannotSave(path, problem);
+        return false;
+    }
+    if (info.exists()) {
         if (!force) {
             why = Say(cli_texts::kFileExists).arg(QDir::toNativeSeparators(path));
             return false;
@@ -43,21 +43,8 @@ bool OutputFile::prepare(const QString& path, bool force, QString& why)
 
 bool OutputFile::write(const QByteArray& bytes, QString& why)
 {
-    QSaveFile file(path_);
-    if (!file.open(QIODevice::WriteOnly)) {
-        why = CannotSave(path_, file.errorString());
-        return false;
-    }
-    // A failure while the buffered bytes go out (a full disk) shows only in
-    // flush(); commit() would still rename the short file into place.
-    if (file.write(bytes) != bytes.size() || !file.flush() || file.error() != QFileDevice::NoError) {
-        why = CannotSave(path_, file.errorString());
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        why = CannotSave(path_, file.errorString());
-        return false;
-    }
-    return true;
+    const QString failure = SaveFileBytes(path_, bytes);
+    if (!failure.isEmpty())
+        why = CannotSave(path_, failure);
+    return failure.isEmpty();
 }

@@ -10,7 +10,7 @@
 // chip is read, so that a file the user would lose, or a place that takes no
 // file, ends the command before the programmer is asked for anything:
 // - an existing file is replaced only with `force`, and never when it is not
-//   a plain file (a folder, a device);
+//   a plain file (a folder, a device) or is a symbolic link (see file_save.h);
 // - its folder must exist and take new files;
 // - the bytes go to a new file beside the target, renamed over it once they
 //   are all written: a failure leaves any old file as it was, and nothing is

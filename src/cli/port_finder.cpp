@@ -1,5 +1,6 @@
 #include "cli/port_finder.h"
 
+#include "link/open_problem_text.h"
 #include "link/port_scan.h"
 #include "link/qt_serial_line.h"
 
@@ -43,13 +44,13 @@ int FindProgrammerPort(const std::shared_ptr<PortMap>& map, Clock& clock, EventP
     return Search(map, 2, clock, pump);
 }
 
-DeviceAnswer ProbeDevice(const QString& device, Clock& clock, EventPump& pump, QString& why)
+DeviceAnswer ProbeDevice(const QString& device, int portNumber, Clock& clock, EventPump& pump, QString& why)
 {
     const auto map = std::make_shared<PortMap>(QStringList{device});
     {
         QtSerialLine line(map);
         if (!line.open(1)) {
-            why = line.errorText();
+            why = OpenProblemText(portNumber, line.openProblem(), line.errorText());
             return DeviceAnswer::CannotOpen;
         }
     }

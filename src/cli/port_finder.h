@@ -15,6 +15,7 @@
 int FindProgrammerPort(const std::shared_ptr<PortMap>& map, Clock& clock, EventPump& pump);
 
 // What one device answers, by the same search over a map that holds just that
-// device (its first visit: nine probes).
+// device (its first visit: nine probes). When it cannot be opened, `why` says
+// why and what to do, naming it port `portNumber`.
 enum class DeviceAnswer { Programmer, Silent, CannotOpen };
-DeviceAnswer ProbeDevice(const QString& device, Clock& clock, EventPump& pump, QString& why);
+DeviceAnswer ProbeDevice(const QString& device, int portNumber, Clock& clock, EventPump& pump, QString& why);

@@ -54,3 +54,18 @@ QString DeviceNodeGroup(const QString& path)
     return QString();
 #endif
 }
+
+QString DeviceNodeGroupThatMayOpen(const QString& path)
+{
+#ifndef Q_OS_WIN
+    struct stat st{};
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return QString();
+    if (st.st_gid == 0 || (st.st_mode & (S_IRGRP | S_IWGRP)) != (S_IRGRP | S_IWGRP))
+        return QString();
+    return DeviceNodeGroup(path);
+#else
+    Q_UNUSED(path);
+    return QString();
+#endif
+}

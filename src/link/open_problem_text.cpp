@@ -11,12 +11,17 @@ QString OpenProblemText(int portNumber, const SerialPort::OpenProblem& problem, 
     switch (problem.kind) {
     case Failure::None:
         return QString();
-    case Failure::PermissionDenied: {
-        // Debian's serial ports belong to dialout; other systems name their own group.
-        const QString group = problem.group.isEmpty() ? QStringLiteral("dialout") : problem.group;
-        return VniToUnicode(texts::kPortPermissionDenied).arg(number, problem.device, group);
-    }
+    case Failure::PermissionDenied:
+        // Joining a group helps only when the group may open the node; a
+        // node for its owner alone needs a rule that gives it to the user.
+        if (problem.group.isEmpty())
+            return VniToUnicode(texts::kPortPermissionNoGroup).arg(number, problem.device);
+        return VniToUnicode(texts::kPortPermissionDenied).arg(number, problem.device, problem.group);
     case Failure::Busy:
+        if (!problem.holder.isEmpty())
+            return VniToUnicode(texts::kPortHeldBy).arg(number, problem.device, problem.holder);
+        if (!problem.lockFile.isEmpty())
+            return VniToUnicode(texts::kPortStaleLock).arg(number, problem.device, problem.lockFile);
         return VniToUnicode(texts::kPortBusy).arg(number, problem.device);
     case Failure::Gone:
         return VniToUnicode(texts::kPortGone).arg(number, problem.device);

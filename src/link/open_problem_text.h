@@ -5,7 +5,9 @@
 
 // What the user is told when port n would not open: why, and what to do
 // (permission: the device, its group and the command that adds the user to
-// it; busy: another program holds it; gone: plug the programmer in again;
+// it, or the udev rule when no group may open it; busy: the program that
+// holds it when it is known, or the lock file left behind that blocks it;
+// gone: plug the programmer in again;
 // anything else: the platform's own words, with the device unless they name
 // it). A port with no device is told as gone when it had one before, else
 // with the platform's words; the port search, for which such a port is no

@@ -1,11 +1,13 @@
 #include "link/qt_serial_line.h"
 
 #include "link/device_node.h"
+#include "link/port_holder.h"
 
 #include <algorithm>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -31,6 +33,27 @@ SerialPort::OpenFailure Classify(QSerialPort::SerialPortError error, const QStri
         return Failure::Other;
     }
 }
+
+#ifdef Q_OS_UNIX
+// Makes the open device this program's alone, whatever path reached it: the
+// lock file QSerialPort makes is named after the path, so a program that
+// came through a /dev/serial/by-id link would not see it. An exclusive flock
+// on the device itself is seen by every program that takes one (another
+// Corvena, and many terminals); TIOCEXCL refuses any other open of the
+// terminal to programs without the right to override it. False when another
+// program holds the flock.
+bool TakeDevice(int fd)
+{
+    int result;
+    do
+        result = ::flock(fd, LOCK_EX | LOCK_NB);
+    while (result != 0 && errno == EINTR);
+    if (result != 0 && errno == EWOULDBLOCK)
+        return false;
+    ::ioctl(fd, TIOCEXCL);  // best effort, as is a device that takes no flock
+    return true;
+}
+#endif
 
 } // namespace
 
@@ -74,9 +97,22 @@ bool QtSerialLine::open(int portNumber)
         error_ = QStringLiteral("%1: %2").arg(device, port_.errorString());
         problem_.kind = Classify(port_.error(), device);
         problem_.device = device;
-        problem_.group = DeviceNodeGroup(device);
+        if (problem_.kind == OpenFailure::PermissionDenied)
+            problem_.group = DeviceNodeGroupThatMayOpen(device);
+        if (problem_.kind == OpenFailure::Busy)
+            findHolder(device);
         return false;
     }
+#ifdef Q_OS_UNIX
+    if (!TakeDevice(static_cast<int>(port_.handle()))) {
+        port_.close();
+        error_ = QStringLiteral("%1: %2").arg(device, qt_error_string(EWOULDBLOCK));
+        problem_.kind = OpenFailure::Busy;
+        problem_.device = device;
+        findHolder(device);
+        return false;
+    }
+#endif
     error_.clear();
     lowLatency_ = requestLowLatency_ ? requestLowLatency_(static_cast<int>(port_.handle())) : LowLatency::NotAsked;
     // Pseudo-terminals have no modem lines; that is not a failure of the port.
@@ -92,7 +128,24 @@ void QtSerialLine::close()
         return;
     if (lowLatency_ == LowLatency::Granted)
         ReleaseLowLatency(static_cast<int>(port_.handle()));
+#ifdef Q_OS_UNIX
+    // The terminal stays exclusive while anyone still has it open; the next
+    // program to open it must not find it so.
+    ::ioctl(static_cast<int>(port_.handle()), TIOCNXCL);
+#endif
     port_.close();
+}
+
+void QtSerialLine::findHolder(const QString& device)
+{
+    // A lock file first: it names its program even when that program runs
+    // as another user, whose descriptors stay hidden.
+    const SerialLockFile lock = ReadSerialLockFile(device);
+    problem_.holder = lock.holder;
+    if (problem_.holder.isEmpty())
+        problem_.holder = ProgramHoldingDevice(device);
+    if (problem_.holder.isEmpty() && lock.stale)
+        problem_.lockFile = lock.path;
 }
 
 void QtSerialLine::setLowLatencyRequest(LowLatencyRequest request)

@@ -49,6 +49,8 @@ public:
 
 private:
     void onError(QSerialPort::SerialPortError error);
+    // Names in problem_ what holds `device`, which would not open.
+    void findHolder(const QString& device);
     // The port failed underneath: closed, and lost() emitted.
     void loseLine(const QString& reason);
 

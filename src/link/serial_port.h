@@ -53,7 +53,9 @@ public:
     struct OpenProblem {
         OpenFailure kind = OpenFailure::None;
         QString device;    // the device path (for NoDevice: the one the number last stood for)
-        QString group;     // the group owning the device node, when known
+        QString group;     // PermissionDenied: the group that may open the node ("" when no group may)
+        QString holder = QString();    // Busy: the program holding it, "corvena-cli (pid 1234)", when known
+        QString lockFile = QString();  // Busy: a lock file nobody holds any more that blocks the port
     };
     virtual OpenProblem openProblem() const = 0;
 

@@ -48,16 +48,9 @@ QString ReasonTooLarge()
 FileImage ReadImageFile(OperationContext& ctx, const QString& path, bool asHex, qint64 chipSize)
 {
     FileImage result;
-    const QFileInfo info(path);
-    if (info.exists() && !info.isFile()) {
-        result.failure = VniToUnicode(texts::kNotAFile);
+    QFile file;
+    if (!OpenRegularFile(file, path, result.failure))
         return result;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        result.failure = file.errorString();
-        return result;
-    }
     if (asHex) {
         const WholeFile whole = ReadWholeFile(file, kMaxProgramFileBytes);
         if (whole.status == WholeFile::Status::TooLarge) {

@@ -2,6 +2,7 @@
 // current image size.
 #include "ops/operations.h"
 
+#include "buffer/file_save.h"
 #include "buffer/image_load.h"
 #include "buffer/image_save.h"
 #include "chips/size_display.h"
@@ -12,13 +13,23 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 void SaveProgramFile(OperationContext& ctx)
 {
     const std::optional<FileChoice> choice = ctx.questions.askSaveFile();
     if (!choice)
         return;
+    const auto fail = [&ctx, &choice](const QString& failure) {
+        ctx.questions.showMessage(QString(), VniToUnicode(texts::kFileSaveFailed) + QDir::toNativeSeparators(choice->path) +
+                                                 QLatin1Char('\n') + failure);
+        ReportFailure(ctx, VniToUnicode(texts::kFileSaveFailed) + QFileInfo(choice->path).fileName());
+    };
+    // A link (even one to nothing) or a non-file is refused before anything
+    // is asked.
+    if (const QString problem = SaveTargetProblem(choice->path); !problem.isEmpty()) {
+        fail(problem);
+        return;
+    }
     // The dialog offers the name last chosen in either dialog, the file just
     // opened among them: an existing file is replaced only when the user says so.
     if (QFileInfo::exists(choice->path) &&
@@ -32,25 +43,8 @@ void SaveProgramFile(OperationContext& ctx)
 
     // Written beside the target and renamed over it once complete: the file
     // holds exactly these bytes, and a failure leaves any old file as it was.
-    QString failure;
-    {
-        QSaveFile file(choice->path);
-        if (!file.open(QIODevice::WriteOnly)) {
-            failure = file.errorString();
-        } else if (file.write(bytes) != bytes.size() || !file.flush() || file.error() != QFileDevice::NoError) {
-            // A failure while the buffered bytes go out (a full disk, a size
-            // limit) is seen only by flush(); commit() would still rename
-            // the short file over the old one.
-            failure = file.errorString();
-            file.cancelWriting();
-        } else if (!file.commit()) {
-            failure = file.errorString();
-        }
-    }
-    if (!failure.isEmpty()) {
-        ctx.questions.showMessage(QString(), VniToUnicode(texts::kFileSaveFailed) + QDir::toNativeSeparators(choice->path) +
-                                                 QLatin1Char('\n') + failure);
-        ReportFailure(ctx, VniToUnicode(texts::kFileSaveFailed) + QFileInfo(choice->path).fileName());
+    if (const QString failure = SaveFileBytes(choice->path, bytes); !failure.isEmpty()) {
+        fail(failure);
         return;
     }
     ctx.questions.showPlainMessage(storedText(texts::kFileSaved));

@@ -1,7 +1,11 @@
 #include "ui/runtime_dir.h"
 
+#include "base/texts.h"
+#include "base/vni_to_unicode.h"
+
 #include <QDir>
 #include <QFile>
+#include <cstdio>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,7 +19,31 @@ bool PrivateToUser(const QString& path)
     struct stat st{};
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
         return false;
-    return S_ISDIR(st.st_mode) && st.st_uid == ::getuid() && (st.st_mode & 077) == 0;
+    return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0;
+}
+
+// A directory named by the environment is used when nobody but this user can
+// put anything in it: another user's corvena.lock there would keep Corvena
+// from ever starting, and their corvena.socket would receive the files
+// handed over. Owned by the user, no writing for group or others, and not a
+// symbolic link.
+bool OnlyUserWrites(const QString& path)
+{
+    struct stat st{};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return false;
+    return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 022) == 0;
+}
+
+// Says once, on the terminal, that the folder a variable names is passed over.
+void SayPassedOver(const char* variable, const QString& dir, const QString& chosen)
+{
+    static bool said = false;
+    if (said)
+        return;
+    said = true;
+    const QString text = VniToUnicode(texts::kRuntimeDirNotPrivate).arg(QString::fromLatin1(variable), dir, chosen);
+    std::fputs((text + QLatin1Char('\n')).toUtf8().constData(), stderr);
 }
 
 // Creates `path` with mode 0700 unless it exists; true when it is then private.
@@ -49,13 +77,20 @@ QString RuntimeDirectory()
             continue;
         if (!QFile::exists(dir) && QDir().mkpath(dir))
             QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        return dir;
+        if (OnlyUserWrites(dir))
+            return dir;
+        const QString chosen = ChooseRuntimeDirectory();
+        SayPassedOver(variable, dir, chosen);
+        return chosen;
     }
     return ChooseRuntimeDirectory();
 }
 
 void SetUpRuntimeDirectory()
 {
-    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+    const QString set = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    // One that others may write to is replaced, for Qt as for Corvena; one
+    // that does not exist yet is made when it is first used.
+    if (set.isEmpty() || (QFile::exists(set) && !OnlyUserWrites(set)))
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(ChooseRuntimeDirectory()));
 }

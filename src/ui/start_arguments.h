@@ -17,5 +17,11 @@ struct StartArguments {
 // `arguments` without the program's name.
 StartArguments ParseStartArguments(const QStringList& arguments);
 
+// The same, read from the command line as the program got it, before the
+// application object exists (which needs a display): the options Qt takes
+// for itself (-platform NAME, -style=NAME, --reverse ...) are left out, so
+// that --help and usage errors are answered without a display.
+StartArguments ParseStartArgumentsBeforeQt(const QStringList& arguments);
+
 // The usage text.
 QString StartUsage();

@@ -4,10 +4,12 @@
 // emulated programmer received and holds.
 
 #include "buffer/intel_hex.h"
+#include "link/qt_serial_line.h"
 #include "support/sim_process.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -17,6 +19,7 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <memory>
 #include <pty.h>
 #include <unistd.h>
@@ -261,6 +264,36 @@ TEST_F(CliEndToEnd, IdentifyNamesTheChipOrFails)
     EXPECT_TRUE(runs[3].out.startsWith(QStringLiteral("1E5206\n"))) << runs[3].out.toStdString();
 }
 
+// A programmer the window holds through a /dev/serial/by-id style link is
+// not opened again by the command line on the device itself: it is told, in
+// its own language, which program holds the port, and no byte is sent.
+TEST_F(CliEndToEnd, APortHeldThroughALinkIsRefusedNamingItsHolder)
+{
+    START_SIM(sim);
+    const QString link = path(QStringLiteral("usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0"));
+    ASSERT_TRUE(QFile::link(sim.pty(), link));
+    QtSerialLine window(PortMap({link}));
+    ASSERT_TRUE(window.open(1)) << window.errorText().toStdString();
+    std::vector<CliRun> runs{
+        on(sim, {"--chip", "ATMega8", "identify"}),
+        on(sim, {"--lang", "en", "--chip", "ATMega8", "identify"}),
+        QStringList{"--port", sim.pty(), "ports"},
+    };
+    RunAll(runs);
+    const QString holder = QStringLiteral("(pid %1)").arg(::getpid());
+    EXPECT_NE(runs[0].status, 0);
+    EXPECT_TRUE(runs[0].err.contains(QStringLiteral(u"Cổng COM 1 (%1) đang bị chương trình ").arg(sim.pty()))) << runs[0].err.toStdString();
+    EXPECT_TRUE(runs[0].err.contains(holder)) << runs[0].err.toStdString();
+    EXPECT_FALSE(runs[0].err.contains(QStringLiteral("Permission error"))) << runs[0].err.toStdString();
+    EXPECT_NE(runs[1].status, 0);
+    EXPECT_TRUE(runs[1].err.contains(QStringLiteral("Port COM 1 (%1) is held by the program ").arg(sim.pty()))) << runs[1].err.toStdString();
+    EXPECT_TRUE(runs[1].err.contains(holder)) << runs[1].err.toStdString();
+    EXPECT_TRUE(runs[2].out.contains(holder)) << runs[2].out.toStdString();
+    // Once the window lets go, the command line has the programmer.
+    window.close();
+    EXPECT_EQ(RunCli(on(sim, {"--chip", "ATMega8", "identify"})).status, 0);
+}
+
 // fuses shows the bytes and the named bits; --set writes them, refuses what
 // can lock the user out unless --force, and shows what the chip reads back.
 TEST_F(CliEndToEnd, FusesShownSetAndGuarded)
@@ -471,6 +504,11 @@ TEST_F(CliEndToEnd, UnreadableRefusedAndProtectedFilesEndWithFive)
     Write(path("eeprom65.bin"), QByteArray(65, '\x01'));
     Write(path("user.bin"), "the user's own file");
     ASSERT_TRUE(QDir(dir_.path()).mkdir(QStringLiteral("folder.hex")));
+    // A link planted where the file is to go, and FIFOs nobody writes to.
+    ASSERT_TRUE(QFile::link(path("user.bin"), path("planted.bin")));
+    ASSERT_TRUE(QFile::link(path("made-by-the-read.bin"), path("dangling.bin")));
+    for (const char* fifo : {"pipe.hex", "pipe.bin"})
+        ASSERT_EQ(::mkfifo(QFile::encodeName(path(QString::fromLatin1(fifo))).constData(), 0600), 0);
     struct Case {
         QStringList args;
         const char* said;
@@ -491,6 +529,11 @@ TEST_F(CliEndToEnd, UnreadableRefusedAndProtectedFilesEndWithFive)
          "of the HEX file has data at 7E00H, past the 8192 bytes of chip ATMega8."},
         {{"--chip", "ATMega8", "read", path("user.bin")}, "user.bin exists; add --force to replace it"},
         {{"--chip", "ATMega8", "read", path("no/such/folder/a.bin")}, "Cannot save the file: "},
+        {{"--force", "--chip", "ATMega8", "read", path("planted.bin")}, "The file is a symbolic link"},
+        {{"--chip", "ATMega8", "read", path("dangling.bin")}, "The file is a symbolic link"},
+        {{"--chip", "ATTiny13", "write", path("pipe.hex")}, "Not a file"},
+        {{"--chip", "ATTiny13", "verify", path("pipe.bin")}, "Not a file"},
+        {{"--chip", "ATMega8", "eeprom-write", path("pipe.bin")}, "Not a file"},
     };
     std::vector<CliRun> runs;
     for (const Case& c : cases)
@@ -502,6 +545,7 @@ TEST_F(CliEndToEnd, UnreadableRefusedAndProtectedFilesEndWithFive)
         EXPECT_TRUE(runs[i].err.contains(QString::fromUtf8(cases[i].said))) << args.toStdString() << "\n" << runs[i].err.toStdString();
     }
     EXPECT_EQ(Read(path("user.bin")), QByteArray("the user's own file"));
+    EXPECT_FALSE(QFileInfo::exists(path("made-by-the-read.bin")));
 }
 
 TEST_F(CliEndToEnd, ChipsHelpAndVersion)

@@ -17,11 +17,18 @@ struct ProgramRun {
     QString err;
 };
 
-ProgramRun Corvena(const QStringList& arguments)
+enum class Display { Offscreen, None };
+
+ProgramRun Corvena(const QStringList& arguments, Display display = Display::Offscreen)
 {
     QTemporaryDir runtime;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    if (display == Display::Offscreen) {
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    } else {
+        for (const char* variable : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+            env.remove(QString::fromLatin1(variable));
+    }
     env.insert(QStringLiteral("CORVENA_RUNTIME_DIR"), runtime.path());
     env.insert(QStringLiteral("CORVENA_PORTS"), QStringLiteral("/dev/corvena-no-such-port"));
     QProcess corvena;
@@ -59,6 +66,23 @@ TEST(StartArgumentsProgram, AUsageErrorEndsWithStatus2AndTheUsageOnStderr)
     const ProgramRun help = Corvena({QStringLiteral("--help")});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out, usage + QLatin1Char('\n'));
+}
+
+// On a machine without a display (a terminal over ssh, a build server) the
+// usage is still printed: nothing that needs a display comes first.
+TEST(StartArgumentsProgram, HelpAndUsageErrorsNeedNoDisplay)
+{
+    const QString usage = VniToUnicode(texts::kStartUsage);
+    for (const char* help : {"--help", "-h"}) {
+        SCOPED_TRACE(help);
+        const ProgramRun run = Corvena({QString::fromLatin1(help)}, Display::None);
+        EXPECT_EQ(run.status, 0) << run.err.toStdString();
+        EXPECT_EQ(run.out, usage + QLatin1Char('\n'));
+    }
+    const ProgramRun wrong = Corvena({QStringLiteral("--bogus")}, Display::None);
+    EXPECT_EQ(wrong.status, 2) << wrong.err.toStdString();
+    EXPECT_TRUE(wrong.err.contains(VniToUnicode(texts::kStartUnknownOption).arg("--bogus") + QLatin1Char('\n') + usage))
+        << wrong.err.toStdString();
 }
 
 } // namespace

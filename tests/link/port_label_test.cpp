@@ -49,8 +49,22 @@ TEST(PortLabel, OpenProblemsNameTheDeviceExactlyOnce)
         Failure kind;
         const char* errorText;
         const char* shown;
+        const char* group = "";
+        const char* holder = "";
+        const char* lockFile = "";
     } cases[] = {
-        {"permission", Failure::PermissionDenied, "", "Không có quyền mở cổng COM 4 (/dev/ttyUSB3, nhóm dialout)."},
+        {"permission", Failure::PermissionDenied, "",
+         "Không có quyền mở cổng COM 4 (/dev/ttyUSB3, nhóm dialout). Chạy lệnh: sudo usermod -aG dialout $USER", "dialout"},
+        // No group may open it: never "join root", the udev rule instead.
+        {"permission, no group", Failure::PermissionDenied, "",
+         "Không có quyền mở cổng COM 4 (/dev/ttyUSB3), và không nhóm nào được mở nó. "
+         "Hãy cài quy tắc udev của Corvena (60-corvena.rules, xem README)"},
+        {"busy, holder known", Failure::Busy, "",
+         "Cổng COM 4 (/dev/ttyUSB3) đang bị chương trình corvena-cli (pid 77) giữ. Hãy đóng chương trình đó.", "",
+         "corvena-cli (pid 77)"},
+        {"busy, a stale lock file", Failure::Busy, "",
+         "Cổng COM 4 (/dev/ttyUSB3) bị khóa bởi file /run/lock/LCK..ttyUSB3 của người dùng khác, mà không còn chương "
+         "trình nào giữ cổng. Hãy xóa file đó: sudo rm /run/lock/LCK..ttyUSB3", "", "", "/run/lock/LCK..ttyUSB3"},
         {"busy", Failure::Busy, "", "Cổng COM 4 (/dev/ttyUSB3) đang bị chương trình khác giữ"},
         {"gone", Failure::Gone, "", "Thiết bị của cổng COM 4 (/dev/ttyUSB3) không còn nữa."},
         {"no device any more", Failure::NoDevice, "", "Thiết bị của cổng COM 4 (/dev/ttyUSB3) không còn nữa."},
@@ -62,7 +76,9 @@ TEST(PortLabel, OpenProblemsNameTheDeviceExactlyOnce)
          "Không mở được cổng COM 4 (/dev/ttyUSB3) : Invalid argument"},
     };
     for (const auto& c : cases) {
-        const QString text = OpenProblemText(4, {c.kind, device, QString()}, QString::fromUtf8(c.errorText));
+        const SerialPort::OpenProblem problem{c.kind, device, QString::fromUtf8(c.group), QString::fromUtf8(c.holder),
+                                              QString::fromUtf8(c.lockFile)};
+        const QString text = OpenProblemText(4, problem, QString::fromUtf8(c.errorText));
         EXPECT_TRUE(text.startsWith(QString::fromUtf8(c.shown))) << c.name << ": " << text.toStdString();
         EXPECT_EQ(text.count(device), 1) << c.name << ": " << text.toStdString();
     }

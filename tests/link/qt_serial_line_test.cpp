@@ -4,10 +4,13 @@
 
 #include "link/device_node.h"
 #include "link/low_latency.h"
+#include "link/port_holder.h"
 #include "link/qt_serial_line.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -20,6 +23,7 @@
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/time.h>
 #include <termios.h>
 #include <unistd.h>
 #include <chrono>
@@ -102,35 +106,180 @@ private:
 
 } // namespace
 
-TEST(QtSerialLineOpen, APortThisUserMayNotOpenIsAPermissionFailureNamingTheGroup)
+// The group is named only when joining it would help: the node gives its
+// group reading and writing, and the group is not root's.
+TEST(QtSerialLineOpen, APortThisUserMayNotOpenIsAPermissionFailureNamingAGroupOnlyWhenItMayOpenIt)
+{
+    if (::geteuid() != 0) {
+        // Our own node with no permission for anybody: no group to join.
+        Pty pty;
+        ASSERT_TRUE(pty.ok());
+        QtSerialLine line(PortMap({pty.path}));
+        ASSERT_EQ(::chmod(pty.path.toStdString().c_str(), 0), 0);
+        EXPECT_FALSE(line.open(1));
+        EXPECT_EQ(line.openProblem().kind, Failure::PermissionDenied) << line.errorText().toStdString();
+        EXPECT_EQ(line.openProblem().group, QString());
+        return;
+    }
+    // Root opens anything: refuse an unprivileged user instead, who is in
+    // neither the node's group (tty) nor root's.
+    const passwd* nobody = ::getpwnam("nobody");
+    if (!nobody || nobody->pw_uid == 0)
+        GTEST_SKIP() << "running as root and no unprivileged user 'nobody' to drop to";
+    const passwd user = *nobody;
+    const struct {
+        mode_t mode;
+        bool rootGroup;
+        bool named;
+    } cases[] = {
+        {0600, false, false},  // the owner's alone: "join tty" would not help
+        {0660, false, true},   // the group may: join it
+        {0640, false, false},  // the group may read only
+        {0660, true, false},   // root's group: nobody is told to join it
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::oct << c.mode << (c.rootGroup ? " root:root" : ""));
+        Pty pty;
+        ASSERT_TRUE(pty.ok());
+        const std::string node = pty.path.toStdString();
+        ASSERT_EQ(::chmod(node.c_str(), c.mode), 0);
+        // A group nobody is in: dialout where it exists.
+        const group* dialout = ::getgrnam("dialout");
+        const gid_t other = dialout && dialout->gr_gid != user.pw_gid ? dialout->gr_gid : 4242;
+        ASSERT_EQ(::chown(node.c_str(), 0, c.rootGroup ? 0 : other), 0);
+        QtSerialLine line(PortMap({pty.path}));
+        {
+            EffectiveUser as(user);
+            ASSERT_TRUE(as.ok()) << "cannot take the ids of 'nobody': " << std::strerror(errno);
+            EXPECT_FALSE(line.open(1));
+        }
+        EXPECT_FALSE(line.isOpen());
+        const SerialPort::OpenProblem problem = line.openProblem();
+        EXPECT_EQ(problem.kind, Failure::PermissionDenied) << line.errorText().toStdString();
+        EXPECT_EQ(problem.device, pty.path);
+        EXPECT_EQ(problem.group, c.named ? GroupOf(pty.path) : QString());
+        if (c.named) {
+            EXPECT_FALSE(problem.group.isEmpty());
+        }
+        EXPECT_EQ(line.lowLatency(), LowLatency::NotAsked);
+    }
+}
+
+// Two programs on one device, one through a /dev/serial/by-id style link and
+// one on the node: whichever comes second is refused, told who holds it.
+TEST(QtSerialLineOpen, ADeviceIsHeldWhateverPathReachedIt)
 {
     Pty pty;
     ASSERT_TRUE(pty.ok());
-    QtSerialLine line(PortMap({pty.path}));
-    const std::string node = pty.path.toStdString();
-    if (::geteuid() != 0) {
-        // Our own node with no permission for anybody.
-        ASSERT_EQ(::chmod(node.c_str(), 0), 0);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString link = dir.filePath(QStringLiteral("usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0"));
+    ASSERT_TRUE(QFile::link(pty.path, link));
+    const QString us = QStringLiteral("(pid %1)").arg(::getpid());
+    const struct {
+        QString first;
+        QString second;
+    } cases[] = {{link, pty.path}, {pty.path, link}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first.toStdString() + " then " + c.second.toStdString());
+        QtSerialLine holder(PortMap({c.first}));
+        ASSERT_TRUE(holder.open(1)) << holder.errorText().toStdString();
+        QtSerialLine line(PortMap({c.second}));
         EXPECT_FALSE(line.open(1));
-    } else {
-        // Root opens anything: refuse an unprivileged user instead. Groups
-        // other than the owner's get nothing, so the node's group matters not.
-        const passwd* nobody = ::getpwnam("nobody");
-        if (!nobody || nobody->pw_uid == 0)
-            GTEST_SKIP() << "running as root and no unprivileged user 'nobody' to drop to";
-        ASSERT_EQ(::chmod(node.c_str(), 0600), 0);
-        const passwd user = *nobody;
+        EXPECT_FALSE(line.isOpen());
+        const SerialPort::OpenProblem problem = line.openProblem();
+        EXPECT_EQ(problem.kind, Failure::Busy) << line.errorText().toStdString();
+        EXPECT_EQ(problem.device, c.second);
+        EXPECT_TRUE(problem.holder.endsWith(us)) << problem.holder.toStdString();
+        // Let go, and the other path opens it.
+        holder.close();
+        EXPECT_TRUE(line.open(1)) << line.errorText().toStdString();
+    }
+}
+
+// A lock file left by another user's program that has ended blocks the port
+// for everybody but root: the user is told the file to remove.
+TEST(QtSerialLineOpen, AStaleLockFileOfAnotherUserIsNamed)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "leaving a lock file of another user needs root";
+    const passwd* nobody = ::getpwnam("nobody");
+    if (!nobody || nobody->pw_uid == 0)
+        GTEST_SKIP() << "no unprivileged user 'nobody' to drop to";
+    const passwd user = *nobody;
+    Pty pty;
+    ASSERT_TRUE(pty.ok());
+    ASSERT_EQ(::chmod(pty.path.toStdString().c_str(), 0666), 0);
+    // Nobody has the device open: the master keeps it.
+    ::close(pty.slave);
+    pty.slave = -1;
+    QString lockPath;
+    {
         EffectiveUser as(user);
-        ASSERT_TRUE(as.ok()) << "cannot take the ids of 'nobody': " << std::strerror(errno);
+        ASSERT_TRUE(as.ok());
+        lockPath = SerialLockFilePath(pty.path);
+    }
+    if (lockPath.isEmpty() || !QFileInfo(QFileInfo(lockPath).path()).isWritable())
+        GTEST_SKIP() << "no lock folder here";
+    {
+        // Root's, naming a program that has ended, written an hour ago.
+        QFile lock(lockPath);
+        ASSERT_TRUE(lock.open(QIODevice::WriteOnly | QIODevice::Truncate)) << lockPath.toStdString();
+        lock.write("2147483646\nminicom\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+        lock.close();
+        const timeval hourAgo[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+        ::utimes(QFile::encodeName(lockPath).constData(), hourAgo);
+    }
+    QtSerialLine line(PortMap({pty.path}));
+    {
+        EffectiveUser as(user);
+        ASSERT_TRUE(as.ok());
         EXPECT_FALSE(line.open(1));
     }
-    EXPECT_FALSE(line.isOpen());
+    QFile::remove(lockPath);
     const SerialPort::OpenProblem problem = line.openProblem();
-    EXPECT_EQ(problem.kind, Failure::PermissionDenied) << line.errorText().toStdString();
-    EXPECT_EQ(problem.device, pty.path);
-    EXPECT_EQ(problem.group, GroupOf(pty.path));
-    EXPECT_FALSE(problem.group.isEmpty());
-    EXPECT_EQ(line.lowLatency(), LowLatency::NotAsked);
+    EXPECT_EQ(problem.kind, Failure::Busy) << line.errorText().toStdString();
+    EXPECT_EQ(problem.holder, QString());
+    EXPECT_EQ(problem.lockFile, lockPath);
+    // Once it is gone, the user opens the port.
+    {
+        EffectiveUser as(user);
+        ASSERT_TRUE(as.ok());
+        EXPECT_TRUE(line.open(1)) << line.errorText().toStdString();
+        line.close();
+    }
+}
+
+TEST(PortHolder, ALockFileNamesItsLiveProgramOrIsStale)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("LCK..ttyUSB0"));
+    EXPECT_EQ(ReadSerialLockFileAt(path).path, QString());  // no file
+    const struct {
+        QByteArray content;
+        QString holder;
+        bool stale;
+    } cases[] = {
+        {QByteArray::number(qint64(::getpid())) + "\ncorvena\nhost\n", ProgramName(::getpid()), false},
+        {"2147483646\nminicom\nhost\n", QString(), true},
+        {"", QString(), true},
+    };
+    for (const auto& c : cases) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.content);
+        file.close();
+        const SerialLockFile lock = ReadSerialLockFileAt(path);
+        EXPECT_EQ(lock.path, path);
+        EXPECT_EQ(lock.holder, c.holder) << c.content.toStdString();
+        EXPECT_EQ(lock.stale, c.stale) << c.content.toStdString();
+    }
+    EXPECT_TRUE(ProgramName(::getpid()).endsWith(QStringLiteral("(pid %1)").arg(::getpid())));
+    EXPECT_EQ(ProgramName(2147483646), QString());
+    // QSerialPort's name for the lock of a device below /dev.
+    EXPECT_TRUE(SerialLockFilePath(QStringLiteral("/dev/serial/by-id/x")).endsWith(QStringLiteral("/LCK..serial_by-id_x")))
+        << SerialLockFilePath(QStringLiteral("/dev/serial/by-id/x")).toStdString();
 }
 
 TEST(QtSerialLineOpen, APortAnotherProgramHoldsIsBusy)

@@ -5,6 +5,7 @@
 #include "ops/operations.h"
 #include "support/recording_host.h"
 #include "support/recording_port.h"
+#include "support/small_disk.h"
 #include "base/texts.h"
 #include "base/vni_to_unicode.h"
 
@@ -16,6 +17,7 @@
 #include <QTemporaryDir>
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -352,6 +354,9 @@ TEST(LoadFile, AFailureAfterTheDialogIsToldAndLeavesTheWindowUsable)
         {"missing hex", [](Bench& b) { return b.path("nothing.hex"); }, 0, nullptr},
         {"missing bin", [](Bench& b) { return b.path("nothing.bin"); }, 1, nullptr},
         {"folder", [](Bench& b) { QDir(b.dir.path()).mkdir("sub"); return b.path("sub"); }, 0, texts::kNotAFile},
+        {"fifo", [](Bench& b) { ::mkfifo(QFile::encodeName(b.path("pipe.hex")).constData(), 0600); return b.path("pipe.hex"); }, 0,
+         texts::kNotAFile},
+        {"device", [](Bench&) { return QStringLiteral("/dev/zero"); }, 1, texts::kNotAFile},
         {"huge hex",
          [](Bench& b) {
              const QString p = b.write("huge.hex", kEof);
@@ -564,6 +569,48 @@ TEST(SaveFile, AMissingFolderIsTold)
     EXPECT_FALSE(QFile::exists(path));
     ExpectSaveFailureTold(b, path);
     EXPECT_EQ(b.host.lastResult(), VniToUnicode(texts::kFileSaveFailed) + "out.bin");
+}
+
+// The window saving onto a link: refused before any question, whether the
+// link points at a file (which would be replaced) or at nothing (which
+// would be created).
+TEST(SaveFile, ALinkIsRefusedWithoutAQuestion)
+{
+    Bench b(16);
+    b.buffer.text = Hex(Pattern(16));
+    const QString precious = b.write("precious.cfg", "the user's own");
+    const QString toFile = b.path("image.bin");
+    const QString toNothing = b.path("dangling.bin");
+    ASSERT_TRUE(QFile::link(precious, toFile));
+    ASSERT_TRUE(QFile::link(b.path("made-by-the-save"), toNothing));
+    for (const QString& link : {toFile, toNothing}) {
+        SCOPED_TRACE(link.toStdString());
+        b.host.messages.clear();
+        b.host.confirmAnswers = {true};
+        b.host.confirmations.clear();
+        b.save(link);
+        EXPECT_TRUE(b.host.confirmations.empty());
+        ExpectSaveFailureTold(b, link);
+        EXPECT_TRUE(b.host.messages[0].text.endsWith(VniToUnicode(texts::kFileIsLink))) << b.host.messages[0].text.toStdString();
+        EXPECT_TRUE(QFileInfo(link).isSymLink());
+    }
+    EXPECT_EQ(ReadFile(precious), QByteArray("the user's own"));
+    EXPECT_FALSE(QFileInfo::exists(b.path("made-by-the-save")));
+}
+
+TEST(SaveFile, AFullDiskIsTold)
+{
+    SmallDisk disk(32);
+    if (!disk.ok())
+        GTEST_SKIP() << disk.why();
+    Bench b(65536);
+    b.buffer.text = Hex(Pattern(65536, 3));
+    const QString path = disk.path(QStringLiteral("full.bin"));
+    b.save(path);
+    ExpectSaveFailureTold(b, path);
+    EXPECT_TRUE(b.host.messages[0].text.contains(QLatin1Char('\n') + VniToUnicode(texts::kDiskFull)))
+        << b.host.messages[0].text.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(path));
 }
 
 } // namespace

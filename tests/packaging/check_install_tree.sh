@@ -29,6 +29,15 @@ done
 desktop=$prefix/share/applications/corvena.desktop
 out=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate failed"
 [ -z "$out" ] || fail "desktop-file-validate: $out"
+# Only the types Corvena opens for what they are: a generic type (every
+# binary file, every text) would make it the handler of files it knows
+# nothing about.
+for type in $(sed -n 's/^MimeType=//p' "$desktop" | tr ';' ' '); do
+  case "$type" in
+    application/octet-stream|text/plain|application/x-binary|inode/*|all/*|*/\*)
+      fail "MimeType claims the generic type $type" ;;
+  esac
+done
 exec_name=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")
 [ -x "$prefix/bin/$exec_name" ] || fail "Exec=$exec_name is not an installed program"
 icon=$(sed -n 's/^Icon=//p' "$desktop")

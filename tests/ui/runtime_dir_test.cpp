@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -89,6 +91,86 @@ TEST_F(NoRuntimeVariables, SettingUpFillsTheVariableForQt)
     qputenv("XDG_RUNTIME_DIR", "/somewhere/else");
     SetUpRuntimeDirectory();
     EXPECT_EQ(qEnvironmentVariable("XDG_RUNTIME_DIR"), QStringLiteral("/somewhere/else"));
+}
+
+// A folder named by the environment that others may write to, or that is
+// not the user's, is passed over for the private one, and the terminal is
+// told which.
+TEST_F(NoRuntimeVariables, AVariableNamingAFolderOthersMayWriteToIsPassedOver)
+{
+    QTemporaryDir shared;
+    ASSERT_TRUE(shared.isValid());
+    const QString own = QDir(home.path()).filePath(QStringLiteral("own"));
+    ASSERT_EQ(::mkdir(QFile::encodeName(own).constData(), 0700), 0);
+    struct Setup {
+        const char* what;
+        std::function<QString()> make;  // the folder to name, "" to skip
+    };
+    const auto folder = [&shared](const char* name, mode_t mode) {
+        const QString p = shared.filePath(QString::fromLatin1(name));
+        ::mkdir(QFile::encodeName(p).constData(), 0700);
+        ::chmod(QFile::encodeName(p).constData(), mode);
+        return p;
+    };
+    const Setup setups[] = {
+        {"open to everyone", [&] { return folder("open", 0777); }},
+        {"sticky and open to everyone, as /tmp", [&] { return folder("sticky", 01777); }},
+        {"the group may write", [&] { return folder("group", 0770); }},
+        {"a symbolic link to a private folder", [&] {
+             const QString p = shared.filePath(QStringLiteral("link"));
+             QFile::link(own, p);
+             return p;
+         }},
+        {"another user's", [&] {
+             if (::geteuid() != 0)
+                 return QString();
+             const QString p = folder("theirs", 0700);
+             return ::chown(QFile::encodeName(p).constData(), 65534, 65534) == 0 ? p : QString();
+         }},
+    };
+    QStringList saids;
+    QString firstNamed;
+    for (const char* variable : {"XDG_RUNTIME_DIR", "CORVENA_RUNTIME_DIR"}) {
+        for (const Setup& setup : setups) {
+            SCOPED_TRACE(std::string(variable) + ": " + setup.what);
+            const QString named = setup.make();
+            if (named.isEmpty())
+                continue;  // another user's folder needs root to make
+            qputenv(variable, QFile::encodeName(named));
+            testing::internal::CaptureStderr();
+            const QString chosen = RuntimeDirectory();
+            const QString said = QString::fromStdString(testing::internal::GetCapturedStderr());
+            qunsetenv(variable);
+            EXPECT_EQ(chosen, inTmp());
+            EXPECT_EQ(Mode(chosen), mode_t(0700));
+            if (!said.isEmpty())
+                saids << said;
+            if (firstNamed.isEmpty())
+                firstNamed = named;
+        }
+    }
+    // Said once a run, naming the folder first passed over.
+    ASSERT_EQ(saids.size(), 1) << saids.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(saids.front().contains(firstNamed)) << saids.front().toStdString();
+    EXPECT_TRUE(saids.front().contains(inTmp())) << saids.front().toStdString();
+    // The user's own private folder is taken as it is.
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(own));
+    EXPECT_EQ(RuntimeDirectory(), own);
+    // So is one readable by others but written by the user alone.
+    ASSERT_EQ(::chmod(QFile::encodeName(own).constData(), 0755), 0);
+    EXPECT_EQ(RuntimeDirectory(), own);
+    qunsetenv("XDG_RUNTIME_DIR");
+}
+
+TEST_F(NoRuntimeVariables, SettingUpReplacesAVariableOthersMayWriteTo)
+{
+    QTemporaryDir shared;
+    ASSERT_TRUE(shared.isValid());
+    ASSERT_EQ(::chmod(QFile::encodeName(shared.path()).constData(), 01777), 0);
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(shared.path()));
+    SetUpRuntimeDirectory();
+    EXPECT_EQ(qEnvironmentVariable("XDG_RUNTIME_DIR"), inTmp());
+    EXPECT_EQ(RuntimeDirectory(), inTmp());
 }
 
 } // namespace
