@@ -231,9 +231,10 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"Permission", SerialPort::OpenFailure::PermissionDenied, "uucp",
                     "Không có quyền mở cổng COM 2 (/dev/ttyUSB0, nhóm uucp). Chạy lệnh: sudo usermod -aG uucp "
                     "$USER rồi đăng xuất và đăng nhập lại."},
+        // No group may open the device: no group is advised, the udev rule is.
         RefusalCase{"PermissionGroupUnknown", SerialPort::OpenFailure::PermissionDenied, "",
-                    "Không có quyền mở cổng COM 2 (/dev/ttyUSB0, nhóm dialout). Chạy lệnh: sudo usermod -aG "
-                    "dialout $USER rồi đăng xuất và đăng nhập lại."},
+                    "Không có quyền mở cổng COM 2 (/dev/ttyUSB0), và không nhóm nào được mở nó. Hãy cài quy tắc "
+                    "udev của Corvena (60-corvena.rules, xem README) rồi cắm lại bộ nạp."},
         RefusalCase{"Busy", SerialPort::OpenFailure::Busy, "",
                     "Cổng COM 2 (/dev/ttyUSB0) đang bị chương trình khác giữ (terminal, ModemManager ...). Hãy "
                     "đóng chương trình đó."},
