@@ -232,6 +232,9 @@ inline constexpr char kReplaceFile[] = "%1 d9a4 co1.\nBa5n co1 muo61n thay the61
 inline constexpr char kFileSaveFailed[] = "Kho6ng lu7u d9u7o75c file: ";
 inline constexpr char kFileTooLarge[] = "File qua1 lo71n (ho7n %1 MiB)";
 inline constexpr char kNotAFile[] = "Kho6ng pha3i la2 file";
+// The programmer answered a command with "E" (%1: the chip).
+inline constexpr char kCommandRefused[] =
+    "Bo65 na5p tu72 cho61i le65nh (tra3 lo72i \"E\"): bo65 na5p kho6ng ho64 tro75 chip %1, hoa85c chip kho6ng tra3 lo72i.";
 // What keeps a program file out of the buffer, and what is loaded with a
 // warning (%n are joined after the conversion: line numbers, addresses in
 // hex without "H", sizes, the chip's name, the line quoted).

@@ -92,6 +92,7 @@ constexpr English kEnglish[] = {
     {texts::kHexPastChip, "Line %1 of the HEX file has data at %2H, past the %3 bytes of chip %4. The buffer is unchanged."},
     {texts::kHexBeyond64K, "Line %1 of the HEX file has data at %2H, at 64 KB or above: no chip can hold it. The buffer is unchanged."},
     {texts::kFilePastChip, "The file has %1 bytes, more than the %2 bytes of chip %3. The buffer is unchanged."},
+    {texts::kCommandRefused, "The programmer refused the command (answer \"E\"): it does not serve chip %1, or the chip does not answer."},
     {texts::kWarningCaption, "Warning"},
     {texts::kHexAfterEnd, "The HEX file has records after its end record (line %1): they were not loaded."},
     {texts::kHexOverlap, "Line %1 of the HEX file writes over data given before at %2H: the later record is kept."},

@@ -54,6 +54,16 @@ void Link::take()
     state_.replyText = TrimSpaces(received);
 }
 
+void Link::discardReceived()
+{
+    if (!port_.isOpen())
+        return;
+    const QByteArray dropped = TrimSpaces(port_.takeReceived());
+    if (!dropped.isEmpty())
+        halfProbeAnswer_ = !handshakeMode_ && dropped.endsWith('O') && !dropped.endsWith("NO");
+    state_.replyText.clear();
+}
+
 void Link::setHandshakeMode(bool on)
 {
     handshakeMode_ = on;

@@ -11,6 +11,11 @@
 struct OperationStopped : std::runtime_error {
     OperationStopped() : std::runtime_error("operation stopped by the user") {}
 };
+// The programmer answered a command with "E" (it does not serve the chip of
+// the frame, or the chip does not answer it) and ended the command there.
+struct CommandRefused : std::runtime_error {
+    CommandRefused() : std::runtime_error("the programmer refused the command") {}
+};
 // The port failed underneath an operation (device removed, write error).
 struct PortLost : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -84,6 +89,10 @@ public:
     // reply. No reply of an operation starts with "OK" (hex text, "Y", "N",
     // "E", "NOK"; "OKN" without its "OK" is "N", which means the same).
     void setHandshakeMode(bool on);
+    // Takes and drops what waits in the receive buffer, without waiting. A
+    // lone "O" at its end is the start of a probe's answer whose "K" is still
+    // on the line: that "K" is dropped from the next take.
+    void discardReceived();
 
     // A command whose data the programmer takes byte by byte ("B", "H", "D")
     // is open from its frame until the programmer has had its last byte or

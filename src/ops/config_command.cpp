@@ -25,7 +25,11 @@ void ConfigCommand(OperationContext& ctx)
         return;
     }
 
-    link.awaitReply(Link::Poll::Busy, [](const QByteArray& reply) { return reply == "N"; });
+    link.awaitReply(Link::Poll::Busy, [](const QByteArray& reply) {
+        if (reply == "E")
+            throw CommandRefused();
+        return reply == "N";
+    });
 
     ctx.questions.showMessage(QString::fromUtf8(texts::kConfigCaption), VniToUnicode(texts::kConfigDone) + ctx.selection.chipName());
     ctx.progress.setResult(VniToUnicode(texts::kResultConfig) + ctx.selection.chipName());

@@ -47,6 +47,8 @@ void WaitForLock(OperationContext& ctx)
     ctx.link.awaitReply(Link::Poll::Busy, [&](const QByteArray& reply) {
         if (LockDone(reply))
             return true;
+        if (reply == "E")
+            throw CommandRefused();
         if (!reply.isEmpty())
             ctx.progress.setStatus(status);
         return false;

@@ -37,6 +37,12 @@ void RunOperation(OperationContext& ctx, const std::function<void(OperationConte
         ctx.progress.resetProgress();
         ctx.progress.setStatus(VniToUnicode(texts::kOperationStopped));
         ReportFailure(ctx, VniToUnicode(texts::kResultStopped));
+    } catch (const CommandRefused&) {
+        ctx.link.setTransferOpen(false);
+        ctx.state.flashSize = flashBefore;
+        ctx.progress.resetProgress();
+        ctx.questions.showMessage(QString(), VniToUnicode(texts::kCommandRefused).arg(ctx.selection.chipName()));
+        ReportFailure(ctx);
     } catch (const PortLost& lost) {
         ctx.state.flashSize = flashBefore;
         ctx.progress.resetProgress();

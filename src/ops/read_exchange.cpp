@@ -29,8 +29,14 @@ QByteArray UnitReader::next()
         } else {
             link_.readReply();
         }
-        if (state.replyText.isEmpty())
+        if (state.replyText.isEmpty()) {
+            if (pending_ == "E" && link_.clock().now() - lastPiece_ >= kRefusalQuietSeconds) {
+                link_.setTransferOpen(false);
+                throw CommandRefused();
+            }
             continue;
+        }
+        lastPiece_ = link_.clock().now();
         // Read data is kept as it comes: every piece moves the read on.
         link_.acceptAnswer();
         // A programmer that floods the line cannot grow what waits here

@@ -17,8 +17,11 @@ public:
     UnitReader(const UnitReader&) = delete;
     UnitReader& operator=(const UnitReader&) = delete;
     // The next unit; waits (the silence watchdog can end the wait) until
-    // all of its characters are there.
+    // all of its characters are there. A unit that stays a lone "E" for
+    // kRefusalQuietSeconds is the programmer's refusal: CommandRefused (a
+    // unit's characters come back to back, never that far apart).
     QByteArray next();
+    static constexpr double kRefusalQuietSeconds = 0.3;
 
     static constexpr int kMaxPendingUnits = 16;
 
@@ -27,6 +30,7 @@ private:
     int unitChars_;
     Link::Poll poll_;
     QByteArray pending_;
+    double lastPiece_ = 0;
 };
 
 // The read exchange shared by the read and the verification: "A" with the

@@ -53,6 +53,5 @@ bool SendSignatureLockCommand(OperationContext& ctx, char letter)
 
 void DiscardReceived(Link& link)
 {
-    if (link.port().isOpen())
-        link.port().takeReceived();
+    link.discardReceived();
 }

@@ -77,6 +77,10 @@ bool TransferImage(OperationContext& ctx, bool avr, bool mcu)
                 link.setTransferOpen(false);
                 break;
             }
+            if (state.replyText == "E") {
+                link.setTransferOpen(false);
+                throw CommandRefused();
+            }
             link.halfSecondPause();
             state.retryCount += 1;
             if (state.retryCount == kEraseReads) {

@@ -64,6 +64,24 @@ INSTANTIATE_TEST_SUITE_P(
         StaleCase{"LoneOAtTheEndOfData", {"1EO"}, {"1EO"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(LinkFixture, AProbeAnswerHalfDiscardedLosesItsOtherHalfToo)
+{
+    // The handshake read "OK" for an earlier probe; the answer to its last
+    // one comes a character at a time: the "O" is discarded before the
+    // signature's "E", the "K" lands in front of the signature.
+    port.queueReceive("O");
+    link.discardReceived();
+    port.queueReceive("K1E9007");
+    link.readReplyBusy();
+    EXPECT_EQ(state.replyText, QByteArray("1E9007"));
+    // A discard that ends otherwise leaves the next take alone.
+    port.queueReceive("3A");
+    link.discardReceived();
+    port.queueReceive("K1");
+    link.readReply();
+    EXPECT_EQ(state.replyText, QByteArray("K1"));
+}
+
 TEST_F(LinkFixture, AFloodOfProbeAnswersLeavesNothing)
 {
     QByteArray flood;

@@ -63,18 +63,19 @@ struct Operation {
 };
 
 const Operation kOperations[] = {
-    // A read whose text is not all hex digits is refused: the image stays.
-    {"read", "AT89C2051", ReadChip, 'A', 100, false, true, Told::Question, Told::Question, Told::Message},
+    // A read whose text is not all hex digits is refused: the image stays. A
+    // command the programmer answers "E" is told as refused, not as silence.
+    {"read", "AT89C2051", ReadChip, 'A', 100, false, true, Told::Question, Told::Message, Told::Message},
     {"write", "AT89C2051", WriteChip, 'B', 100, true, false, Told::Question, Told::Message, Told::Anything},
-    {"verify", "AT89C2051", VerifyChip, 'A', 100, true, true, Told::Question, Told::Question, Told::Message},
+    {"verify", "AT89C2051", VerifyChip, 'A', 100, true, true, Told::Question, Told::Message, Told::Message},
     {"erase", "24C02", EraseChip, 'B', 100, false, false, Told::Message, Told::Message, Told::Anything},
-    {"lock", "AT89C51", LockChip, 'D', 0, false, false, Told::Question, Told::Question, Told::Anything},
-    {"AVR lock", "ATMega8", LockChip, 'D', 1, false, false, Told::Question, Told::Question, Told::Anything},
+    {"lock", "AT89C51", LockChip, 'D', 0, false, false, Told::Question, Told::Message, Told::Anything},
+    {"AVR lock", "ATMega8", LockChip, 'D', 1, false, false, Told::Question, Told::Message, Told::Anything},
     {"identification", "ATMega8", IdentifySignature, 'E', 0, false, false, Told::Message, Told::Message,
      Told::Message},
-    {"EEPROM read", "ATMega8", ReadEeprom, 'G', 100, false, true, Told::Question, Told::Question, Told::Message},
+    {"EEPROM read", "ATMega8", ReadEeprom, 'G', 100, false, true, Told::Question, Told::Message, Told::Message},
     {"EEPROM write", "ATMega8", WriteEeprom, 'H', 100, true, false, Told::Question, Told::Message, Told::Anything},
-    {"configuration", "P89C51X2", ConfigCommand, 'F', 0, false, false, Told::Question, Told::Question,
+    {"configuration", "P89C51X2", ConfigCommand, 'F', 0, false, false, Told::Question, Told::Message,
      Told::Anything},
 };
 
