@@ -3,6 +3,8 @@
 #include "base/data_buffer.h"
 #include "base/texts.h"
 #include "base/vni_to_unicode.h"
+#include "buffer/checksum_text.h"
+#include "buffer/image_checksums.h"
 #include "buffer/image_load.h"
 #include "buffer/image_save.h"
 #include "buffer/intel_hex_write.h"
@@ -27,6 +29,7 @@
 #include "ops/operations.h"
 
 #include <QDir>
+#include <algorithm>
 #include <cstdio>
 #include <unistd.h>
 
@@ -162,6 +165,7 @@ private:
         case CliCommand::Erase: return erase();
         case CliCommand::EepromWrite: return writeEeprom();
         case CliCommand::Fuses: return fuses();
+        case CliCommand::Checksum: return checksum();
         case CliCommand::Chips:
         case CliCommand::Ports: break;
         }
@@ -175,7 +179,9 @@ private:
 
     // The FILE into the buffer by the loader of the open-file button, and
     // refused when it is larger than `limit` bytes (the memory written).
-    std::optional<int> loadFile(qint64 limit, const QString& memory)
+    // With `cutToLimit` a larger file is cut to `limit` bytes, as the window
+    // cuts it.
+    std::optional<int> loadFile(qint64 limit, const QString& memory, bool cutToLimit = false)
     {
         const bool hex = hexFile();
         // What the file holds, read first: a file that cannot be read is left
@@ -197,16 +203,19 @@ private:
         }
         // The loader cuts a file to the chip without a word; here a file that
         // does not fit is refused, so no program reaches a chip cut short.
-        if (extent->length > limit) {
+        if (extent->length > limit && !cutToLimit) {
             console_.printError(Say(cli_texts::kFileTooBig).arg(Shown(o_.file)).arg(extent->length).arg(limit).arg(memory));
             return kExitFileError;
         }
-        if (imageSize() != extent->length) {
+        if (imageSize() != std::min(extent->length, limit)) {
             console_.printError(Say(cli_texts::kFileChanged).arg(Shown(o_.file)));
             return kExitFileError;
         }
         return std::nullopt;
     }
+
+    // The checksums of the image's first `size` bytes, as the window shows them.
+    QString checksums(qint64 size) const { return ChecksumText(ChecksumsOf(buffer_, size)); }
 
     qint64 imageSize() const { return WholeImageSize(LeadingNumber(selection_.sizeChipCaption())); }
 
@@ -333,6 +342,7 @@ private:
         console_.printResult(Say(eeprom ? cli_texts::kEepromReadDone : cli_texts::kReadDone)
                                  .arg(size)
                                  .arg(chipName(), Shown(o_.file)));
+        console_.printResult(checksums(size));
         return kExitDone;
     }
 
@@ -353,6 +363,7 @@ private:
                 return kExitProgrammerError;
         }
         console_.printResult(Say(cli_texts::kWriteDone).arg(size).arg(Shown(o_.file), chipName()));
+        console_.printResult(checksums(size));
         return kExitDone;
     }
 
@@ -390,6 +401,17 @@ private:
         if (!operation(WriteEeprom))
             return kExitProgrammerError;
         console_.printResult(Say(cli_texts::kEepromWriteDone).arg(size).arg(Shown(o_.file), chipName()));
+        console_.printResult(checksums(size));
+        return kExitDone;
+    }
+
+    // checksum: the FILE loaded as the window loads it for this chip (a
+    // larger file cut to the chip's flash), and its sums; no programmer.
+    int checksum()
+    {
+        if (const auto refused = loadFile(named_.flashSize, chipName(), true))
+            return *refused;
+        PrintOut(checksums(named_.flashSize));
         return kExitDone;
     }
 
