@@ -1,8 +1,12 @@
 #include "ui/application.h"
+#include "ui/main_window.h"
+#include "ui/remembered_settings.h"
 #include "ui/runtime_dir.h"
 #include "ui/single_instance.h"
 #include "ui/start_arguments.h"
 #include "ui/translation.h"
+#include "ui/window_language.h"
+#include "ui/window_menu.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -31,6 +35,10 @@ int main(int argc, char** argv)
     // Desktops match the windows to corvena.desktop (its name and icon).
     QApplication::setDesktopFileName(QStringLiteral("corvena"));
     InstallQtTranslation(app);
+    // The language the user chose in the window's menu, else the one the
+    // environment asks for; Vietnamese unless one of them says English.
+    const QString settingsFile = RememberedSettings::DefaultFile();
+    SetWindowLanguage(RememberedSettings::LanguageIn(settingsFile).value_or(LanguageFromEnvironment()));
 
     // Qt has taken its own options; what is left is ours.
     const StartArguments arguments = ParseStartArguments(QApplication::arguments().mid(1));
@@ -55,6 +63,11 @@ int main(int argc, char** argv)
     }
 
     Application corvena;
+    // The group, chip, boxes and folders of the last run, kept from now on;
+    // the menu with the recent files and the language.
+    RememberedSettings settings(corvena.mainWindow(), settingsFile);
+    settings.restore();
+    new WindowMenu(corvena.mainWindow(), settings);
     instance.setOnShowRequested([&corvena] { corvena.bringToFront(); });
     instance.setOnOpenRequested([&corvena](const QString& path) {
         corvena.bringToFront();

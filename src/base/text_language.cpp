@@ -6,11 +6,23 @@ StoredTextLookup& Installed()
     static StoredTextLookup lookup;
     return lookup;
 }
+
+int& Generation()
+{
+    static int generation = 0;
+    return generation;
+}
 } // namespace
 
 void SetStoredTextLookup(StoredTextLookup lookup)
 {
     Installed() = std::move(lookup);
+    ++Generation();
+}
+
+int StoredTextLookupGeneration()
+{
+    return Generation();
 }
 
 std::optional<QString> LookUpStoredText(const QString& stored)

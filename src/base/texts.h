@@ -162,7 +162,9 @@ inline constexpr char kNoChipIdentified[] = "Kho6ng nha65n da5ng d9u7o75c chip";
 inline constexpr char kOpenTitle[] = "Open file";
 inline constexpr char kOpenFilter[] = "Intel Bin (*.hex)|*.hex| Intel Bin (*.bin)|*.bin| All file (*.*)|*.*|";
 inline constexpr char kSaveTitle[] = "Save file";
-inline constexpr char kSaveFilter[] = "Intel Bin (*.bin)|*.bin| All file (*.*)|*.*|";
+// Entries 0 and 1 as they always were; Intel HEX after them.
+inline constexpr char kSaveFilter[] =
+    "Intel Bin (*.bin)|*.bin| All file (*.*)|*.*| Intel HEX (*.hex *.ihx *.ihex)|*.hex;*.ihx;*.ihex|";
 inline constexpr char kFileOpened[] = "Hoa2n ta61t vie65c mo73 file";
 inline constexpr char kFileSaved[] = "Saved file !";
 
@@ -297,5 +299,21 @@ inline constexpr char kResultStopped[] = "Thao ta1c d9a4 du72ng";
 inline constexpr char kResultFailed[] = "Thao ta1c kho6ng tha2nh co6ng";
 inline constexpr char kSizeKilobytes[] = " KB";
 inline constexpr char kSizeBytes[] = " byte";
+
+// ---- Checksums of the image: the main window's line under the strip, and
+// corvena-cli. VNI typed; the numbers and the range are joined after the
+// conversion ("CRC-32 1A2B3C4D, tổng 16 bit 1234 (0000–1FFFH)"); an empty
+// image has a line of its own.
+inline constexpr char kChecksums[] = "CRC-32 %1, to63ng 16 bit %2 (%3\u2013%4H)";
+inline constexpr char kChecksumsNoBytes[] = "CRC-32 00000000, to63ng 16 bit 0000 (kho6ng co1 byte na2o)";
+
+// ---- The window's menu (under the strip, at the right): recent files and
+// the language of the windows. VNI typed, shown through VniToUnicode.
+inline constexpr char kMenuButton[] = "Menu";
+inline constexpr char kRecentFilesMenu[] = "File mo73 ga62n d9a6y";
+inline constexpr char kNoRecentFiles[] = "(chu7a co1)";
+inline constexpr char kLanguageMenu[] = "Ngo6n ngu74 (Language)";
+inline constexpr char kLanguageVietnamese[] = "Tie61ng Vie65t";
+inline constexpr char kLanguageEnglish[] = "English";
 
 } // namespace texts

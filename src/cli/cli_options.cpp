@@ -13,7 +13,7 @@ struct CommandRow {
     bool takesFile;
 };
 
-constexpr std::array<CommandRow, 10> kCommands{{
+constexpr std::array<CommandRow, 11> kCommands{{
     {"identify", CliCommand::Identify, true, false},
     {"read", CliCommand::Read, true, true},
     {"write", CliCommand::Write, true, true},
@@ -22,6 +22,7 @@ constexpr std::array<CommandRow, 10> kCommands{{
     {"eeprom-read", CliCommand::EepromRead, true, true},
     {"eeprom-write", CliCommand::EepromWrite, true, true},
     {"fuses", CliCommand::Fuses, true, false},
+    {"checksum", CliCommand::Checksum, true, true},
     {"chips", CliCommand::Chips, false, false},
     {"ports", CliCommand::Ports, false, false},
 }};

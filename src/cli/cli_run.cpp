@@ -3,6 +3,8 @@
 #include "base/data_buffer.h"
 #include "base/texts.h"
 #include "base/vni_to_unicode.h"
+#include "buffer/checksum_text.h"
+#include "buffer/image_checksums.h"
 #include "buffer/image_load.h"
 #include "buffer/image_save.h"
 #include "buffer/intel_hex_write.h"
@@ -31,6 +33,7 @@
 #include "ops/operations.h"
 
 #include <QDir>
+#include <algorithm>
 #include <cstdio>
 #include <unistd.h>
 
@@ -165,6 +168,7 @@ private:
         case CliCommand::Erase: return erase();
         case CliCommand::EepromWrite: return writeEeprom();
         case CliCommand::Fuses: return fuses();
+        case CliCommand::Checksum: return checksum();
         case CliCommand::Chips:
         case CliCommand::Ports: break;
         }
@@ -194,6 +198,9 @@ private:
         }
         return std::nullopt;
     }
+
+    // The checksums of the image's first `size` bytes, as the window shows them.
+    QString checksums(qint64 size) const { return ChecksumText(ChecksumsOf(buffer_, size)); }
 
     qint64 imageSize() const { return WholeImageSize(LeadingNumber(selection_.sizeChipCaption())); }
 
@@ -313,6 +320,7 @@ private:
         console_.printResult(Say(eeprom ? cli_texts::kEepromReadDone : cli_texts::kReadDone)
                                  .arg(size)
                                  .arg(chipName(), Shown(o_.file)));
+        console_.printResult(checksums(size));
         return kExitDone;
     }
 
@@ -333,6 +341,7 @@ private:
                 return kExitProgrammerError;
         }
         console_.printResult(Say(cli_texts::kWriteDone).arg(size).arg(Shown(o_.file), chipName()));
+        console_.printResult(checksums(size));
         return kExitDone;
     }
 
@@ -370,6 +379,17 @@ private:
         if (!operation(WriteEeprom))
             return kExitProgrammerError;
         console_.printResult(Say(cli_texts::kEepromWriteDone).arg(size).arg(Shown(o_.file), chipName()));
+        console_.printResult(checksums(size));
+        return kExitDone;
+    }
+
+    // checksum: the FILE loaded as the window loads it for this chip (a
+    // file the chip cannot hold is refused), and its sums; no programmer.
+    int checksum()
+    {
+        if (const auto refused = loadFile(named_.flashSize, chipName()))
+            return *refused;
+        PrintOut(checksums(named_.flashSize));
         return kExitDone;
     }
 

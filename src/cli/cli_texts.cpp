@@ -1,8 +1,8 @@
 #include "cli/cli_texts.h"
 
+#include "base/english_texts.h"
 #include "base/text_language.h"
 #include "base/vni_to_unicode.h"
-#include "cli/english_texts.h"
 
 namespace {
 CliLanguage g_language = CliLanguage::Vietnamese;

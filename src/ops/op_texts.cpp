@@ -2,6 +2,7 @@
 
 #include "base/progress_display.h"
 #include "base/texts.h"
+#include "base/text_language.h"
 #include "base/vni_to_unicode.h"
 
 #include <cmath>
@@ -26,10 +27,12 @@ namespace {
 const QString& ConvertedOnce(const char* stored)
 {
     static const char* last = nullptr;
+    static int language = -1;
     static QString converted;
-    if (stored != last) {
+    if (stored != last || language != StoredTextLookupGeneration()) {
         converted = VniToUnicode(stored);
         last = stored;
+        language = StoredTextLookupGeneration();
     }
     return converted;
 }

@@ -1,10 +1,12 @@
-// The Click of button_save_file: the image as a raw BIN file of exactly the
-// current image size.
+// The Click of button_save_file: the image of exactly the current image size,
+// as a raw BIN file or as Intel HEX (SaveFormatFor).
 #include "ops/operations.h"
 
 #include "buffer/file_save.h"
 #include "buffer/image_load.h"
 #include "buffer/image_save.h"
+#include "buffer/intel_hex_write.h"
+#include "buffer/save_format.h"
 #include "chips/size_display.h"
 #include "ops/op_texts.h"
 #include "ops/operation_runner.h"
@@ -30,16 +32,18 @@ void SaveProgramFile(OperationContext& ctx)
         fail(problem);
         return;
     }
-    // The dialog offers the name last chosen in either dialog, the file just
-    // opened among them: an existing file is replaced only when the user says so.
+    // An existing file (the one saved last, offered again) is replaced only
+    // when the user says so.
     if (QFileInfo::exists(choice->path) &&
         !ctx.questions.askConfirmation(VniToUnicode(texts::kReplaceFileCaption),
                                        VniToUnicode(texts::kReplaceFile).arg(QDir::toNativeSeparators(choice->path))))
         return;
 
-    // Both filter entries write the same raw bytes; the name is used as typed.
+    // The name is used as typed; the entry chosen and the name tell the format.
     const qint64 size = WholeImageSize(LeadingNumber(ctx.selection.sizeChipCaption()));
-    const QByteArray bytes = ImageFileBytes(ctx.buffer, size);
+    const QByteArray image = ImageFileBytes(ctx.buffer, size);
+    const QByteArray bytes =
+        SaveFormatFor(choice->path, choice->filterIndex) == ImageFormat::IntelHex ? IntelHexText(image) : image;
 
     // Written beside the target and renamed over it once complete: the file
     // holds exactly these bytes, and a failure leaves any old file as it was.

@@ -214,7 +214,8 @@ AboutWindow::AboutWindow(QWidget* parent) : QDialog(parent)
     setWindowTitle(AboutCaption());
     ok_->setText(VniToUnicode(texts::kOkButton));
     label1_->setText(VniToUnicode(texts::kAboutTitle));
-    label3_->setText(VniToUnicode(QString::fromUtf8(texts::kContactPrefix) + QString::fromUtf8(texts::kContactAddress)));
+    // The address is joined after the conversion: it is no VNI text.
+    label3_->setText(VniToUnicode(texts::kContactPrefix) + QString::fromUtf8(texts::kContactAddress));
 
     if (QScreen* s = screen())
         move(s->availableGeometry().center() - rect().center());

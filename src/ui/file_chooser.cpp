@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileInfo>
 
 QStringList QtFilters(const QString& stored)
 {
@@ -40,16 +41,26 @@ std::optional<FileChoice> FileChooser::ask(QWidget* parent, bool save)
     }
     if (!filters.isEmpty())
         dialog.selectNameFilter(filters.first());
-    if (!lastFileName_.isEmpty())
-        dialog.selectFile(lastFileName_);
+    const QString offered = save ? lastSaved_ : lastChosen_;
+    const QString folder = save && !saveFolder_.isEmpty() ? saveFolder_ : openFolder_;
+    if (!offered.isEmpty())
+        dialog.selectFile(offered);
+    else if (!folder.isEmpty() && QFileInfo(folder).isDir())
+        dialog.setDirectory(folder);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     const QStringList files = dialog.selectedFiles();
     if (files.isEmpty() || files.first().isEmpty())
         return std::nullopt;
-    lastFileName_ = files.first();
+    lastChosen_ = files.first();
+    if (save) {
+        lastSaved_ = lastChosen_;
+        saveFolder_ = QFileInfo(lastChosen_).absolutePath();
+    } else {
+        openFolder_ = QFileInfo(lastChosen_).absolutePath();
+    }
     FileChoice choice;
-    choice.path = lastFileName_;
+    choice.path = lastChosen_;
     const QString chosen = dialog.selectedNameFilter().simplified();
     for (qsizetype i = 0; i < filters.size(); ++i)
         if (filters[i].simplified() == chosen)

@@ -11,7 +11,9 @@
 #include "ui/about_window.h"
 #include "ui/buffer_window.h"
 #include "ui/button_rules.h"
+#include "ui/checksum_line.h"
 #include "ui/configuration_window.h"
+#include "ui/file_drop.h"
 #include "ui/hints.h"
 #include "ui/message_boxes.h"
 #include "ui/message_window.h"
@@ -51,6 +53,10 @@ QString plainNumber(double value)
         return QString::number(static_cast<qint64>(value));
     return QString::number(value, 'g', 15);
 }
+
+// The drawn client area was 5670 twips high; the row of the checksum line
+// under the strip adds 480.
+constexpr int kClientHeight = 6150;
 
 // A button's own state: what it was last switched to, also while the whole
 // window is disabled (an operation runs).
@@ -97,7 +103,9 @@ void Interface::buildControls()
     setWindowTitle(QString::fromUtf8(texts::kProductName));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                    | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(TwipsToPixels(8535), TwipsToPixels(5670));
+    // The drawn client area (8535 x 5670) and one row below the strip for
+    // the checksum line.
+    setFixedSize(TwipsToPixels(8535), TwipsToPixels(kClientHeight));
     setWindowIcon(pictures::AppIcon());
     pictures::ApplyWindowBackground(this);
     setMouseTracking(true);
@@ -187,6 +195,11 @@ void Interface::buildControls()
     picture1_->setGeometry(TwipsRect(6840, 120, 1515, 4035));
     picture1_->setAlignment(Qt::AlignCenter);
 
+    checksums_ = new ChecksumLine(this);
+    checksums_->setGeometry(TwipsRect(120, 5640, 6615, 375));
+    // A program file dropped on the window is loaded as one named on the command line.
+    new FileDrop(*this);
+
     // Controls that carry state but are never seen.
     progressBar_ = new QProgressBar(this);
     progressBar_->setObjectName(QStringLiteral("ProgressBar1"));
@@ -217,8 +230,17 @@ void Interface::startUp()
     fillDeviceGroups();
     nameChip_->setText(windowTitle());
     groupList_->setCurrentRow(0);  // runs the group selection, and with it the chip selection
+    retranslate();
+}
+
+void Interface::retranslate()
+{
     checkVerify_->setText(VniToUnicode(texts::kCheckVerify));
     checkLock_->setText(VniToUnicode(texts::kCheckLock));
+    for (const MainButtonRow& row : MainButtonTable())
+        if (row.hint)
+            button(row.id)->setToolTip(HintForControl(button(row.id)->objectName()));
+    showChecksums();
 }
 
 void Interface::setOperation(MainButton button, OperationHandler handler)
@@ -297,6 +319,7 @@ void Interface::chipSelection()
     setEnabledButtons(chip.enabled);
     checkLock_->setChecked(false);
     checkLock_->setEnabled(chip.lockBoxEnabled);
+    showChecksums();
 }
 
 void Interface::applyChipSizes()
@@ -611,6 +634,7 @@ void Interface::runOperation(const OperationHandler& handler)
         bool& flag;
         ~Clear() { flag = false; }
     } clear{operationRunning_};
+    fileBeingLoaded_.clear();
     try {
         RunOperation(*context_, handler);
     } catch (const std::exception& failure) {
@@ -621,12 +645,17 @@ void Interface::runOperation(const OperationHandler& handler)
         setResult(VniToUnicode(texts::kResultFailed));
         startTimer1();
     }
+    showChecksums();
     pacer_->flush();  // how it ended, at once
     if (closeWhenDone_) {
         interruption::Clear();
         QTimer::singleShot(0, this, &QWidget::close);
         return;
     }
+    // A load tells how it went only through its result.
+    if (!fileBeingLoaded_.isEmpty() && result_.startsWith(VniToUnicode(texts::kResultFileLoaded)))
+        emit fileLoaded(std::exchange(fileBeingLoaded_, QString()));
+    emit operationEnded();
     schedulePendingFile();
 }
 
@@ -654,7 +683,10 @@ void Interface::loadPendingFile()
     if (pendingFile_.isEmpty() || !idle())
         return;
     const QString path = std::exchange(pendingFile_, QString());
-    runOperation([path](OperationContext& ctx) { LoadProgramFileAt(ctx, path); });
+    runOperation([this, path](OperationContext& ctx) {
+        fileBeingLoaded_ = path;
+        LoadProgramFileAt(ctx, path);
+    });
 }
 
 void Interface::openBufferWindow()
@@ -662,6 +694,14 @@ void Interface::openBufferWindow()
     if (operationRunning_)
         return;
     OpenBufferWindow(buffer_, *this, *this, pictures::WindowBackground(), dialogParent());
+    showChecksums();
+}
+
+void Interface::showChecksums()
+{
+    // Over the selected chip's flash, whatever the image size says.
+    const ChipEntry* chip = FindChip(nameChip_->text());
+    checksums_->showSumsOf(buffer_, chip ? chip->flashSize : 0);
 }
 
 void Interface::openAboutWindow()
@@ -723,7 +763,10 @@ bool Interface::askConfirmation(const QString& caption, const QString& text)
 
 std::optional<FileChoice> Interface::askOpenFile()
 {
-    return files_.askOpen(dialogParent());
+    std::optional<FileChoice> choice = files_.askOpen(dialogParent());
+    if (choice)
+        fileBeingLoaded_ = choice->path;
+    return choice;
 }
 
 std::optional<FileChoice> Interface::askSaveFile()

@@ -27,6 +27,7 @@
 #include <optional>
 
 class MessageWindow;
+class ChecksumLine;
 class QCheckBox;
 class QLabel;
 class QListWidget;
@@ -73,6 +74,12 @@ public:
     // The file still waiting to be loaded ("" when none).
     const QString& pendingFile() const { return pendingFile_; }
 
+    // The open and save dialogs (their folders are remembered between runs).
+    FileChooser& files() { return files_; }
+    // The captions, hints and lines that show stored texts, put on the
+    // controls again in the language now in use.
+    void retranslate();
+
     // Who ends the program once the port is closed (the exit button of the
     // message window, closing this window). None (the default): EndProgramNow().
     void setExitAction(ProgramExit* end);
@@ -101,6 +108,8 @@ public:
         return status_;
     }
     QLabel* sizeLabel() const { return sizeChip2_; }
+    // The image's checksums, under the strip.
+    ChecksumLine* checksumLine() const { return checksums_; }
     QCheckBox* checkVerify() const { return checkVerify_; }
     QCheckBox* checkLock() const { return checkLock_; }
     QProgressBar* progressBar() const
@@ -188,6 +197,13 @@ public:
     void enableButtonsForGroup() override;
     void restoreNormalHeight() override;
 
+signals:
+    // A program file was loaded into the buffer (chosen in the open dialog,
+    // dropped on the window, named on the command line).
+    void fileLoaded(const QString& path);
+    // An operation (a button's, or a load of a waiting file) has ended.
+    void operationEnded();
+
 protected:
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -208,6 +224,9 @@ private:
     void schedulePendingFile();
     void loadPendingFile();
     void openBufferWindow();
+    // The checksum line worked out again (after a load, a read, an edit, a
+    // change of chip).
+    void showChecksums();
     void openAboutWindow();
     // The program's end itself, once the port is closed.
     void endProgram();
@@ -249,6 +268,7 @@ private:
     QLabel* picture3_ = nullptr;
     QLabel* picture1_ = nullptr;
     QLabel* sizeChip_ = nullptr;
+    ChecksumLine* checksums_ = nullptr;
     QProgressBar* progressBar_ = nullptr;
     QTimer* timer1_ = nullptr;
     InputBlocker* inputBlocker_ = nullptr;
@@ -281,4 +301,6 @@ private:
     QPointer<MessageWindow> noConnection_;
     FileChooser files_;
     QString pendingFile_;
+    // The file the running operation loads, if it loads one.
+    QString fileBeingLoaded_;
 };

@@ -1,6 +1,7 @@
 #include "ui/pictures.h"
 
 #include <QLinearGradient>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPalette>
@@ -414,12 +415,15 @@ QIcon AppIcon()
 
 QPixmap WindowBackground()
 {
+    // Light under a light desktop theme; under a dark one (its window colour
+    // dark, its text light) a dark board, so the windows' text stays readable.
+    const bool dark = QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
     QPixmap tile(64, 64);
-    tile.fill(QColor(228, 233, 238));
+    tile.fill(dark ? QColor(40, 45, 50) : QColor(228, 233, 238));
     QPainter p(&tile);
     p.setRenderHint(QPainter::Antialiasing, true);
     // Faint traces of a circuit board.
-    p.setPen(QPen(QColor(214, 221, 228), 2));
+    p.setPen(QPen(dark ? QColor(52, 59, 66) : QColor(214, 221, 228), 2));
     p.drawLine(QPointF(0, 16), QPointF(24, 16));
     p.drawLine(QPointF(24, 16), QPointF(40, 32));
     p.drawLine(QPointF(40, 32), QPointF(64, 32));
@@ -427,7 +431,7 @@ QPixmap WindowBackground()
     p.drawLine(QPointF(16, 48), QPointF(16, 64));
     p.drawLine(QPointF(16, 48), QPointF(32, 48));
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(210, 218, 226));
+    p.setBrush(dark ? QColor(58, 66, 74) : QColor(210, 218, 226));
     p.drawEllipse(QPointF(48, 16), 3, 3);
     p.drawEllipse(QPointF(32, 48), 3, 3);
     p.end();

@@ -25,6 +25,7 @@ QPixmap PlacementPicture(Placement placement);
 QIcon AppIcon();
 
 // One tile of the window background; it is repeated over the whole window.
+// Light, or dark while the application palette is a dark one.
 QPixmap WindowBackground();
 // Gives a window the background tile (auto-filled window brush).
 void ApplyWindowBackground(QWidget* window);

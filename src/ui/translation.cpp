@@ -2,7 +2,22 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QPointer>
 #include <QTranslator>
+
+namespace {
+QPointer<QTranslator>& Loaded()
+{
+    static QPointer<QTranslator> translator;
+    return translator;
+}
+
+bool& InUse()
+{
+    static bool inUse = false;
+    return inUse;
+}
+} // namespace
 
 bool InstallQtTranslation(QCoreApplication& app)
 {
@@ -12,8 +27,22 @@ bool InstallQtTranslation(QCoreApplication& app)
     if (translator->load(QStringLiteral("qt_vi"), installed) ||
         translator->load(QStringLiteral("qt_vi"), QStringLiteral(":/translations"))) {
         QCoreApplication::installTranslator(translator);
+        Loaded() = translator;
+        InUse() = true;
         return true;
     }
     delete translator;
     return false;
+}
+
+void UseQtTranslation(bool vietnamese)
+{
+    QTranslator* translator = Loaded();
+    if (!translator || InUse() == vietnamese)
+        return;
+    if (vietnamese)
+        QCoreApplication::installTranslator(translator);
+    else
+        QCoreApplication::removeTranslator(translator);
+    InUse() = vietnamese;
 }

@@ -7,3 +7,7 @@ class QCoreApplication;
 // the program (../share/corvena/translations) when there is one, else the copy
 // built into the program. True when a translation was installed.
 bool InstallQtTranslation(QCoreApplication& app);
+
+// Qt's own words in Vietnamese (true) or left in English (false), with the
+// translation InstallQtTranslation loaded. Windows opened later follow.
+void UseQtTranslation(bool vietnamese);

@@ -112,6 +112,25 @@ QByteArray OtherToolsHex(const QByteArray& image)
     return text;
 }
 
+// The checksum line for these bytes, put together here: the CRC-32 worked
+// out bit by bit (no table), the 16-bit sum and the offsets covered.
+QString ChecksumLineOf(const QByteArray& bytes, bool english = false)
+{
+    quint32 crc = ~0u;
+    quint32 sum = 0;
+    for (const char byte : bytes) {
+        sum += static_cast<quint8>(byte);
+        crc ^= static_cast<quint8>(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    const QString pattern = english ? QStringLiteral("CRC-32 %1, 16-bit sum %2 (0000-%3H)")
+                                    : QString::fromUtf8("CRC-32 %1, tổng 16 bit %2 (0000–%3H)");
+    return pattern.arg(QString::number(~crc, 16).toUpper().rightJustified(8, '0'),
+                       QString::number(sum % 65536, 16).toUpper().rightJustified(4, '0'),
+                       QString::number(bytes.size() - 1, 16).toUpper().rightJustified(4, '0'));
+}
+
 class CliEndToEnd : public ::testing::Test {
 protected:
     QString path(const QString& name) const { return dir_.filePath(name); }
@@ -144,6 +163,7 @@ TEST_F(CliEndToEnd, WriteAHexFileWithVerifyThenReadItBackAsBinAndHex)
     ASSERT_EQ(write.status, 0) << write.err.toStdString();
     EXPECT_TRUE(write.err.contains(QStringLiteral("Content of chip AT89C1051 matches the buffer !"))) << write.err.toStdString();
     EXPECT_TRUE(write.err.contains(QStringLiteral("Wrote 1000 bytes of"))) << write.err.toStdString();
+    EXPECT_TRUE(write.err.contains(ChecksumLineOf(image, true) + '\n')) << write.err.toStdString();
     // Standard error is no terminal: messages only, no progress line.
     EXPECT_FALSE(write.err.contains(QLatin1Char('\r')));
     EXPECT_FALSE(write.err.contains(QLatin1Char('%')));
@@ -202,11 +222,43 @@ TEST_F(CliEndToEnd, ReadsGiveTheProgrammersMemoryByteForByte)
     EXPECT_EQ(Read(path("split.bin")), Untouched(1024));
     ASSERT_EQ(runs[0].status, 0) << runs[0].err.toStdString();
     EXPECT_EQ(Read(path("serial.bin")), Untouched(256));
+    EXPECT_TRUE(runs[0].err.contains(ChecksumLineOf(Untouched(256)) + '\n')) << runs[0].err.toStdString();
     ASSERT_EQ(runs[1].status, 0) << runs[1].err.toStdString();
     EXPECT_EQ(ReadIntelHex(Read(path("avr.hex"))).bytes, Untouched(1024));
     // Lower-case digits mean the same bytes.
     ASSERT_EQ(runs[2].status, 0) << runs[2].err.toStdString();
     EXPECT_EQ(Read(path("lower.bin")), Untouched(256));
+}
+
+// checksum needs no programmer: the file as the window loads it for the
+// chip (a larger file cut to the chip's flash), its sums on standard output.
+TEST_F(CliEndToEnd, ChecksumOfAFileOverTheChipsFlash)
+{
+    QByteArray big(10000, Qt::Uninitialized);
+    for (int a = 0; a < big.size(); ++a)
+        big[a] = static_cast<char>((a * 13 + 5) & 0xFF);
+    Write(path("big.bin"), big);
+    Write(path("small.hex"), OtherToolsHex(big.left(100)));
+    Write(path("empty.bin"), QByteArray());
+    std::vector<CliRun> runs{
+        CliRun({"--chip", "ATMega8", "checksum", path("big.bin")}),
+        CliRun({"--lang", "en", "checksum", path("small.hex"), "--chip", "ATMega8"}),
+        CliRun({"--chip", "AT89C1051", "checksum", path("big.bin")}),
+        CliRun({"--chip", "ATMega8", "checksum", path("empty.bin")}),
+        CliRun({"--chip", "ATMega8", "checksum", path("missing.bin")}),
+    };
+    RunAll(runs);
+    ASSERT_EQ(runs[0].status, 0) << runs[0].err.toStdString();
+    EXPECT_EQ(runs[0].out, ChecksumLineOf(big.left(8192)) + '\n');
+    ASSERT_EQ(runs[1].status, 0) << runs[1].err.toStdString();
+    EXPECT_EQ(runs[1].out, ChecksumLineOf(big.left(100), true) + '\n');
+    ASSERT_EQ(runs[2].status, 0) << runs[2].err.toStdString();
+    EXPECT_EQ(runs[2].out, ChecksumLineOf(big.left(1024)) + '\n');
+    // A file the window would not load gives no sums.
+    for (const int i : {3, 4}) {
+        EXPECT_EQ(runs[i].status, 5) << runs[i].err.toStdString();
+        EXPECT_TRUE(runs[i].out.isEmpty()) << runs[i].out.toStdString();
+    }
 }
 
 TEST_F(CliEndToEnd, VerifyMismatchExitsWithOneAndSaysWhere)

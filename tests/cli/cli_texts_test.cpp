@@ -1,9 +1,9 @@
 #include "base/chip_config.h"
+#include "base/english_texts.h"
 #include "base/text_language.h"
 #include "base/vni_to_unicode.h"
 #include "chips/signature.h"
 #include "cli/cli_texts.h"
-#include "cli/english_texts.h"
 
 #include <QDir>
 #include <QFile>

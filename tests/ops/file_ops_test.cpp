@@ -1,5 +1,6 @@
 // button_open_file and button_save_file through a recording main window:
 // what lands in the buffer and in files, and what the user is shown.
+#include "buffer/intel_hex_write.h"
 #include "link/link.h"
 #include "ops/operation_context.h"
 #include "ops/operations.h"
@@ -454,6 +455,57 @@ TEST(SaveFile, ATypedNameWithoutExtensionIsKept)
     }
 }
 
+// The format follows the entry chosen; "All file" goes by the name; a name
+// ending in .hex (or .ihx, .ihex) never receives binary bytes. Every HEX file
+// saved reads back through the loader byte for byte.
+TEST(SaveFile, TheFormatFollowsTheEntryAndAHexNameNeverHoldsBinary)
+{
+    struct Case {
+        const char* name;
+        int entry;
+        bool hex;
+    };
+    const Case cases[] = {
+        {"a.bin", 0, false}, {"b.hex", 0, true},  {"c", 0, false},     {"d.HEX", 0, true},
+        {"e.bin", 1, false}, {"f.hex", 1, true},  {"g.ihx", 1, true},  {"h.dat", 1, false},
+        {"i.hex", 2, true},  {"j", 2, true},      {"k.bin", 2, true},  {"l.ihex", 2, true},
+    };
+    for (const Case& c : cases) {
+        Bench b(4096);
+        // Every byte value, FF and 00 among them, and an image that ends in
+        // the middle of a record.
+        const QByteArray image = Pattern(4000, 3);
+        b.buffer.text = Hex(image);
+        b.host.sizeChip = QStringLiteral("4000");
+        b.save(b.path(c.name), c.entry);
+        const QByteArray file = ReadFile(b.path(c.name));
+        if (!c.hex) {
+            EXPECT_EQ(file, image) << c.name << " " << c.entry;
+            continue;
+        }
+        EXPECT_TRUE(file.startsWith(":10000000")) << c.name << " " << c.entry;
+        EXPECT_TRUE(file.endsWith(":00000001FF\r\n")) << c.name << " " << c.entry;
+        // Back through the open dialog's HEX entry, into a fresh buffer.
+        Bench back(4096);
+        back.load(b.path(c.name), 0);
+        EXPECT_EQ(back.buffer.text, Hex(image)) << c.name << " " << c.entry;
+        EXPECT_EQ(back.host.sizeChip, QStringLiteral("4000")) << c.name << " " << c.entry;
+        EXPECT_TRUE(back.host.messages.empty()) << c.name << " " << c.entry;
+    }
+}
+
+TEST(SaveFile, TheLargestChipRoundTripsThroughHex)
+{
+    Bench b(65536);
+    const QByteArray image = Pattern(65536, 9);
+    b.buffer.text = Hex(image);
+    b.save(b.path("mega64.hex"), 2);
+    Bench back(65536);
+    back.load(b.path("mega64.hex"), 0);
+    EXPECT_EQ(back.buffer.text, Hex(image));
+    EXPECT_EQ(back.host.sizeChip, QStringLiteral("65536"));
+}
+
 TEST(SaveFile, ReplacingALongerFileLeavesExactlyTheImage)
 {
     Bench b(100);
@@ -492,10 +544,13 @@ TEST(SaveFile, AnExistingFileIsReplacedOnlyWhenTheUserSaysSo)
     }
     EXPECT_EQ(QDir(b.dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"firmware.hex"});
 
-    // Yes: replaced by the image.
+    // Yes: replaced by the image, as Intel HEX under its .hex name (never binary).
+    QByteArray image;
+    for (int a = 0; a < 4096; a += 16)
+        image += Pattern(16, a);
     b.host.confirmAnswers = {true};
     b.save(source);
-    EXPECT_EQ(ReadFile(source).size(), 4096);
+    EXPECT_EQ(ReadFile(source), IntelHexText(image));
     EXPECT_EQ(b.host.plainMessages.size(), 1u);
 
     // A new name is written without a question.

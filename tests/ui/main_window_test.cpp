@@ -25,6 +25,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -187,12 +188,12 @@ TEST_F(MainWindowTest, StartUpHiddenStateControls)
     EXPECT_EQ(window->picture3WidthTwips(), 8175.0f);
     EXPECT_EQ(window->picture2WidthTwips(), 8175.0f);
     EXPECT_EQ(window->strip()->width(), 545);
-    EXPECT_EQ(window->state().normalHeight, 378);
+    EXPECT_EQ(window->state().normalHeight, 410);  // 6150 twips: a row for the checksum line
 }
 
 TEST_F(MainWindowTest, ControlsSitAtTheirPlaces)
 {
-    EXPECT_EQ(window->size(), QSize(569, 378));  // 8535 x 5670 twips
+    EXPECT_EQ(window->size(), QSize(569, 410));  // 8535 x 5670 twips, and the checksum line's row
     EXPECT_EQ(window->minimumSize(), window->maximumSize());
 
     const std::map<QString, QRect> places{
@@ -220,6 +221,7 @@ TEST_F(MainWindowTest, ControlsSitAtTheirPlaces)
         {"Label1", QRect(160, 312, 393, 25)},
         {"Picture3", QRect(8, 344, 545, 25)},
         {"Picture1", QRect(456, 8, 101, 269)},
+        {"checksum_line", QRect(8, 376, 441, 25)},
         {"ProgressBar1", QRect(8, 504, 537, 25)},
     };
     for (const auto& [name, rect] : places) {
@@ -819,7 +821,7 @@ TEST_F(MainWindowTest, OperationStartAndEndThroughTheHost)
     QTest::mouseClick(btn("button_read"), Qt::LeftButton);
     EXPECT_FALSE(window->windowEnabled());
     EXPECT_EQ(window->statusLine()->text(), "reading");
-    EXPECT_EQ(window->height(), 378);
+    EXPECT_EQ(window->height(), 410);  // the height at start-up, the checksum line's row included
     EXPECT_TRUE(window->timer1()->isActive());
     EXPECT_EQ(window->picture3WidthTwips(), 4087.5f);
 }
@@ -1086,7 +1088,7 @@ TEST_F(MainWindowTest, SaveDialogSettingsAndTheLastNameOfferedAgain)
     const auto choice = window->askSaveFile();
     ASSERT_TRUE(choice.has_value());
     EXPECT_EQ(title, "Save file");
-    EXPECT_EQ(filters, (QStringList{"Intel Bin (*.bin)", " All file (*.*)"}));
+    EXPECT_EQ(filters, (QStringList{"Intel Bin (*.bin)", " All file (*.*)", " Intel HEX (*.hex *.ihx *.ihex)"}));
     EXPECT_EQ(selectedFilter, "Intel Bin (*.bin)");
     EXPECT_TRUE(noOverwriteQuestion);
     EXPECT_TRUE(defaultSuffix.isEmpty());
@@ -1110,6 +1112,56 @@ TEST_F(MainWindowTest, SaveDialogSettingsAndTheLastNameOfferedAgain)
     EXPECT_EQ(QFileInfo(offered).fileName(), "corvena_dialog_test.bin");
     EXPECT_EQ(filters, (QStringList{"Intel Bin (*.hex)", " Intel Bin (*.bin)", " All file (*.*)"}));
     EXPECT_EQ(selectedFilter, "Intel Bin (*.hex)");
+}
+
+// The save dialog never offers the file just opened: it starts in that
+// file's folder with no name, and offers again only a name saved before.
+TEST_F(MainWindowTest, TheSaveDialogDoesNotOfferTheFileJustOpened)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString program = dir.filePath("program.hex");
+    {
+        QFile f(program);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(":00000001FF\r\n");
+    }
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        ChooseInFileDialog(dialog, program);
+    });
+    ASSERT_TRUE(window->askOpenFile().has_value());
+
+    QString nameOffered = "unset";
+    QString folder;
+    const QString saved = dir.filePath("saved.bin");
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(name, nullptr);
+        nameOffered = name->text();
+        folder = dialog->directory().absolutePath();
+        ChooseInFileDialog(dialog, saved);
+    });
+    ASSERT_TRUE(window->askSaveFile().has_value());
+    EXPECT_EQ(nameOffered, "");
+    EXPECT_EQ(folder, QFileInfo(program).absolutePath());
+
+    // Opened again, then saved again: the name saved before is offered.
+    QTimer::singleShot(0, [&] {
+        ChooseInFileDialog(qobject_cast<QFileDialog*>(QApplication::activeModalWidget()), program);
+    });
+    ASSERT_TRUE(window->askOpenFile().has_value());
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        nameOffered = dialog->findChild<QLineEdit*>("fileNameEdit")->text();
+        dialog->reject();
+    });
+    EXPECT_FALSE(window->askSaveFile().has_value());
+    EXPECT_EQ(nameOffered, "saved.bin");
 }
 
 TEST_F(MainWindowTest, StopWaitingQuestion)

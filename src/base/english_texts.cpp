@@ -1,4 +1,4 @@
-#include "cli/english_texts.h"
+#include "base/english_texts.h"
 
 #include "base/texts.h"
 
@@ -137,6 +137,54 @@ constexpr English kEnglish[] = {
     {texts::kResultFailed, "Operation failed"},
     {texts::kReadGarbled, "The programmer sent characters that are not hex digits; the buffer is unchanged. Please read again. Byte:"},
     {texts::kVerifyNoByte, "(none)"},
+    // Start-up and the single instance
+    {texts::kAlreadyRunning, "Corvena is running. Its window has been brought to the front."},
+    {texts::kAlreadyRunningOpens, "Corvena is running. Its window has been brought to the front and will open the file:"},
+    {texts::kStartUsage,
+     "Usage: corvena [--] [FILE]\n"
+     "  FILE   an Intel HEX (.hex, .ihx, .ihex) or BIN file loaded into the buffer at start-up"},
+    {texts::kStartUnknownOption, "corvena: unknown option %1"},
+    {texts::kStartExtraArgument, "corvena: unexpected argument %1"},
+    {texts::kPortSearchLabel, "Corvena is setting up the hardware"},
+    // The windows
+    {texts::kOkButton, "OK"},
+    {texts::kExitButton, "Exit"},
+    {texts::kCheckVerify, "Verify after writing"},
+    {texts::kCheckLock, "Lock the chip after writing"},
+    {texts::kHintWrite, "Write the program into the chip"},
+    {texts::kHintRead, "Read the data from the chip"},
+    {texts::kHintVerify, "Compare the data in the chip with the buffer"},
+    {texts::kHintLock, "Lock the chip"},
+    {texts::kHintSignature, "Identify the chip"},
+    {texts::kHintClear, "Erase the chip"},
+    {texts::kHintConfig, "Set the configuration of the chip"},
+    {texts::kHintOpenFile, "Open a program file - HEX and BIN formats"},
+    {texts::kHintSaveFile, "Save the buffer to a file"},
+    {texts::kHintBuffer, "Show the buffer"},
+    {texts::kHintTestIc, "Test a logic IC"},
+    {texts::kHintAbout, "About the program"},
+    {texts::kHintConnect, "Connect to the programmer again"},
+    {texts::kHintWindowPrefix, "Working on port COM"},
+    {texts::kSampleDataButton, "Sample data"},
+    {texts::kClearBufferButton, "Clear the buffer"},
+    {texts::kCancelButton, "Cancel"},
+    {texts::kConfigHint, "A ticked box gives the bit the value 0"},
+    {texts::kConfigUnknown,
+     "The configuration of this chip is not known yet: its signature has not been read. "
+     "Please identify the chip (read its signature) before configuring it."},
+    {texts::kChipLockedStored, "This chip is locked now"},
+    {texts::kAboutTitle, "About"},
+    {texts::kContactPrefix, "Contact : "},
+    {texts::kNoAnswerCaption, "The programmer does not answer"},
+    {texts::kStopButton, "Stop"},
+    {texts::kKeepWaitingButton, "Keep waiting"},
+    {texts::kRecentFilesMenu, "Recent files"},
+    {texts::kNoRecentFiles, "(none)"},
+    {texts::kLanguageMenu, "Language"},
+    {texts::kLanguageVietnamese, "Vietnamese"},
+    // Checksums of the image
+    {texts::kChecksums, "CRC-32 %1, 16-bit sum %2 (%3-%4H)"},
+    {texts::kChecksumsNoBytes, "CRC-32 00000000, 16-bit sum 0000 (no bytes)"},
 };
 
 const QHash<QString, QString>& Table()

@@ -1,0 +1,47 @@
+#pragma once
+#include "ui/window_language.h"
+
+#include <QObject>
+#include <QSettings>
+#include <QStringList>
+#include <optional>
+
+class Interface;
+
+// What the main window keeps between runs, in an INI file in the user's
+// configuration folder ($XDG_CONFIG_HOME/corvena/corvena.conf, else
+// ~/.config/corvena/corvena.conf): the group and the chip, the two check
+// boxes, the folders of the last open and the last save, the files loaded
+// last, and the language of the windows once the user chose one.
+class RememberedSettings : public QObject {
+    Q_OBJECT
+public:
+    // Kept in `file`.
+    RememberedSettings(Interface& window, const QString& file, QObject* parent = nullptr);
+
+    // The file in the user's configuration folder.
+    static QString DefaultFile();
+
+    // The language the user chose, nullopt when none was; also read before
+    // any window exists, from the file alone.
+    std::optional<WindowLanguage> language() const;
+    static std::optional<WindowLanguage> LanguageIn(const QString& file);
+    void setLanguage(WindowLanguage language);
+
+    // Puts what was kept into the window (a group or chip the catalogue no
+    // longer has is left as the start-up chose), then keeps every change.
+    void restore();
+
+    // The files loaded last, the latest first, at most kRecentCount.
+    QStringList recentFiles() const;
+    static constexpr int kRecentCount = 8;
+
+private:
+    void saveSelection();
+    void saveBoxes();
+    void saveFolders();
+    void addRecentFile(const QString& path);
+
+    Interface& window_;
+    QSettings settings_;
+};

@@ -1,0 +1,49 @@
+#include "ui/window_language.h"
+
+#include "base/english_texts.h"
+#include "base/text_language.h"
+#include "ui/translation.h"
+
+#include <QtGlobal>
+
+namespace {
+WindowLanguage g_language = WindowLanguage::Vietnamese;
+} // namespace
+
+WindowLanguage LanguageFromEnvironment()
+{
+    for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const QString value = qEnvironmentVariable(name).section(QLatin1Char(':'), 0, 0).trimmed();
+        if (value.isEmpty())
+            continue;
+        return value.startsWith(QLatin1String("en"), Qt::CaseInsensitive) ? WindowLanguage::English
+                                                                           : WindowLanguage::Vietnamese;
+    }
+    return WindowLanguage::Vietnamese;
+}
+
+QString LanguageCode(WindowLanguage language)
+{
+    return language == WindowLanguage::English ? QStringLiteral("en") : QStringLiteral("vi");
+}
+
+std::optional<WindowLanguage> LanguageOfCode(const QString& code)
+{
+    if (code == QLatin1String("en"))
+        return WindowLanguage::English;
+    if (code == QLatin1String("vi"))
+        return WindowLanguage::Vietnamese;
+    return std::nullopt;
+}
+
+void SetWindowLanguage(WindowLanguage language)
+{
+    g_language = language;
+    SetStoredTextLookup(language == WindowLanguage::English ? StoredTextLookup(EnglishOfStoredText) : StoredTextLookup());
+    UseQtTranslation(language == WindowLanguage::Vietnamese);
+}
+
+WindowLanguage CurrentWindowLanguage()
+{
+    return g_language;
+}

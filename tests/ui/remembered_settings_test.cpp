@@ -1,0 +1,303 @@
+// What the main window keeps between runs, the recent files, files dropped on
+// the window and the windows in English: through the real widgets, with the
+// settings in a file of a temporary folder and the window made anew as a
+// restart makes it.
+#include "link/clock.h"
+#include "support/counting_exit.h"
+#include "support/file_dialog_choice.h"
+#include "support/recording_port.h"
+#include "ui/checksum_line.h"
+#include "ui/file_drop.h"
+#include "ui/main_window.h"
+#include "ui/remembered_settings.h"
+#include "ui/window_language.h"
+#include "ui/window_menu.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// The window and its settings, as the program starts them.
+struct WindowRun {
+    WindowRun(const QString& file)
+    {
+        window = std::make_unique<Interface>(port, clock, pump);
+        window->setExitAction(&programEnd);
+        window->connectOperations();
+        settings = std::make_unique<RememberedSettings>(*window, file);
+        settings->restore();
+        menu = new WindowMenu(*window, *settings);
+    }
+    ~WindowRun()
+    {
+        settings.reset();
+        window.reset();
+    }
+
+    CountingExit programEnd;
+    FakeClock clock;
+    FakeEventPump pump;
+    RecordingPort port;
+    std::unique_ptr<Interface> window;
+    std::unique_ptr<RememberedSettings> settings;
+    WindowMenu* menu = nullptr;
+};
+
+// Vietnamese again whatever a test left.
+struct VietnameseAfter {
+    ~VietnameseAfter() { SetWindowLanguage(WindowLanguage::Vietnamese); }
+};
+
+class RememberedSettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+
+    QString file() const { return dir.filePath("config/corvena/corvena.conf"); }
+
+    QString makeFile(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = dir.filePath(name);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+        return path;
+    }
+
+    static void selectChip(Interface& window, const QString& group, const QString& chip)
+    {
+        window.groupList()->setCurrentItem(window.groupList()->findItems(group, Qt::MatchExactly).value(0));
+        auto* list = window.chipList()->list();
+        list->setCurrentItem(list->findItems(chip, Qt::MatchExactly).value(0));
+        ASSERT_EQ(window.chipName(), chip);
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(RememberedSettingsTest, SelectionBoxesFoldersAndRecentFilesSurviveARestart)
+{
+    const QString program = makeFile("programs/blink.hex", ":0400000001020304F2\r\n:00000001FF\r\n");
+    const QString savedTo = dir.filePath("saves/out.bin");
+    QDir().mkpath(dir.filePath("saves"));
+    {
+        WindowRun first(file());
+        // Start-up's choice while nothing is kept.
+        EXPECT_EQ(first.window->chipName(), "AT89C1051");
+        selectChip(*first.window, "MCU Atmel AVR", "ATMega8");
+        first.window->checkVerify()->setChecked(true);
+        ASSERT_TRUE(first.window->checkLock()->isEnabled());
+        first.window->checkLock()->setChecked(true);
+
+        // A save dialog answered, then a file loaded through the open button.
+        QTimer::singleShot(0, [&] {
+            ChooseInFileDialog(qobject_cast<QFileDialog*>(QApplication::activeModalWidget()), savedTo);
+        });
+        ASSERT_TRUE(first.window->askSaveFile().has_value());
+        QTimer::singleShot(0, [&] {
+            ChooseInFileDialog(qobject_cast<QFileDialog*>(QApplication::activeModalWidget()), program);
+        });
+        first.window->button(MainButton::OpenFile)->click();
+        ASSERT_EQ(first.window->buffer().text, "01020304");
+        EXPECT_EQ(first.settings->recentFiles(), QStringList{program});
+    }
+    ASSERT_TRUE(QFile::exists(file()));
+
+    WindowRun second(file());
+    EXPECT_EQ(second.window->selectedGroup(), "MCU Atmel AVR");
+    EXPECT_EQ(second.window->chipName(), "ATMega8");
+    EXPECT_EQ(second.window->chipListText(), "ATMega8");
+    EXPECT_EQ(second.window->sizeChipCaption(), "8192");
+    EXPECT_TRUE(second.window->checkVerify()->isChecked());
+    EXPECT_TRUE(second.window->checkLock()->isChecked());
+    EXPECT_EQ(second.window->files().openFolder(), QFileInfo(program).absolutePath());
+    EXPECT_EQ(second.window->files().saveFolder(), dir.filePath("saves"));
+    EXPECT_EQ(second.settings->recentFiles(), QStringList{program});
+
+    // The save dialog starts in the folder of the last save, with no name.
+    QString folder;
+    QString name = "unset";
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        folder = dialog->directory().absolutePath();
+        name = dialog->findChild<QLineEdit*>("fileNameEdit")->text();
+        dialog->reject();
+    });
+    EXPECT_FALSE(second.window->askSaveFile().has_value());
+    EXPECT_EQ(folder, dir.filePath("saves"));
+    EXPECT_EQ(name, "");
+}
+
+TEST_F(RememberedSettingsTest, AChipTheCatalogueLacksLeavesTheStartUpChoice)
+{
+    {
+        QSettings written(file(), QSettings::IniFormat);
+        written.setValue("selection/group", "MCU Atmel AVR");
+        written.setValue("selection/chip", "ATNoSuchChip");
+        written.setValue("selection/lockAfterWrite", true);
+    }
+    WindowRun run(file());
+    EXPECT_EQ(run.window->selectedGroup(), "MCU Atmel AVR");
+    EXPECT_EQ(run.window->chipName(), run.window->chipList()->itemText(0));
+    // A serial EEPROM cannot be locked: its box stays clear.
+    {
+        QSettings written(file(), QSettings::IniFormat);
+        written.setValue("selection/group", "Serial");
+        written.setValue("selection/chip", "24C02");
+    }
+    WindowRun serial(file());
+    EXPECT_EQ(serial.window->chipName(), "24C02");
+    EXPECT_FALSE(serial.window->checkLock()->isChecked());
+}
+
+TEST_F(RememberedSettingsTest, RecentFilesLatestFirstWithoutRepeatsAndOpenedFromTheMenu)
+{
+    WindowRun run(file());
+    QStringList paths;
+    for (int i = 0; i < 10; ++i)
+        paths << makeFile(QStringLiteral("f%1.bin").arg(i), QByteArray(16, char(i)));
+    for (const QString& p : paths)
+        emit run.window->fileLoaded(p);
+    emit run.window->fileLoaded(paths[3]);
+    const QStringList recent = run.settings->recentFiles();
+    ASSERT_EQ(recent.size(), RememberedSettings::kRecentCount);
+    EXPECT_EQ(recent.first(), paths[3]);
+    EXPECT_EQ(recent.mid(1, 3), (QStringList{paths[9], paths[8], paths[7]}));
+    EXPECT_EQ(recent.count(paths[3]), 1);
+
+    // The menu lists them; a file that is gone cannot be chosen.
+    QFile::remove(paths[8]);
+    emit run.menu->recentMenu()->aboutToShow();
+    const QList<QAction*> actions = run.menu->recentMenu()->actions();
+    ASSERT_EQ(actions.size(), RememberedSettings::kRecentCount);
+    EXPECT_EQ(actions[0]->text(), paths[3]);
+    EXPECT_FALSE(actions[2]->isEnabled());
+    actions[1]->trigger();
+    // Loaded as `corvena FILE` loads one, once the window is idle.
+    EXPECT_EQ(run.window->pendingFile(), paths[9]);
+}
+
+TEST_F(RememberedSettingsTest, AFileDroppedOnTheWindowIsOpenedAsTheCommandLineOpensIt)
+{
+    WindowRun run(file());
+    const QString path = makeFile("dropped.hex", ":00000001FF\r\n");
+    auto* target = run.window->findChild<FileDrop*>("file_drop");
+    ASSERT_NE(target, nullptr);
+    auto drop = [&, target](const QList<QUrl>& urls, QEvent::Type type) {
+        QMimeData data;
+        data.setUrls(urls);
+        QDropEvent event(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier, type);
+        // As the toolkit hands a drag to the window (the offscreen platform has no drags).
+        EXPECT_TRUE(target->eventFilter(run.window.get(), &event));
+        return event.isAccepted();
+    };
+    EXPECT_TRUE(run.window->acceptDrops());
+    EXPECT_FALSE(drop({QUrl("https://example.org/a.hex")}, QEvent::DragMove));
+    EXPECT_FALSE(drop({QUrl::fromLocalFile(dir.path())}, QEvent::Drop));  // a folder
+    EXPECT_TRUE(run.window->pendingFile().isEmpty());
+    EXPECT_TRUE(drop({QUrl("https://example.org/a.hex"), QUrl::fromLocalFile(path)}, QEvent::DragMove));
+    EXPECT_TRUE(drop({QUrl::fromLocalFile(path)}, QEvent::Drop));
+    EXPECT_EQ(run.window->pendingFile(), QFileInfo(path).absoluteFilePath());
+
+    // Not while the window takes no input.
+    run.window->openFileWhenIdle(QString());
+    run.window->setWindowEnabled(false);
+    EXPECT_FALSE(drop({QUrl::fromLocalFile(path)}, QEvent::Drop));
+    EXPECT_TRUE(run.window->pendingFile().isEmpty());
+    run.window->setWindowEnabled(true);
+}
+
+TEST_F(RememberedSettingsTest, EnglishFromTheMenuOnTheRealWidgetsAndRemembered)
+{
+    VietnameseAfter restore;
+    WindowRun run(file());
+    EXPECT_EQ(run.window->checkVerify()->text(), QString::fromUtf8("Tự động kiểm tra lại"));
+    EXPECT_EQ(run.menu->recentMenu()->title(), QString::fromUtf8("File mở gần đây"));
+    EXPECT_TRUE(run.menu->vietnameseAction()->isChecked());
+
+    run.menu->englishAction()->trigger();
+    EXPECT_EQ(CurrentWindowLanguage(), WindowLanguage::English);
+    EXPECT_TRUE(run.menu->englishAction()->isChecked());
+    EXPECT_EQ(run.window->checkVerify()->text(), "Verify after writing");
+    EXPECT_EQ(run.window->checkLock()->text(), "Lock the chip after writing");
+    EXPECT_EQ(run.window->button(MainButton::Write)->toolTip(), "Write the program into the chip");
+    EXPECT_EQ(run.menu->recentMenu()->title(), "Recent files");
+    EXPECT_EQ(RememberedSettings::LanguageIn(file()), WindowLanguage::English);
+
+    // A window opened now speaks English: the buffer window's buttons.
+    QString sample, clear;
+    QTimer::singleShot(0, [&] {
+        auto* buffer = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(buffer, nullptr);
+        sample = buffer->findChild<QPushButton*>("test_inc_data")->text();
+        clear = buffer->findChild<QPushButton*>("Clear_buffer")->text();
+        buffer->close();
+    });
+    run.window->button(MainButton::Buffer)->click();
+    EXPECT_EQ(sample, "Sample data");
+    EXPECT_EQ(clear, "Clear the buffer");
+
+    // The checksum line too, once there is an image.
+    run.window->buffer().text = "0102";
+    run.window->retranslate();
+    EXPECT_TRUE(run.window->checksumLine()->text().contains("16-bit sum 0003 (0000-0001H)"))
+        << run.window->checksumLine()->text().toStdString();
+
+    // Back to Vietnamese, remembered as well.
+    run.menu->vietnameseAction()->trigger();
+    EXPECT_EQ(run.window->checkVerify()->text(), QString::fromUtf8("Tự động kiểm tra lại"));
+    EXPECT_EQ(RememberedSettings::LanguageIn(file()), WindowLanguage::Vietnamese);
+}
+
+TEST(WindowLanguage, FromTheEnvironmentAsGettextReadsIt)
+{
+    const char* names[] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
+    QByteArray saved[4];
+    for (int i = 0; i < 4; ++i)
+        saved[i] = qgetenv(names[i]);
+    struct Case {
+        const char* values[4];
+        WindowLanguage language;
+    };
+    const Case cases[] = {
+        {{"", "", "", ""}, WindowLanguage::Vietnamese},
+        {{"", "", "", "en_US.UTF-8"}, WindowLanguage::English},
+        {{"", "", "", "vi_VN.UTF-8"}, WindowLanguage::Vietnamese},
+        {{"", "", "", "C.UTF-8"}, WindowLanguage::Vietnamese},
+        {{"en_GB:vi", "", "", "vi_VN.UTF-8"}, WindowLanguage::English},
+        {{"vi:en", "", "", "en_US.UTF-8"}, WindowLanguage::Vietnamese},
+        {{"", "en_US.UTF-8", "", "vi_VN.UTF-8"}, WindowLanguage::English},
+        {{"", "", "en", "vi_VN"}, WindowLanguage::English},
+        {{"", "vi_VN", "en", "en"}, WindowLanguage::Vietnamese},
+    };
+    for (const Case& c : cases) {
+        for (int i = 0; i < 4; ++i)
+            qputenv(names[i], c.values[i]);
+        EXPECT_EQ(LanguageFromEnvironment(), c.language)
+            << c.values[0] << "|" << c.values[1] << "|" << c.values[2] << "|" << c.values[3];
+    }
+    for (int i = 0; i < 4; ++i)
+        qputenv(names[i], saved[i]);
+}
+
+} // namespace
