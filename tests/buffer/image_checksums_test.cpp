@@ -95,8 +95,8 @@ TEST(ImageChecksums, CoverTheBufferUpToTheChipSize)
         // Blanks at both ends do not count; a lone final digit D is the byte DD.
         {"  12345D  ", 100, 3, QByteArray::fromHex("12345D")},
         {"12345DD", 100, 4, QByteArray::fromHex("12345DDD")},
-        // Text received as it came: lower-case digits read by the program's rule.
-        {"0a0A", 10, 2, QByteArray::fromHex("000A")},
+        // Lower-case digits read as their value.
+        {"0a0A", 10, 2, QByteArray::fromHex("0A0A")},
         {"", 4096, 0, QByteArray()},
     };
     for (const Case& c : cases) {

@@ -231,19 +231,20 @@ TEST_F(CliEndToEnd, ReadsGiveTheProgrammersMemoryByteForByte)
 }
 
 // checksum needs no programmer: the file as the window loads it for the
-// chip (a larger file cut to the chip's flash), its sums on standard output.
+// chip (a file larger than the chip is refused), its sums on standard output.
 TEST_F(CliEndToEnd, ChecksumOfAFileOverTheChipsFlash)
 {
     QByteArray big(10000, Qt::Uninitialized);
     for (int a = 0; a < big.size(); ++a)
         big[a] = static_cast<char>((a * 13 + 5) & 0xFF);
     Write(path("big.bin"), big);
+    Write(path("whole.bin"), big.left(8192));
     Write(path("small.hex"), OtherToolsHex(big.left(100)));
     Write(path("empty.bin"), QByteArray());
     std::vector<CliRun> runs{
-        CliRun({"--chip", "ATMega8", "checksum", path("big.bin")}),
+        CliRun({"--chip", "ATMega8", "checksum", path("whole.bin")}),
         CliRun({"--lang", "en", "checksum", path("small.hex"), "--chip", "ATMega8"}),
-        CliRun({"--chip", "AT89C1051", "checksum", path("big.bin")}),
+        CliRun({"--lang", "en", "--chip", "AT89C1051", "checksum", path("big.bin")}),
         CliRun({"--chip", "ATMega8", "checksum", path("empty.bin")}),
         CliRun({"--chip", "ATMega8", "checksum", path("missing.bin")}),
     };
@@ -252,10 +253,10 @@ TEST_F(CliEndToEnd, ChecksumOfAFileOverTheChipsFlash)
     EXPECT_EQ(runs[0].out, ChecksumLineOf(big.left(8192)) + '\n');
     ASSERT_EQ(runs[1].status, 0) << runs[1].err.toStdString();
     EXPECT_EQ(runs[1].out, ChecksumLineOf(big.left(100), true) + '\n');
-    ASSERT_EQ(runs[2].status, 0) << runs[2].err.toStdString();
-    EXPECT_EQ(runs[2].out, ChecksumLineOf(big.left(1024)) + '\n');
+    EXPECT_TRUE(runs[2].err.contains(QStringLiteral("The file has 10000 bytes, more than the 1024 bytes of chip AT89C1051.")))
+        << runs[2].err.toStdString();
     // A file the window would not load gives no sums.
-    for (const int i : {3, 4}) {
+    for (const int i : {2, 3, 4}) {
         EXPECT_EQ(runs[i].status, 5) << runs[i].err.toStdString();
         EXPECT_TRUE(runs[i].out.isEmpty()) << runs[i].out.toStdString();
     }
@@ -326,12 +327,13 @@ TEST_F(CliEndToEnd, APortHeldThroughALinkIsRefusedNamingItsHolder)
     ASSERT_TRUE(QFile::link(sim.pty(), link));
     QtSerialLine window(PortMap({link}));
     ASSERT_TRUE(window.open(1)) << window.errorText().toStdString();
-    std::vector<CliRun> runs{
-        on(sim, {"--chip", "ATMega8", "identify"}),
-        on(sim, {"--lang", "en", "--chip", "ATMega8", "identify"}),
-        QStringList{"--port", sim.pty(), "ports"},
+    // One after the other: a command refused at the same moment holds the
+    // device for that moment too, and could be the one named.
+    const std::vector<CliRun> runs{
+        RunCli(on(sim, {"--chip", "ATMega8", "identify"})),
+        RunCli(on(sim, {"--lang", "en", "--chip", "ATMega8", "identify"})),
+        RunCli(QStringList{"--port", sim.pty(), "ports"}),
     };
-    RunAll(runs);
     const QString holder = QStringLiteral("(pid %1)").arg(::getpid());
     EXPECT_NE(runs[0].status, 0);
     EXPECT_TRUE(runs[0].err.contains(QStringLiteral(u"Cổng COM 1 (%1) đang bị chương trình ").arg(sim.pty()))) << runs[0].err.toStdString();

@@ -112,9 +112,22 @@ TEST_F(ChecksumLineTest, AfterALoadTheSumsOfTheBytesLoaded)
     load(shorter);
     EXPECT_EQ(shown(), Expected(shorter));
 
-    // A file longer than the chip: the chip's part of it.
+    // A file longer than the chip is refused (its message closed): the
+    // sums stay those of the buffer, which kept the shorter file.
+    QTimer closer;
+    int closed = 0;
+    QObject::connect(&closer, &QTimer::timeout, [&closed] {
+        if (QWidget* message = QApplication::activeModalWidget()) {
+            message->close();
+            ++closed;
+        }
+    });
+    closer.start(20);
     load(Pattern(10000));
-    EXPECT_EQ(shown(), Expected(whole));
+    closer.stop();
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(window->buffer().text.size(), 2 * 100);
+    EXPECT_EQ(shown(), Expected(shorter));
 }
 
 TEST_F(ChecksumLineTest, AChipWithLessFlashNarrowsTheRange)
