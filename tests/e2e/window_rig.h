@@ -130,12 +130,15 @@ inline QByteArray Frame(char letter, std::initializer_list<int> five)
 class WindowRig : public ::testing::Test {
 protected:
     virtual QStringList simArguments() const { return {}; }
+    // The programmer's program: corvena-sim, or another that prints its
+    // device path first in the same way (the firmware's rig).
+    virtual QString programmerProgram() const { return QStringLiteral(CORVENA_SIM_BIN); }
 
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
         logPath = dir.filePath(QStringLiteral("received.log"));
-        sim.setProgram(QStringLiteral(CORVENA_SIM_BIN));
+        sim.setProgram(programmerProgram());
         sim.setArguments(simArguments() + QStringList{QStringLiteral("--log"), logPath});
         sim.start();
         ASSERT_TRUE(sim.waitForStarted(10000)) << sim.errorString().toStdString();
