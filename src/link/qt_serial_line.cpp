@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <sys/file.h>
 #include <sys/ioctl.h>
-#include <termios.h>
 #include <unistd.h>
 #endif
 
@@ -76,7 +75,6 @@ QtSerialLine::~QtSerialLine()
 bool QtSerialLine::open(int portNumber)
 {
     close();
-    receiveWake_ = 1;
     number_ = portNumber;
     problem_ = {};
     lowLatency_ = LowLatency::NotAsked;
@@ -231,10 +229,7 @@ QByteArray QtSerialLine::takeReceived()
     // and the loops that wait for a reply take before every wait.
     if (port_.bytesAvailable() == 0) {
 #ifdef Q_OS_UNIX
-        // Fewer bytes than a wake asks for are left in the driver: the
-        // terminal does not call itself readable for them yet.
-        const int waiting = WaitingInDriver(static_cast<int>(port_.handle()));
-        if (waiting == 0 || (waiting > 0 && waiting < receiveWake_))
+        if (WaitingInDriver(static_cast<int>(port_.handle())) == 0)
             return QByteArray();
 #endif
         port_.waitForReadyRead(0);
@@ -249,27 +244,6 @@ bool QtSerialLine::waitForReceived(int milliseconds)
     if (port_.bytesAvailable() > 0)
         return true;
     return port_.waitForReadyRead(milliseconds);
-}
-
-void QtSerialLine::setReceiveWake(int bytes)
-{
-    bytes = std::clamp(bytes, 1, 255);
-    if (!port_.isOpen() || bytes == receiveWake_)
-        return;
-#ifdef Q_OS_LINUX
-    // A terminal with VMIN n and VTIME 0 reports itself readable only once n
-    // bytes wait (reads themselves do not block: the port is non-blocking),
-    // and every wait here has a time limit of its own.
-    const int fd = static_cast<int>(port_.handle());
-    termios settings{};
-    if (::tcgetattr(fd, &settings) != 0)
-        return;
-    settings.c_cc[VMIN] = cc_t(bytes);
-    settings.c_cc[VTIME] = 0;
-    if (::tcsetattr(fd, TCSANOW, &settings) != 0)
-        return;
-    receiveWake_ = bytes;
-#endif
 }
 
 void QtSerialLine::setRts(bool on)

@@ -27,7 +27,6 @@ public:
     bool send(const QByteArray& bytes) override;
     QByteArray takeReceived() override;
     bool waitForReceived(int milliseconds) override;
-    void setReceiveWake(int bytes) override;
     void setRts(bool on) override;
     void setDtr(bool on) override;
     QString errorText() const override { return error_; }
@@ -56,7 +55,6 @@ private:
 
     std::shared_ptr<PortMap> map_;
     QSerialPort port_;
-    int receiveWake_ = 1;  // the terminal's VMIN as this line last set it
     int number_ = 1;
     QString device_;  // the device the last open tried
     QString error_;

@@ -29,11 +29,6 @@ public:
     // Blocks without processing window events until received bytes can be
     // taken or the time is up. True when bytes are waiting.
     virtual bool waitForReceived(int milliseconds) = 0;
-    // From now on waitForReceived returns early only once at least `bytes`
-    // bytes (1 to 255) wait in the driver: a read unit of four characters
-    // that come one at a time then wakes the program once, not four times.
-    // Ports that cannot do this wake at every byte, as before.
-    virtual void setReceiveWake(int bytes) { (void)bytes; }
 
     virtual void setRts(bool on) = 0;
     virtual void setDtr(bool on) = 0;

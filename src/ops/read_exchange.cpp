@@ -11,17 +11,10 @@
 
 #include <algorithm>
 
-UnitReader::~UnitReader()
-{
-    link_.port().setReceiveWake(1);
-}
-
 QByteArray UnitReader::next()
 {
     SessionState& state = link_.state();
     while (pending_.size() < unitChars_) {
-        // Wake once the rest of the unit is there.
-        link_.port().setReceiveWake(int(unitChars_ - pending_.size()));
         state.replyText.clear();
         if (poll_ == Link::Poll::Busy) {
             link_.readReplyBusy();

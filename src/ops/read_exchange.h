@@ -12,8 +12,6 @@
 class UnitReader {
 public:
     UnitReader(Link& link, int unitChars, Link::Poll poll) : link_(link), unitChars_(unitChars), poll_(poll) {}
-    // The port wakes at every byte again.
-    ~UnitReader();
     UnitReader(const UnitReader&) = delete;
     UnitReader& operator=(const UnitReader&) = delete;
     // The next unit; waits (the silence watchdog can end the wait) until

@@ -476,30 +476,4 @@ TEST(QtSerialLineReceive, RepliedBytesArriveWholeAndInOrder)
     EXPECT_TRUE(line.isOpen());
 }
 
-TEST(QtSerialLineReceive, AWaitForAWholeUnitWakesOnlyWhenItIsThere)
-{
-    Pty pty;
-    ASSERT_TRUE(pty.ok());
-    QtSerialLine line(PortMap({pty.path}));
-    ASSERT_TRUE(line.open(1)) << line.errorText().toStdString();
-
-    // A unit of four characters of which one has come: no wake.
-    line.setReceiveWake(4);
-    ASSERT_EQ(::write(pty.master, "A", 1), 1);
-    EXPECT_FALSE(line.waitForReceived(150));
-    // The other three: the wait ends, and the take holds all four.
-    ASSERT_EQ(::write(pty.master, "BCD", 3), 3);
-    EXPECT_TRUE(line.waitForReceived(5000));
-    QByteArray got = line.takeReceived();
-    for (int round = 0; round < 100 && got.size() < 4; ++round)
-        got += line.takeReceived();
-    EXPECT_EQ(got, QByteArray("ABCD"));
-
-    // Back to a wake at every byte: a lone acknowledgement ends the wait.
-    line.setReceiveWake(1);
-    ASSERT_EQ(::write(pty.master, "N", 1), 1);
-    EXPECT_TRUE(line.waitForReceived(5000));
-    EXPECT_EQ(line.takeReceived(), QByteArray("N"));
-}
-
 } // namespace
