@@ -2,12 +2,17 @@
 # picture of the layers true. Included by the top CMakeLists.txt and by the
 # test of the checks (tests/layers).
 
-# One static library per folder of src/. DEPS: the project libraries it builds
-# on; QT: the Qt modules it links. The DEPS must be exactly the folders that
-# the library's files include ("folder/file.h"), so the picture of the layers
-# cannot drift from the code.
+# One static library per folder of src/. LAYER: its height in the picture of
+# the layers (0 at the bottom); DEPS: the project libraries it builds on; QT:
+# the Qt modules it links. The DEPS must be exactly the folders that the
+# library's files include ("folder/file.h"), and each must be declared before
+# it on a lower layer, so the picture of the layers cannot drift from the code
+# and no library reaches up or sideways.
 function(corvena_library name dir)
-  cmake_parse_arguments(ARG "" "" "DEPS;QT" ${ARGN})
+  cmake_parse_arguments(ARG "" "LAYER" "DEPS;QT" ${ARGN})
+  if(NOT ARG_LAYER MATCHES "^[0-9]+$")
+    message(FATAL_ERROR "${name}: no LAYER given")
+  endif()
   file(GLOB cpps CONFIGURE_DEPENDS ${dir}/*.cpp)
   file(GLOB hdrs CONFIGURE_DEPENDS ${dir}/*.h)
   set(included "")
@@ -27,6 +32,17 @@ function(corvena_library name dir)
   if(NOT "${included}" STREQUAL "${declared}")
     message(FATAL_ERROR "${name}: its files include [${included}] but it declares [${declared}]")
   endif()
+  foreach(dep ${ARG_DEPS})
+    get_property(dep_layer GLOBAL PROPERTY CORVENA_LAYER_${dep})
+    if(dep_layer STREQUAL "")
+      message(FATAL_ERROR "${name} declares ${dep}, which is not declared before it")
+    endif()
+    if(NOT dep_layer LESS ARG_LAYER)
+      message(FATAL_ERROR "${name} (layer ${ARG_LAYER}) declares ${dep} (layer ${dep_layer}): "
+                          "a library builds only on layers below its own")
+    endif()
+  endforeach()
+  set_property(GLOBAL PROPERTY CORVENA_LAYER_${name} ${ARG_LAYER})
   set(qt "")
   foreach(module ${ARG_QT})
     list(APPEND qt Qt6::${module})
