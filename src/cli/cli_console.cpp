@@ -9,9 +9,18 @@
 
 namespace {
 
-CliConsole::Said Kind(const QString& caption)
+// How a message is printed, told by its caption: the message window's kinds.
+enum class Said {
+    Result,      // a result the user is told (printed unless quiet)
+    Failure,     // an operation failed or refused (printed as an error)
+    VerifyOk,    // "Verify Ok !" (a result)
+    VerifyWrong, // "Verify Wrong !" with where the chip differs (printed)
+    Signature,   // the signature's decoding (the command prints it from the result)
+    Warning,     // done all the same, with a warning (printed)
+};
+
+Said Kind(const QString& caption)
 {
-    using Said = CliConsole::Said;
     if (caption.isEmpty() || caption == QString::fromUtf8(texts::kMessageCaption)
         || caption == QString::fromUtf8(texts::kSignatureErrorCaption))
         return Said::Failure;
@@ -28,36 +37,17 @@ CliConsole::Said Kind(const QString& caption)
 
 } // namespace
 
-CliConsole::CliConsole(TerminalProgress& progress, Clock& clock, Settings settings)
-    : progress_(progress), clock_(clock), settings_(settings)
+CliConsole::CliConsole(TerminalProgress& progress, Clock& clock, Settings settings, std::FILE* out)
+    : progress_(progress), clock_(clock), settings_(settings), out_(out)
 {
-}
-
-bool CliConsole::saidAny(Said said) const
-{
-    return last(said) != nullptr;
-}
-
-const CliConsole::Message* CliConsole::last(Said said) const
-{
-    for (auto it = messages_.rbegin(); it != messages_.rend(); ++it)
-        if (it->said == said)
-            return &*it;
-    return nullptr;
-}
-
-void CliConsole::forget()
-{
-    messages_.clear();
-    stopped_ = false;
 }
 
 void CliConsole::print(const QString& text)
 {
     progress_.clearLine();
-    std::fputs(text.toUtf8().constData(), stderr);
-    std::fputc('\n', stderr);
-    std::fflush(stderr);
+    std::fputs(text.toUtf8().constData(), out_);
+    std::fputc('\n', out_);
+    std::fflush(out_);
 }
 
 void CliConsole::printResult(const QString& text)
@@ -92,9 +82,7 @@ void CliConsole::showMessage(const QString& caption, const QString& text, bool e
     if (fuseBytes_ && caption == storedText(texts::kLockCaption))
         lines = VniToUnicode(texts::kConfigBytesWritten).arg(fuseChip_);
     lines.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    const Said said = Kind(caption);
-    messages_.push_back({said, caption, lines});
-    switch (said) {
+    switch (Kind(caption)) {
     case Said::Failure:
         printError(lines);
         break;
@@ -115,7 +103,6 @@ void CliConsole::showMessage(const QString& caption, const QString& text, bool e
 
 void CliConsole::showPlainMessage(const QString& text)
 {
-    messages_.push_back({Said::Result, QString(), text});
     printResult(text);
 }
 
@@ -126,7 +113,6 @@ std::optional<FileChoice> CliConsole::askOpenFile()
 
 bool CliConsole::askStopWaiting(double silentSeconds)
 {
-    stopped_ = true;
     printError(Say(cli_texts::kSilenceStopped).arg(silentSeconds));
     return true;
 }

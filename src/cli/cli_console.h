@@ -7,9 +7,9 @@
 
 #include <QString>
 #include <array>
+#include <cstdio>
 #include <optional>
 #include <stdexcept>
-#include <vector>
 
 // The handshake's attempts went on for the whole time limit without an
 // answer: the command line gives up where the window would show its message
@@ -21,7 +21,7 @@ struct ProgrammerGone : std::runtime_error {
 // The questions to the user and the session, as the command line plays them.
 // Nobody sits at the keyboard, so every question has its answer beforehand:
 // - a message is printed (results on standard error unless quiet, failures
-//   always) and kept, so the command can tell how the operation ended;
+//   always); how the operation ended comes from its result, not from here;
 // - the file to open is the FILE of the command line, saving is never asked;
 // - the programmer's silence beyond --timeout stops the operation;
 // - the configuration window gives the bytes of fuses --set, or is cancelled;
@@ -38,33 +38,11 @@ public:
         double timeout = 5.0;
         bool force = false;  // yes to the questions before what cannot be undone
     };
-    CliConsole(TerminalProgress& progress, Clock& clock, Settings settings);
+    // Messages go to `out` (standard error of the command).
+    CliConsole(TerminalProgress& progress, Clock& clock, Settings settings, std::FILE* out = stderr);
 
     // The link the handshake runs on; set before any operation.
     void attach(Link& link) { link_ = &link; }
-
-    // ---- What the operations said ----------------------------------------------------
-    enum class Said {
-        Result,     // a result the user is told (printed unless quiet)
-        Failure,    // an operation failed or refused (printed)
-        VerifyOk,   // "Verify Ok !"
-        VerifyWrong,// "Verify Wrong !" with where the chip differs (printed)
-        Signature,  // the signature's decoding (printed by the command)
-        Warning,    // done all the same, with a warning (printed)
-    };
-    struct Message {
-        Said said;
-        QString caption;
-        QString text;  // lines separated by '\n'
-    };
-    const std::vector<Message>& messages() const { return messages_; }
-    bool saidAny(Said said) const;
-    const Message* last(Said said) const;
-    // Failed: a failure message, or a silence that stopped the operation.
-    bool failed() const { return saidAny(Said::Failure) || stopped_; }
-    bool stoppedBySilence() const { return stopped_; }
-    // Forgets what was said (before the next operation).
-    void forget();
 
     // ---- Answers given beforehand -----------------------------------------------------------
     void setFileToOpen(FileChoice choice) { fileToOpen_ = std::move(choice); }
@@ -78,9 +56,9 @@ public:
     bool timer1Armed() const { return timer1_; }
 
     // ---- Printing ------------------------------------------------------------------------
-    void printResult(const QString& text);  // standard error, unless quiet
-    void printError(const QString& text);   // standard error, "corvena-cli: " first
-    void printNote(const QString& text);    // standard error, always (the lines under an error)
+    void printResult(const QString& text);  // unless quiet
+    void printError(const QString& text);   // always, "corvena-cli: " first
+    void printNote(const QString& text);    // always (the lines under an error)
 
     // ---- UserQuestions ----------------------------------------------------------------------
     void showMessage(const QString& caption, const QString& text, bool exitButton = false) override;
@@ -113,9 +91,8 @@ private:
     TerminalProgress& progress_;
     Clock& clock_;
     Settings settings_;
+    std::FILE* out_;
     Link* link_ = nullptr;
-    std::vector<Message> messages_;
-    bool stopped_ = false;
     std::optional<FileChoice> fileToOpen_;
     std::optional<std::array<int, 4>> fuseBytes_;
     QString fuseChip_;

@@ -187,11 +187,11 @@ private:
     // against), before any programmer is asked for anything.
     std::optional<int> loadFile(qint64 limit, const QString& memory)
     {
-        console_.forget();
         console_.setFileToOpen({o_.file, hexFile() ? 0 : 1});
-        RunOperation(ctx_, LoadProgramFile);
-        if (console_.failed())
+        const OperationResult loaded = RunOperation(ctx_, LoadProgramFile);
+        if (!loaded.ok())
             return kExitFileError;
+        loadedBytes_ = loaded.bytes;
         if (BufferBytes(buffer_) > limit) {
             console_.printError(VniToUnicode(texts::kImageLargerThanChip).arg(BufferBytes(buffer_)).arg(limit).arg(memory));
             return kExitFileError;
@@ -201,8 +201,6 @@ private:
 
     // The checksums of the image's first `size` bytes, as the window shows them.
     QString checksums(qint64 size) const { return ChecksumText(ChecksumsOf(buffer_, size)); }
-
-    qint64 imageSize() const { return WholeImageSize(LeadingNumber(selection_.sizeChipCaption())); }
 
     // The programmer found (or taken from --port) and connected by the handshake.
     bool connect()
@@ -241,47 +239,42 @@ private:
     }
 
     // One operation as a click of its button runs it, then the handshake that
-    // Timer1 would run after it. True when it did not fail.
-    bool operation(void (*handler)(OperationContext&))
+    // Timer1 would run after it. How it ended decides what the command does.
+    OperationResult operation(void (*handler)(OperationContext&))
     {
-        console_.forget();
-        selection_.forgetPositionsSelected();
-        RunOperation(ctx_, handler);
-        if (!console_.failed() && console_.timer1Armed())
+        const OperationResult result = RunOperation(ctx_, handler);
+        if (result.end != OperationEnd::Failed && result.end != OperationEnd::Stopped && console_.timer1Armed())
             console_.connectHandshake();
-        return !console_.failed();
+        return result;
     }
 
     // The signature read and checked against the chip named.
     bool identifyNamedChip(bool printDecoding)
     {
-        if (!operation(IdentifySignature))
+        const OperationResult identified = operation(IdentifySignature);
+        if (!identified.ok())
             return false;
-        return signatureNamesChip(printDecoding);
+        return signatureNamesChip(identified, printDecoding);
     }
 
     // The last signature must name the chip of --chip: by the position its
     // decoding selected, or by a line of the decoding (a chip it names
     // without selecting it).
-    bool signatureNamesChip(bool printDecoding)
+    bool signatureNamesChip(const OperationResult& result, bool printDecoding)
     {
-        const CliConsole::Message* signature = console_.last(CliConsole::Said::Signature);
-        if (!signature)
+        if (result.signatureLines.isEmpty())
             return false;
         if (printDecoding)
-            PrintOut(signature->text);
-        const QStringList lines = signature->text.split(QLatin1Char('\n'));
-        // The decoding starts with the reply itself.
-        if (SignaturePair(lines.first().toLatin1(), 1) == "FF") {
+            PrintOut(result.signatureLines.join(QLatin1Char('\n')));
+        if (SignaturePair(result.signature, 1) == "FF") {
             console_.printError(VniToUnicode(texts::kNoChipIdentified));
             return false;
         }
-        const std::vector<int>& selected = selection_.positionsSelected();
-        if (!selected.empty() && selection_.chip().position != named_.position) {
+        if (result.identifiedPosition && *result.identifiedPosition != named_.position) {
             console_.printError(Say(cli_texts::kOtherChip).arg(QString::fromLatin1(selection_.chip().name), chipName()));
             return false;
         }
-        if (selected.empty() && !lines.contains(chipName())) {
+        if (!result.identifiedPosition && !result.signatureLines.contains(chipName())) {
             console_.printError(Say(cli_texts::kUnnamedChip).arg(chipName()));
             return false;
         }
@@ -309,9 +302,10 @@ private:
         }
         if (!connect())
             return kExitNoProgrammer;
-        if (!operation(handler))
+        const OperationResult read = operation(handler);
+        if (!read.ok())
             return kExitProgrammerError;
-        const qint64 size = imageSize();
+        const qint64 size = read.bytes;
         const QByteArray bytes = ImageFileBytes(buffer_, size);
         if (!out.write(hexFile() ? IntelHexText(bytes) : bytes, why)) {
             console_.printError(why);
@@ -328,18 +322,15 @@ private:
     {
         if (const auto refused = loadFile(named_.flashSize, chipName()))
             return *refused;
-        const qint64 size = imageSize();
+        const qint64 size = loadedBytes_;
         if (!connect())
             return kExitNoProgrammer;
         selection_.setVerifyAfterWrite(!o_.noVerify);
-        if (!operation(WriteChip))
+        const OperationResult written = operation(WriteChip);
+        if (written.end == OperationEnd::Differs)
+            return kExitVerifyMismatch;
+        if (!written.ok() || (!o_.noVerify && written.verifiedSame != true))
             return kExitProgrammerError;
-        if (!o_.noVerify) {
-            if (console_.saidAny(CliConsole::Said::VerifyWrong))
-                return kExitVerifyMismatch;
-            if (!console_.saidAny(CliConsole::Said::VerifyOk))
-                return kExitProgrammerError;
-        }
         console_.printResult(Say(cli_texts::kWriteDone).arg(size).arg(Shown(o_.file), chipName()));
         console_.printResult(checksums(size));
         return kExitDone;
@@ -351,10 +342,10 @@ private:
             return *refused;
         if (!connect())
             return kExitNoProgrammer;
-        operation(VerifyChip);
-        if (console_.saidAny(CliConsole::Said::VerifyWrong))
+        const OperationResult verified = operation(VerifyChip);
+        if (verified.end == OperationEnd::Differs)
             return kExitVerifyMismatch;
-        if (console_.failed() || !console_.saidAny(CliConsole::Said::VerifyOk))
+        if (!verified.ok() || verified.verifiedSame != true)
             return kExitProgrammerError;
         return kExitDone;
     }
@@ -363,7 +354,7 @@ private:
     {
         if (!connect())
             return kExitNoProgrammer;
-        if (!operation(EraseChip))
+        if (!operation(EraseChip).ok())
             return kExitProgrammerError;
         console_.printResult(Say(cli_texts::kEraseDone).arg(chipName()));
         return kExitDone;
@@ -373,10 +364,10 @@ private:
     {
         if (const auto refused = loadFile(named_.eepromSize, QStringLiteral("EEPROM ") + chipName()))
             return *refused;
-        const qint64 size = imageSize();
+        const qint64 size = loadedBytes_;
         if (!connect())
             return kExitNoProgrammer;
-        if (!operation(WriteEeprom))
+        if (!operation(WriteEeprom).ok())
             return kExitProgrammerError;
         console_.printResult(Say(cli_texts::kEepromWriteDone).arg(size).arg(Shown(o_.file), chipName()));
         console_.printResult(checksums(size));
@@ -428,10 +419,11 @@ private:
             return kExitUsage;
         }
         console_.setFuseBytes(after, chipName());
-        if (!operation(LockChip))
+        const OperationResult lock = operation(LockChip);
+        if (!lock.ok())
             return kExitProgrammerError;
         // The lock identifies the chip again: that reading is the check.
-        if (!signatureNamesChip(false))
+        if (!signatureNamesChip(lock, false))
             return kExitProgrammerError;
         const ConfigBytes readBack = BytesOf(chipConfig_);
         if (!SameNamedBits(chipName(), readBack, after, count)) {
@@ -460,6 +452,7 @@ private:
     CliSelection selection_;
     CliConsole console_;
     OperationContext ctx_;
+    qint64 loadedBytes_ = 0;  // the image size of the FILE loaded
 };
 
 int UsageFailure(const QString& text)

@@ -39,7 +39,6 @@ void CliSelection::selectChipPosition(int position)
     const auto chips = ChipsOfGroup(selectedGroup());
     if (position < 0 || position >= int(chips.size()))
         return;
-    positionsSelected_.push_back(position);
     select(chips[size_t(position)]);
 }
 

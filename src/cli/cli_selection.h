@@ -3,22 +3,17 @@
 #include "base/session_state.h"
 #include "chips/catalogue.h"
 
-#include <vector>
-
 // The chip selection as the command line plays it: the group and the chip of
 // --chip, as if the user had picked them in the main window's lists (the
 // chip selection sets the name, the catalogue's sizes and the family code).
 // The signature identification may select another position of the group, as
-// it does in the window; every position it selects is kept.
+// it does in the window.
 class CliSelection final : public ChipSelection {
 public:
     CliSelection(SessionState& state, const ChipEntry& chip);
 
     // The chip selected now (the identified one after a selection).
     const ChipEntry& chip() const { return *chip_; }
-    // Positions selected by the operations, in order.
-    const std::vector<int>& positionsSelected() const { return positionsSelected_; }
-    void forgetPositionsSelected() { positionsSelected_.clear(); }
 
     // Check_verify: verify after writing. Check_Lock stays unticked.
     void setVerifyAfterWrite(bool on) { verify_ = on; }
@@ -41,5 +36,4 @@ private:
     const ChipEntry* chip_;
     QString sizeCaption_;
     bool verify_ = false;
-    std::vector<int> positionsSelected_;
 };

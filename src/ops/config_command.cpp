@@ -32,6 +32,6 @@ void ConfigCommand(OperationContext& ctx)
     });
 
     ctx.questions.showMessage(QString::fromUtf8(texts::kConfigCaption), VniToUnicode(texts::kConfigDone) + ctx.selection.chipName());
-    ctx.progress.setResult(VniToUnicode(texts::kResultConfig) + ctx.selection.chipName());
+    ReportDone(ctx, VniToUnicode(texts::kResultConfig) + ctx.selection.chipName());
     EndB(ctx);
 }

@@ -60,6 +60,6 @@ void ReadEeprom(OperationContext& ctx)
         return;
     ctx.buffer.text = image;
     state.flashSize = size;
-    ctx.progress.setResult(SizedResult(texts::kResultEepromRead, ctx.selection.chipName(), size));
+    ReportDone(ctx, SizedResult(texts::kResultEepromRead, ctx.selection.chipName(), size), size);
     EndA(ctx);
 }

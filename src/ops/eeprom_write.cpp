@@ -74,6 +74,6 @@ void WriteEeprom(OperationContext& ctx)
 
     ctx.session.setWindowEnabled(true);
     ctx.progress.setStatus(VniToUnicode(texts::kWriteDone));
-    ctx.progress.setResult(SizedResult(texts::kResultEepromWrite, name, size));
+    ReportDone(ctx, SizedResult(texts::kResultEepromWrite, name, size), size);
     EndA(ctx);
 }

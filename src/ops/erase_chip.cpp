@@ -75,6 +75,6 @@ void EraseChip(OperationContext& ctx)
     ctx.progress.resetProgress();
     ctx.session.setWindowEnabled(true);
     ctx.progress.setStatus(VniWindowsToUnicode(texts::kEraseDoneStored));
-    ctx.progress.setResult(SizedResult(texts::kResultErase, name, qint64(total)));
+    ReportDone(ctx, SizedResult(texts::kResultErase, name, qint64(total)), qint64(total));
     EndB(ctx);
 }

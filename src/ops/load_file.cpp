@@ -209,7 +209,7 @@ void LoadChosenFile(OperationContext& ctx, const QString& path, bool asHex)
     QString result = SizedResult(texts::kResultFileLoaded, fileName, size);
     if (file.check.covered < size)
         result += QStringLiteral(", ") + VniToUnicode(texts::kFileCoverage).arg(file.check.covered).arg(size);
-    ctx.progress.setResult(result);
+    ReportDone(ctx, result, size);
     guard.armed = false;
     ctx.session.setWindowEnabled(true);
 
@@ -224,8 +224,10 @@ void LoadProgramFile(OperationContext& ctx)
     // The sizes come back from the catalogue first, even if the user cancels.
     ctx.selection.applyChipSizes();
     const std::optional<FileChoice> choice = ctx.questions.askOpenFile();
-    if (!choice)
+    if (!choice) {
+        ctx.result.end = OperationEnd::Cancelled;
         return;
+    }
     LoadChosenFile(ctx, choice->path, choice->filterIndex == kHexFilterEntry);
 }
 

@@ -70,6 +70,7 @@ void LockChip(OperationContext& ctx)
     if (const std::optional<QString> refusal = SignatureLockRefusal(ctx)) {
         // Nothing is sent and the window is usable again at once.
         ctx.questions.showMessage(QString(), *refusal);
+        NoteFailure(ctx, *refusal);
         ctx.session.setWindowEnabled(true);
         return;
     }
@@ -90,6 +91,7 @@ void LockChip(OperationContext& ctx)
 
     if (!SendLock(ctx, avr)) {
         ctx.questions.showMessage(QString(), VniToUnicode(texts::kNoChipSelected));
+        NoteFailure(ctx, VniToUnicode(texts::kNoChipSelected));
         ctx.session.setWindowEnabled(true);
         return;
     }
@@ -98,7 +100,7 @@ void LockChip(OperationContext& ctx)
     ctx.questions.showMessage(storedText(texts::kLockCaption),
                               VniToUnicode(texts::kLockedHead) + ctx.selection.chipName() + VniToUnicode(texts::kLockedTail));
     const QString locked = VniToUnicode(texts::kResultLock) + ctx.selection.chipName();
-    ctx.progress.setResult(locked);
+    ReportDone(ctx, locked);
     ctx.session.setWindowEnabled(false);
     EndB(ctx);
 
@@ -108,6 +110,6 @@ void LockChip(OperationContext& ctx)
         ctx.state.replyText.clear();
         IdentifySignature(ctx);
         // The lock is the outcome; the identification only showed its bits.
-        ctx.progress.setResult(locked);
+        ReportDone(ctx, locked);
     }
 }

@@ -7,6 +7,7 @@
 #include "base/session_state.h"
 #include "base/user_questions.h"
 #include "link/link.h"
+#include "ops/operation_result.h"
 
 // What every operation works with: the link to the programmer, the roles the
 // front end plays, and the process-wide records. The main window plays every
@@ -21,4 +22,6 @@ struct OperationContext {
     DataBuffer& buffer;
     ChipConfig& chipConfig;
     FuseSelection& fuses;
+    // How the operation that runs ends; RunOperation starts it afresh.
+    OperationResult result{};
 };

@@ -14,10 +14,25 @@ void EndB(OperationContext& ctx)
     ctx.session.startTimer1();
 }
 
+void NoteFailure(OperationContext& ctx, const QString& result)
+{
+    if (ctx.result.end != OperationEnd::Stopped)
+        ctx.result.end = OperationEnd::Failed;
+    ctx.result.message = result;
+}
+
 void ReportFailure(OperationContext& ctx, const QString& result)
 {
+    NoteFailure(ctx, result);
     ctx.progress.setProgressIdle();
     ctx.progress.setResult(result);
+}
+
+void ReportDone(OperationContext& ctx, const QString& message, qint64 bytes)
+{
+    ctx.result.message = message;
+    ctx.result.bytes = bytes;
+    ctx.progress.setResult(message);
 }
 
 void ReportFailure(OperationContext& ctx)
@@ -25,17 +40,19 @@ void ReportFailure(OperationContext& ctx)
     ReportFailure(ctx, VniToUnicode(texts::kResultFailed));
 }
 
-void RunOperation(OperationContext& ctx, const std::function<void(OperationContext&)>& handler)
+OperationResult RunOperation(OperationContext& ctx, const std::function<void(OperationContext&)>& handler)
 {
+    ctx.result = OperationResult{};
     const double flashBefore = ctx.state.flashSize;
     try {
         SilenceWatch watch(ctx.link, true);
         handler(ctx);
-        return;
+        return ctx.result;
     } catch (const OperationStopped&) {
         ctx.state.flashSize = flashBefore;
         ctx.progress.resetProgress();
         ctx.progress.setStatus(VniToUnicode(texts::kOperationStopped));
+        ctx.result.end = OperationEnd::Stopped;
         ReportFailure(ctx, VniToUnicode(texts::kResultStopped));
     } catch (const CommandRefused&) {
         ctx.link.setTransferOpen(false);
@@ -54,4 +71,5 @@ void RunOperation(OperationContext& ctx, const std::function<void(OperationConte
         ReportFailure(ctx, PortLostText(n, device, QString()));
     }
     EndB(ctx);
+    return ctx.result;
 }

@@ -7,8 +7,9 @@
 // do) can leave the window stuck: a user who stopped a wait on a silent
 // programmer, or a port that vanished, ends the operation like a failure
 // (operation end b: Timer1 started, the handshake reconnects) with a message.
-// The silence watchdog is on while the handler runs.
-void RunOperation(OperationContext& ctx, const std::function<void(OperationContext&)>& handler);
+// The silence watchdog is on while the handler runs. Returns how it ended
+// (also kept in ctx.result).
+OperationResult RunOperation(OperationContext& ctx, const std::function<void(OperationContext&)>& handler);
 
 // Operation end a and b.
 void EndA(OperationContext& ctx);
@@ -20,3 +21,10 @@ void EndB(OperationContext& ctx);
 void ReportFailure(OperationContext& ctx, const QString& result);
 // The same with the plain "the operation did not succeed".
 void ReportFailure(OperationContext& ctx);
+// The operation failed; only its result says so (what the user sees was
+// shown by the caller).
+void NoteFailure(OperationContext& ctx, const QString& result);
+// The outcome of an operation that did its work: `message` kept for the
+// front end, `bytes` the bytes it moved. A failure or a difference found
+// earlier in the same operation stays its end.
+void ReportDone(OperationContext& ctx, const QString& message, qint64 bytes = 0);

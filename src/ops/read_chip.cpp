@@ -32,6 +32,6 @@ void ReadChip(OperationContext& ctx)
     if (RefuseGarbledRead(ctx, image))
         return;
     ctx.buffer.text = image;
-    ctx.progress.setResult(SizedResult(texts::kResultRead, ctx.selection.chipName(), bytes));
+    ReportDone(ctx, SizedResult(texts::kResultRead, ctx.selection.chipName(), bytes), bytes);
     EndA(ctx);
 }

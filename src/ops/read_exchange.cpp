@@ -58,6 +58,7 @@ bool RefuseGarbledRead(OperationContext& ctx, QByteArrayView text)
         return false;
     ctx.questions.showMessage(QString(), VniToUnicode(texts::kReadGarbled) + QLatin1Char(' ') + HexAddress(at / 2)
                                         + QLatin1Char('H'));
+    NoteFailure(ctx, VniToUnicode(texts::kResultFailed));
     EndB(ctx);
     return true;
 }

@@ -19,8 +19,10 @@
 void SaveProgramFile(OperationContext& ctx)
 {
     const std::optional<FileChoice> choice = ctx.questions.askSaveFile();
-    if (!choice)
+    if (!choice) {
+        ctx.result.end = OperationEnd::Cancelled;
         return;
+    }
     const auto fail = [&ctx, &choice](const QString& failure) {
         ctx.questions.showMessage(QString(), VniToUnicode(texts::kFileSaveFailed) + QDir::toNativeSeparators(choice->path) +
                                                  QLatin1Char('\n') + failure);
@@ -36,8 +38,10 @@ void SaveProgramFile(OperationContext& ctx)
     // when the user says so.
     if (QFileInfo::exists(choice->path) &&
         !ctx.questions.askConfirmation(VniToUnicode(texts::kReplaceFileCaption),
-                                       VniToUnicode(texts::kReplaceFile).arg(QDir::toNativeSeparators(choice->path))))
+                                       VniToUnicode(texts::kReplaceFile).arg(QDir::toNativeSeparators(choice->path)))) {
+        ctx.result.end = OperationEnd::Cancelled;
         return;
+    }
 
     // The name is used as typed; the entry chosen and the name tell the format.
     const qint64 size = WholeImageSize(LeadingNumber(ctx.selection.sizeChipCaption()));
@@ -52,5 +56,5 @@ void SaveProgramFile(OperationContext& ctx)
         return;
     }
     ctx.questions.showPlainMessage(storedText(texts::kFileSaved));
-    ctx.progress.setResult(SizedResult(texts::kResultFileSaved, QFileInfo(choice->path).fileName(), size));
+    ReportDone(ctx, SizedResult(texts::kResultFileSaved, QFileInfo(choice->path).fileName(), size), size);
 }

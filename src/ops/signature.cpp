@@ -10,6 +10,8 @@
 #include "base/texts.h"
 #include "base/vni_to_unicode.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 // Polls before the identification gives up: one every 0.1 s, about 5 s.
@@ -49,7 +51,12 @@ void ApplyReply(OperationContext& ctx, const QByteArray& reply)
                 ctx.chipConfig.readFrom = ctx.selection.chipListText();
         }
     }
-    ctx.progress.setResult(outcome);
+    ctx.result.signature = reply;
+    ctx.result.signatureLines = result.messageText.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+    ctx.result.identifiedPosition = std::nullopt;
+    if (result.selectPosition && *result.selectPosition >= 0 && *result.selectPosition < int(ChipsOfGroup(group).size()))
+        ctx.result.identifiedPosition = result.selectPosition;
+    ReportDone(ctx, outcome);
     ctx.questions.showMessage(result.caption, result.messageText);
     // The handshake of the next Timer1 tick enables the window again.
     ctx.session.startTimer1();

@@ -83,8 +83,9 @@ VerifyOutcome VerifyImage(OperationContext& ctx)
         VniToUnicode(QString::fromUtf8(texts::kVerifyContentOf) + QString::fromUtf8(texts::kVerifyChipWord));
     outcome.compared = true;
     outcome.same = chipText == bufferText;
+    ctx.result.verifiedSame = outcome.same;
     if (outcome.same) {
-        ctx.progress.setResult(SizedResult(texts::kResultVerifyOk, name, bytes));
+        ReportDone(ctx, SizedResult(texts::kResultVerifyOk, name, bytes), bytes);
         if (!ctx.selection.lockTicked()) {
             ctx.progress.setStatus(contentOfChip + name + VniToUnicode(texts::kVerifyOkStatusTail));
             ctx.questions.showMessage(QString::fromUtf8(texts::kVerifyOkCaption),
@@ -93,7 +94,12 @@ VerifyOutcome VerifyImage(OperationContext& ctx)
     } else {
         const std::optional<ImageDifference> difference = FirstDifference(bufferText, chipText);
         outcome.differing = difference ? difference->count : 0;
-        ctx.progress.setResult(VerifyWrongResult(texts::kResultVerifyWrong, name, outcome.differing));
+        ctx.result.differing = outcome.differing;
+        if (difference)
+            ctx.result.firstDifference = difference->firstAddress;
+        ReportDone(ctx, VerifyWrongResult(texts::kResultVerifyWrong, name, outcome.differing), bytes);
+        if (ctx.result.end == OperationEnd::Done)
+            ctx.result.end = OperationEnd::Differs;
         ctx.questions.showMessage(QString::fromUtf8(texts::kVerifyWrongCaption),
                                   contentOfChip + name + VniToUnicode(texts::kVerifyWrongTail) + QLatin1Char('\n') +
                                       WhereTheChipDiffers(difference));

@@ -184,7 +184,7 @@ void WriteChip(OperationContext& ctx)
     ctx.progress.setStatus(VniToUnicode(texts::kWriteDone));
     ctx.progress.resetProgress();
     const QString name = ctx.selection.chipName();
-    ctx.progress.setResult(SizedResult(texts::kResultWrite, name, imageBytes));
+    ReportDone(ctx, SizedResult(texts::kResultWrite, name, imageBytes), imageBytes);
 
     if (ctx.selection.verifyTicked()) {
         ctx.session.connectHandshake();
@@ -209,7 +209,7 @@ void WriteChip(OperationContext& ctx)
             // AVR chips are locked only with the bits the user confirmed.
             locked = !avr || ctx.fuses.accepted;
         }
-        ctx.progress.setResult(WriteResult(name, imageBytes, verified, locked));
+        ReportDone(ctx, WriteResult(name, imageBytes, verified, locked), imageBytes);
     }
     EndA(ctx);
 }

@@ -635,8 +635,9 @@ void Interface::runOperation(const OperationHandler& handler)
         ~Clear() { flag = false; }
     } clear{operationRunning_};
     fileBeingLoaded_.clear();
+    bool done = false;
     try {
-        RunOperation(*context_, handler);
+        done = RunOperation(*context_, handler).ok();
     } catch (const std::exception& failure) {
         // Nothing may leave the window disabled: report, and reconnect.
         resetProgress();
@@ -652,8 +653,7 @@ void Interface::runOperation(const OperationHandler& handler)
         QTimer::singleShot(0, this, &QWidget::close);
         return;
     }
-    // A load tells how it went only through its result.
-    if (!fileBeingLoaded_.isEmpty() && result_.startsWith(VniToUnicode(texts::kResultFileLoaded)))
+    if (!fileBeingLoaded_.isEmpty() && done)
         emit fileLoaded(std::exchange(fileBeingLoaded_, QString()));
     emit operationEnded();
     schedulePendingFile();

@@ -1,6 +1,7 @@
 #include "base/texts.h"
 #include "base/vni_to_unicode.h"
 #include "cli/cli_console.h"
+#include "cli/cli_texts.h"
 #include "cli/terminal_progress.h"
 #include "link/clock.h"
 #include "link/link.h"
@@ -12,48 +13,71 @@
 
 namespace {
 
+// A console printing into a scratch file, read back as the user would see it.
 struct Console {
+    explicit Console(bool quiet = true) : console{progress, clock, {quiet, 2.0}, out} {}
+    ~Console() { std::fclose(out); }
+    QString printed()
+    {
+        std::fflush(out);
+        std::rewind(out);
+        QByteArray all;
+        char chunk[512];
+        for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, out)) > 0;)
+            all.append(chunk, qsizetype(n));
+        std::fseek(out, 0, SEEK_END);
+        return QString::fromUtf8(all);
+    }
+
     FakeClock clock;
     TerminalProgress progress{stderr, false, clock};
-    CliConsole console{progress, clock, {true, 2.0}};
+    std::FILE* out = std::tmpfile();
+    CliConsole console;
 };
 
 } // namespace
 
-TEST(CliConsole, TellsHowAnOperationEndedFromWhatItSaid)
+// Each message as the user needs it: results only when not quiet, failures
+// and a verification's differences always, as errors or notes; the
+// signature's decoding is the command's to print, from the result.
+TEST(CliConsole, PrintsEachMessageByItsKind)
 {
-    Console c;
-    using Said = CliConsole::Said;
-    c.console.showMessage(QString::fromUtf8(texts::kVerifyOkCaption), QStringLiteral("ok"));
-    c.console.showMessage(QStringLiteral("Signature of ATMega8"), QStringLiteral("1E9307E1D9FFFF\rFlash 8kb\rATMega8"));
-    c.console.showMessage(QString::fromUtf8(texts::kLockCaption), QStringLiteral("locked"));
-    EXPECT_FALSE(c.console.failed());
-    EXPECT_TRUE(c.console.saidAny(Said::VerifyOk));
-    ASSERT_TRUE(c.console.last(Said::Signature));
-    EXPECT_EQ(c.console.last(Said::Signature)->text, QStringLiteral("1E9307E1D9FFFF\nFlash 8kb\nATMega8"));
-    EXPECT_EQ(c.console.last(Said::Result)->text, QStringLiteral("locked"));
-
-    c.console.showMessage(QString::fromUtf8(texts::kVerifyWrongCaption), QStringLiteral("wrong"));
-    EXPECT_TRUE(c.console.saidAny(Said::VerifyWrong));
-    EXPECT_FALSE(c.console.failed());
-    // "Error" (the message window's own caption, or none given) and the
-    // signature's "Error !" are failures.
-    for (const QString& caption : {QString(), QString::fromUtf8(texts::kMessageCaption), QString::fromUtf8(texts::kSignatureErrorCaption)}) {
-        c.console.forget();
-        c.console.showMessage(caption, QStringLiteral("failed"));
-        EXPECT_TRUE(c.console.failed()) << caption.toStdString();
+    struct Case {
+        const char* name;
+        QString caption;
+        bool quiet;
+        QString expected;
+    };
+    const QString prefix = QStringLiteral("corvena-cli: ");
+    const Case cases[] = {
+        {"verify ok", QString::fromUtf8(texts::kVerifyOkCaption), false, QStringLiteral("a\nb\n")},
+        {"verify ok, quiet", QString::fromUtf8(texts::kVerifyOkCaption), true, QString()},
+        {"a result", QString::fromUtf8(texts::kConfigCaption), false, QStringLiteral("a\nb\n")},
+        {"a result, quiet", QString::fromUtf8(texts::kConfigCaption), true, QString()},
+        {"verify wrong, quiet", QString::fromUtf8(texts::kVerifyWrongCaption), true, QStringLiteral("a\nb\n")},
+        {"no caption", QString(), true, prefix + QStringLiteral("a\nb\n")},
+        {"Error", QString::fromUtf8(texts::kMessageCaption), true, prefix + QStringLiteral("a\nb\n")},
+        {"signature error", QString::fromUtf8(texts::kSignatureErrorCaption), true, prefix + QStringLiteral("a\nb\n")},
+        {"signature", QStringLiteral("Signature of ATMega8"), false, QString()},
+        {"warning, quiet", VniToUnicode(texts::kWarningCaption), true,
+         VniToUnicode(texts::kWarningCaption) + QStringLiteral(": a\nb\n")},
+    };
+    for (const Case& c : cases) {
+        Console console(c.quiet);
+        // The message window's lines break at CR, alone or before LF.
+        console.console.showMessage(c.caption, QStringLiteral("a\r\nb"));
+        EXPECT_EQ(console.printed(), c.expected) << c.name;
+        Console again(c.quiet);
+        again.console.showMessage(c.caption, QStringLiteral("a\rb"));
+        EXPECT_EQ(again.printed(), c.expected) << c.name;
     }
-    c.console.forget();
-    EXPECT_FALSE(c.console.failed());
-    EXPECT_TRUE(c.console.messages().empty());
 }
 
-TEST(CliConsole, SilenceStopsTheOperation)
+TEST(CliConsole, SilenceStopsTheOperationAndSaysSo)
 {
     Console c;
     EXPECT_TRUE(c.console.askStopWaiting(2.0));
-    EXPECT_TRUE(c.console.failed());
-    EXPECT_TRUE(c.console.stoppedBySilence());
+    EXPECT_EQ(c.printed(), QStringLiteral("corvena-cli: ") + Say(cli_texts::kSilenceStopped).arg(2.0) + QLatin1Char('\n'));
 }
 
 // The real handshake on the in-process emulator: its every-tenth-attempt
@@ -84,7 +108,8 @@ TEST(CliConsole, TheHandshakeGoesOnUntilTheTimeLimitThenGivesUp)
             EXPECT_LT(c.clock.now() - start, 1.0);
             EXPECT_TRUE(port.emulator().received().endsWith("Y"));
         }
-        EXPECT_TRUE(c.console.messages().empty());
+        // The attempts' message is the command's to print.
+        EXPECT_EQ(c.printed(), QString());
     }
 }
 
@@ -117,18 +142,16 @@ TEST(CliConsole, AfterFuseBytesTheLockSaysTheBytesWereWritten)
 {
     const QString locked = VniToUnicode(texts::kLockedHead) + QStringLiteral("ATMega8") + VniToUnicode(texts::kLockedTail);
     const QString lockCaption = QString::fromUtf8(texts::kLockCaption);
-    Console c;
-    c.console.showMessage(lockCaption, locked);
-    ASSERT_TRUE(c.console.last(CliConsole::Said::Result));
-    EXPECT_EQ(c.console.last(CliConsole::Said::Result)->text, locked);
+    Console plain(false);
+    plain.console.showMessage(lockCaption, locked);
+    EXPECT_EQ(plain.printed(), locked + QLatin1Char('\n'));
 
+    Console c(false);
     c.console.setFuseBytes(std::array<int, 4>{0xFF, 0xE1, 0xD9, 0}, QStringLiteral("ATMega8"));
     c.console.showMessage(lockCaption, locked);
-    EXPECT_EQ(c.console.last(CliConsole::Said::Result)->text,
-              QStringLiteral(u"Đã ghi các byte cấu hình vào ATMega8 !"));
     // Other results are left as they are.
     c.console.showMessage(QString::fromUtf8(texts::kConfigCaption), QStringLiteral("configured"));
-    EXPECT_EQ(c.console.last(CliConsole::Said::Result)->text, QStringLiteral("configured"));
+    EXPECT_EQ(c.printed(), QStringLiteral(u"Đã ghi các byte cấu hình vào ATMega8 !\nconfigured\n"));
 }
 
 TEST(CliConsole, Timer1IsANoteThatTheHandshakeIsDue)
