@@ -1,5 +1,5 @@
 #pragma once
-#include "link/clock.h"
+#include "sim/fake_time.h"
 #include "link/serial_port.h"
 #include "sim/programmer_emulator.h"
 

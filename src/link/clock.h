@@ -13,15 +13,6 @@ public:
     double now() override;
 };
 
-// A clock that moves only when told to; for tests.
-class FakeClock final : public Clock {
-public:
-    double now() override { return t_; }
-    void advance(double seconds) { t_ += seconds; }
-private:
-    double t_ = 1000.0;
-};
-
 // "Process pending window events", and waiting with events processed.
 class EventPump {
 public:
@@ -47,13 +38,4 @@ public:
 private:
     SteadyClock clock_;
     double lastPass_ = -1.0;
-};
-
-// For tests with a FakeClock: each wait advances the clock to its deadline
-// and runs one pass of pending events.
-class FakeEventPump final : public EventPump {
-public:
-    void processPending() override;
-    void waitUntil(Clock& clock, double deadline) override;
-    int passes = 0;
 };

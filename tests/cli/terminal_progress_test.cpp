@@ -1,6 +1,6 @@
 #include "cli/cli_texts.h"
 #include "cli/terminal_progress.h"
-#include "link/clock.h"
+#include "sim/fake_time.h"
 
 #include <gtest/gtest.h>
 

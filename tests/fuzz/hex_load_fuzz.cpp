@@ -3,6 +3,7 @@
 // The last byte of the input picks the chip size and the open dialog's
 // filter entry; the bytes before it are the file. A real HEX file ending in a
 // line end is therefore a seed as it stands (its last line end is dropped).
+#include "sim/fake_time.h"
 #include "fuzz_support.h"
 
 #include "base/texts.h"

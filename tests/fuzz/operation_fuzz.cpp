@@ -4,6 +4,7 @@
 // programmer is silent; the silence handler stops the operation at its first
 // question, and a port that is polled too often vanishes, so no input can
 // keep an operation waiting.
+#include "sim/fake_time.h"
 #include "fuzz_support.h"
 
 #include "base/data_buffer.h"

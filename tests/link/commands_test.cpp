@@ -1,4 +1,4 @@
-#include "link/clock.h"
+#include "sim/fake_time.h"
 #include "link/commands.h"
 #include "link/link.h"
 #include "support/recording_port.h"

@@ -1,3 +1,4 @@
+#include "sim/fake_time.h"
 #include "link/link.h"
 #include "support/recording_port.h"
 

@@ -1,3 +1,4 @@
+#include "sim/fake_time.h"
 #include "link/port_scan.h"
 #include "plugged_devices_port.h"
 #include "scripted_programmer_port.h"

@@ -1,7 +1,7 @@
 #pragma once
 // A serial port with a programmer that answers "T" after a set delay, on a
 // chosen port number, for the handshake and port search tests.
-#include "link/clock.h"
+#include "sim/fake_time.h"
 #include "link/serial_port.h"
 
 #include <QByteArray>

@@ -1,5 +1,6 @@
 // button_open_file and button_save_file through a recording main window:
 // what lands in the buffer and in files, and what the user is shown.
+#include "sim/fake_time.h"
 #include "buffer/intel_hex_write.h"
 #include "link/link.h"
 #include "ops/operation_context.h"

@@ -1,7 +1,7 @@
 // The checksum line of the main window: what it shows after a load, an edit
 // in the buffer window and a change of chip, checked against sums worked out
 // here bit by bit.
-#include "link/clock.h"
+#include "sim/fake_time.h"
 #include "ops/operations.h"
 #include "support/counting_exit.h"
 #include "support/recording_port.h"

@@ -1,7 +1,7 @@
 // Under a dark desktop palette the windows' text stays readable: the text
 // colour the widgets take from the palette against the background actually
 // painted behind them, as a contrast ratio.
-#include "link/clock.h"
+#include "sim/fake_time.h"
 #include "support/counting_exit.h"
 #include "support/recording_port.h"
 #include "ui/buffer_window.h"

@@ -1,7 +1,7 @@
 // The main window while it works: input kept away, looks unchanged, modal
 // windows over it still usable.
 
-#include "link/clock.h"
+#include "sim/fake_time.h"
 #include "ops/operation_context.h"
 #include "support/counting_exit.h"
 #include "support/recording_port.h"

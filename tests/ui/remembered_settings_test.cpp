@@ -2,7 +2,7 @@
 // the window and the windows in English: through the real widgets, with the
 // settings in a file of a temporary folder and the window made anew as a
 // restart makes it.
-#include "link/clock.h"
+#include "sim/fake_time.h"
 #include "support/counting_exit.h"
 #include "support/file_dialog_choice.h"
 #include "support/recording_port.h"

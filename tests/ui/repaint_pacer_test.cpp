@@ -1,6 +1,7 @@
 // The pacer between a transfer's thousands of progress steps and the
 // controls: at most about 30 puts a second, the last value always shown.
 
+#include "sim/fake_time.h"
 #include "ui/repaint_pacer.h"
 
 #include <QTest>
