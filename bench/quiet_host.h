@@ -42,7 +42,6 @@ public:
     void setSizeChipCaption(const QString& caption) override { sizeChip = caption; }
     bool verifyTicked() const override { return false; }
     bool lockTicked() const override { return false; }
-    void restoreNormalHeight() override {}
     void setProgressMax(double) override {}
     void showProgress(double) override {}
     void resetProgress() override {}

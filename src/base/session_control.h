@@ -20,7 +20,4 @@ public:
     // the selected group back on (once it succeeded).
     virtual void disableOperationButtons() = 0;
     virtual void enableButtonsForGroup() = 0;
-
-    // The window back to its normal height, as every operation starts.
-    virtual void restoreNormalHeight() = 0;
 };

@@ -9,5 +9,4 @@ struct SessionState {
     int eepromSize = 0;       // data EEPROM size of the last AVR chip selected
     double transferSize = 0;  // the size the last command frame carried
     int retryCount = 0;       // attempt counter of the handshake, write and erase
-    int normalHeight = 0;     // outer height of the main window at start-up, pixels
 };

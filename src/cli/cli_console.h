@@ -83,7 +83,6 @@ public:
     void setWindowEnabled(bool) override {}
     void disableOperationButtons() override {}
     void enableButtonsForGroup() override {}
-    void restoreNormalHeight() override {}
 
 private:
     void print(const QString& text);

@@ -14,7 +14,6 @@ void ConfigCommand(OperationContext& ctx)
     if (RefuseUnsendable(ctx, state.flashSize, double(WholeBytes(state.flashSize))))
         return;
 
-    ctx.session.restoreNormalHeight();
     ctx.session.stopTimer1();
     // Disabled before the line is settled, so no user command runs in its waits.
     ctx.session.setWindowEnabled(false);

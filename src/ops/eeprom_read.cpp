@@ -21,7 +21,6 @@ void ReadEeprom(OperationContext& ctx)
     if (RefuseUnsendable(ctx, size, size))
         return;
 
-    ctx.session.restoreNormalHeight();
     // Timer1 is normally stopped by the handshake already; a tick inside this
     // read's waits would put a handshake in the middle of the exchange.
     ctx.session.stopTimer1();

@@ -23,7 +23,6 @@ void EraseChip(OperationContext& ctx)
     if (RefuseUnsendable(ctx, state.flashSize, double(WholeBytes(state.flashSize))))
         return;
 
-    ctx.session.restoreNormalHeight();
     ctx.session.stopTimer1();
     ctx.progress.setStatus(VniWindowsToUnicode(texts::kErasingStored));
     ctx.session.setWindowEnabled(false);

@@ -62,7 +62,6 @@ void LockChip(OperationContext& ctx)
     Link& link = ctx.link;
     const bool avr = IsAvrGroup(ctx.selection.selectedGroup());
 
-    ctx.session.restoreNormalHeight();
     ctx.session.stopTimer1();
     ctx.session.setWindowEnabled(false);
     ctx.fuses.accepted = false;

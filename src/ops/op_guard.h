@@ -78,6 +78,3 @@ qint64 AvrLineBytes(qint64 imageBytes);
 // Size of the flash transfer in the frame's units (words for the AVR group,
 // bytes otherwise) for an image of `bytes` bytes.
 qint64 FlashFrameUnits(bool avr, qint64 bytes);
-
-// Width of the progress strip (picture2) in twips.
-inline constexpr double kStripWidthTwips = 8175.0;

@@ -17,7 +17,6 @@ void ReadChip(OperationContext& ctx)
 
     ctx.progress.setProgressMax(ctx.state.flashSize);
     ctx.progress.setProgressBarVisible(true);
-    ctx.session.restoreNormalHeight();
     ctx.session.stopTimer1();
     ctx.progress.setStatus(VniToUnicode(texts::kReadingChip));
     ctx.session.setWindowEnabled(false);

@@ -83,7 +83,6 @@ void IdentifySignature(OperationContext& ctx)
     ctx.chipConfig.byte1 = 0;
     ctx.chipConfig.byte2 = 0;
     ctx.chipConfig.readFrom.clear();
-    ctx.session.restoreNormalHeight();
     ctx.session.stopTimer1();
     link.setRts(true);
 

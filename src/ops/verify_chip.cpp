@@ -56,7 +56,6 @@ VerifyOutcome VerifyImage(OperationContext& ctx)
     if (RefuseImageLargerThan(ctx, bytes, ctx.selection.chipName()))
         return outcome;
 
-    ctx.session.restoreNormalHeight();
     ctx.session.stopTimer1();
     ctx.progress.setStatus(VniToUnicode(texts::kReadingChip));
     ctx.session.setWindowEnabled(false);

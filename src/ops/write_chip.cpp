@@ -16,6 +16,11 @@ namespace {
 // next bytes sent (the reconnecting probes) were written into the chip.
 constexpr int kEraseReads = 40;
 
+// Passes over pending window events during a whole image's bytes: the
+// write lets events through once every image size / 8175 bytes, so the
+// progress keeps moving and a click can stop it, without a pass per byte.
+constexpr double kEventPassesPerImage = 8175.0;
+
 // What the write and the verification and lock chained to it did.
 QString WriteResult(const QString& name, qint64 bytes, const VerifyOutcome& verified, bool locked)
 {
@@ -104,7 +109,7 @@ bool TransferImage(OperationContext& ctx, bool avr, bool mcu)
         return false;
     };
     const qint64 last = avr ? lineBytes - 3 : lineBytes - 2;
-    const double bytesPerPass = progressMax > 0 ? kStripWidthTwips / progressMax : 0;
+    const double bytesPerPass = progressMax > 0 ? kEventPassesPerImage / progressMax : 0;
     int sinceEvents = 0;
     for (qint64 i = 0; i <= last; ++i) {
         ShowPercentStatus(ctx.progress, texts::kWritingChip, double(i), double(lineBytes));
@@ -168,7 +173,6 @@ void WriteChip(OperationContext& ctx)
     if (RefuseImageLargerThan(ctx, imageBytes, ctx.selection.chipName()))
         return;
 
-    ctx.session.restoreNormalHeight();
     ctx.session.stopTimer1();
     state.replyText.clear();
     ctx.session.setWindowEnabled(false);

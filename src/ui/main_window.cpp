@@ -226,7 +226,6 @@ void Interface::buildControls()
 void Interface::startUp()
 {
     chipConfig_ = ChipConfig{0, 0, 0, 0};
-    state_.normalHeight = height();
     fillDeviceGroups();
     nameChip_->setText(windowTitle());
     groupList_->setCurrentRow(0);  // runs the group selection, and with it the chip selection
@@ -486,12 +485,6 @@ void Interface::setWindowEnabled(bool enabled)
     inputBlocker_->setBlocked(!enabled);
     if (enabled)
         pacer_->flush();
-}
-
-void Interface::restoreNormalHeight()
-{
-    if (state_.normalHeight > 0 && height() != state_.normalHeight)
-        setFixedHeight(state_.normalHeight);
 }
 
 void Interface::startTimer1()

@@ -195,7 +195,6 @@ public:
     void setWindowEnabled(bool enabled) override;
     void disableOperationButtons() override;
     void enableButtonsForGroup() override;
-    void restoreNormalHeight() override;
 
 signals:
     // A program file was loaded into the buffer (chosen in the open dialog,

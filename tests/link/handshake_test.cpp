@@ -78,7 +78,6 @@ public:
     }
     void runConfigurationWindow(const ChipConfig&, FuseSelection&) override { ADD_FAILURE() << "configuration window"; }
     void connectHandshake() override { ADD_FAILURE() << "connectHandshake"; }
-    void restoreNormalHeight() override { ADD_FAILURE() << "restoreNormalHeight"; }
 };
 
 struct HandshakeFixture : ::testing::Test {

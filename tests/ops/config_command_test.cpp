@@ -21,9 +21,8 @@ TEST(ConfigCommand, AP89C52X2IsConfiguredAfterItsN)
     EXPECT_EQ(rig.host.messages[0].caption, QStringLiteral("Successful Config !"));
     EXPECT_EQ(rig.host.messages[0].text, QStringLiteral("Cấu hình thành công cho P89C52X2"));
     const QStringList events = rig.opEvents();
-    EXPECT_EQ(events.value(0), QStringLiteral("restoreNormalHeight"));
-    EXPECT_EQ(events.value(1), QStringLiteral("stopTimer1"));
-    EXPECT_EQ(events.value(2), QStringLiteral("setWindowEnabled:0"));
+    EXPECT_EQ(events.value(0), QStringLiteral("stopTimer1"));
+    EXPECT_EQ(events.value(1), QStringLiteral("setWindowEnabled:0"));
     EXPECT_EQ(events.last(), QStringLiteral("startTimer1"));  // end b
     EXPECT_FALSE(rig.host.windowEnabled);
     EXPECT_EQ(rig.host.connectHandshakeCalls, 0);

@@ -27,15 +27,14 @@ TEST(EraseChip, EveryByteOfA24C02BecomesFFWhateverTheAcknowledgement)
         EXPECT_EQ(rig.buffer.text, "1234");  // the buffer is not touched
 
         const QStringList events = rig.opEvents();
-        EXPECT_EQ(events.value(0), QStringLiteral("restoreNormalHeight"));
-        EXPECT_EQ(events.value(1), QStringLiteral("stopTimer1"));
-        EXPECT_EQ(events.value(2), QStringLiteral("setStatus:Đang xóa chip ..."));
-        EXPECT_EQ(events.value(3), QStringLiteral("setWindowEnabled:0"));
-        EXPECT_EQ(events.value(4), QStringLiteral("resetProgress"));
+        EXPECT_EQ(events.value(0), QStringLiteral("stopTimer1"));
+        EXPECT_EQ(events.value(1), QStringLiteral("setStatus:Đang xóa chip ..."));
+        EXPECT_EQ(events.value(2), QStringLiteral("setWindowEnabled:0"));
+        EXPECT_EQ(events.value(3), QStringLiteral("resetProgress"));
         // The percentage of byte i, then at the end the stored closing text,
         // the window enabled, and end b.
         const QString erasing = VniToUnicode(texts::kErasingChip);
-        EXPECT_EQ(events.value(5), QStringLiteral("setStatus:") + erasing + QStringLiteral(" 0%"));
+        EXPECT_EQ(events.value(4), QStringLiteral("setStatus:") + erasing + QStringLiteral(" 0%"));
         EXPECT_EQ(rig.host.indexOf(QStringLiteral("setStatus:") + erasing + QStringLiteral(" 99%")) >= 0, true);
         EXPECT_EQ(events.mid(events.size() - 4),
                   QStringList({QStringLiteral("resetProgress"), QStringLiteral("setWindowEnabled:1"),

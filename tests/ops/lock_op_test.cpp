@@ -83,7 +83,6 @@ TEST_P(LockMcs51, At89s52SendsTheFrameAndTakesEitherAnswerAsSuccess)
     EXPECT_EQ(b.host.messages[0].text, LockedText("AT89S52"));
     EXPECT_EQ(b.host.count("setStatus:" + VniToUnicode("D9ang Lock bits")), 1);
     // Start: height, Timer1 stopped, disabled; end b after the message.
-    EXPECT_EQ(b.host.restoreNormalHeightCalls, 1);
     EXPECT_LT(b.host.indexOf("stopTimer1"), b.host.indexOf("setWindowEnabled:0"));
     const int message = b.host.indexOf("showMessage:");
     EXPECT_LT(message, b.host.indexOf("setWindowEnabled:0", message));

@@ -54,10 +54,9 @@ TEST_P(ReadChipCases, SendsTheFrameAndTheRequestsAndKeepsTheImage)
     const QStringList events = rig.opEvents();
     EXPECT_EQ(events.value(0), QStringLiteral("setProgressMax:%1").arg(flashBefore));
     EXPECT_EQ(events.value(1), QStringLiteral("setProgressBarVisible:1"));
-    EXPECT_EQ(events.value(2), QStringLiteral("restoreNormalHeight"));
-    EXPECT_EQ(events.value(3), QStringLiteral("stopTimer1"));
-    EXPECT_EQ(events.value(4), QStringLiteral("setStatus:") + VniToUnicode(texts::kReadingChip));
-    EXPECT_EQ(events.value(5), QStringLiteral("setWindowEnabled:0"));
+    EXPECT_EQ(events.value(2), QStringLiteral("stopTimer1"));
+    EXPECT_EQ(events.value(3), QStringLiteral("setStatus:") + VniToUnicode(texts::kReadingChip));
+    EXPECT_EQ(events.value(4), QStringLiteral("setWindowEnabled:0"));
     EXPECT_EQ(rig.host.connectHandshakeCalls, 1);
     EXPECT_EQ(rig.host.timerStarts, 0);
     EXPECT_TRUE(rig.host.windowEnabled);

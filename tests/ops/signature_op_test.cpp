@@ -45,7 +45,6 @@ TEST(SignatureOp, Atmega8IsIdentifiedFromTheProgrammersAnswer)
     // Operation frame: height, Timer1 stopped, window disabled after "E";
     // the selection before the message, Timer1 armed after it; the window
     // stays disabled for the handshake of the next tick.
-    EXPECT_EQ(b.host.restoreNormalHeightCalls, 1);
     const int stop = b.host.indexOf("stopTimer1");
     const int disable = b.host.indexOf("setWindowEnabled:0");
     const int select = b.host.indexOf("selectChipPosition:8");

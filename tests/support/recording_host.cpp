@@ -111,12 +111,6 @@ void RecordingHost::setSizeChipCaption(const QString& caption)
     events << QStringLiteral("setSizeChipCaption:") + caption;
 }
 
-void RecordingHost::restoreNormalHeight()
-{
-    ++restoreNormalHeightCalls;
-    events << QStringLiteral("restoreNormalHeight");
-}
-
 void RecordingHost::setProgressMax(double maximum)
 {
     progressMax = maximum;

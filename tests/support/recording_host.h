@@ -50,7 +50,6 @@ public:
     std::vector<bool> windowEnabledHistory;
     int disableButtonsCalls = 0;
     int enableButtonsCalls = 0;
-    int restoreNormalHeightCalls = 0;
 
     // ---- Timer1 ------------------------------------------------------------------
     bool timer1Running = false;
@@ -162,5 +161,4 @@ public:
     void setWindowEnabled(bool enabled) override;
     void disableOperationButtons() override;
     void enableButtonsForGroup() override;
-    void restoreNormalHeight() override;
 };

@@ -188,7 +188,7 @@ TEST_F(MainWindowTest, StartUpHiddenStateControls)
     EXPECT_EQ(window->picture3WidthTwips(), 8175.0f);
     EXPECT_EQ(window->picture2WidthTwips(), 8175.0f);
     EXPECT_EQ(window->strip()->width(), 545);
-    EXPECT_EQ(window->state().normalHeight, 410);  // 6150 twips: a row for the checksum line
+    EXPECT_EQ(window->height(), 410);  // 6150 twips: a row for the checksum line
 }
 
 TEST_F(MainWindowTest, ControlsSitAtTheirPlaces)
@@ -811,7 +811,6 @@ TEST_F(MainWindowTest, OperationStartAndEndThroughTheHost)
     window->show();
     window->setOperation(MainButton::Read, [](OperationContext& ctx) {
         ctx.progress.setProgressMax(ctx.state.flashSize);
-        ctx.session.restoreNormalHeight();
         ctx.session.stopTimer1();
         ctx.progress.setStatus("reading");
         ctx.session.setWindowEnabled(false);
