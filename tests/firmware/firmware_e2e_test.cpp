@@ -74,6 +74,18 @@ QByteArray Image(int size, int seed)
     return out;
 }
 
+// Data in the first 256 bytes of every 4 KB, FF elsewhere: each of the
+// address's high bits shows in where the bytes land, and the write cycles
+// (one per byte that is not FF) stay few.
+QByteArray Sparse(int size, int seed)
+{
+    QByteArray out(size, '\xFF');
+    for (int a = 0; a < size; a += 4096)
+        for (int i = 0; i < 256 && a + i < size; ++i)
+            out[a + i] = static_cast<char>((i * 13 + a / 4096 * 31 + seed) & 0x7F);
+    return out;
+}
+
 // One chip in the firmware's socket, the rig on a pty; stop() ends it and
 // makes its memories readable.
 class Rig {
@@ -222,15 +234,17 @@ TEST_F(FirmwareEndToEnd, EepromWriteReadAndABiggerFlashRead)
 }
 
 // Serial EEPROMs: a 24C02 (one address byte), a 24C16 (block bits in the
-// device address) and a 93C46 (Microwire): written with the verify, read
-// back, erased.
+// device address), a 24C32 (two address bytes) and 93C46, 93C56, 93C66
+// (Microwire, 7 and 9 address bits; the 93C56 ignores its top one): written
+// with the verify, read back, erased.
 TEST_F(FirmwareEndToEnd, SerialEepromsWriteReadErase)
 {
     struct Case {
         const char* chip;
         int size;
     };
-    const Case cases[] = {{"24C02", 256}, {"24C16", 2048}, {"93C46", 128}};
+    const Case cases[] = {{"24C02", 256}, {"24C16", 2048}, {"24C32", 4096},
+                          {"93C46", 128}, {"93C56", 256}, {"93C66", 512}};
     std::vector<std::unique_ptr<Rig>> rigs;
     std::vector<CliRun> writes, reads, erases;
     for (const Case& c : cases) {
@@ -262,5 +276,57 @@ TEST_F(FirmwareEndToEnd, SerialEepromsWriteReadErase)
         EXPECT_EQ(erases[i].status, 0) << erases[i].err.toStdString();
         rigs[i]->stop();
         EXPECT_EQ(rigs[i]->flash(), QByteArray(cases[i].size, '\xFF'));
+    }
+}
+
+// AT89S chips of both serial instruction sets: the program a chip holds is
+// read, another is written with the verify and found in the chip. The
+// AT89S53's upper 4 KB need A13, which its instructions carry in bit 2 of
+// the first byte; an AT89S53/8252 has no signature to read in serial mode,
+// so identify names no chip.
+TEST_F(FirmwareEndToEnd, At89sReadAndWriteWithVerify)
+{
+    struct Case {
+        const char* chip;
+        int size;
+        const char* signature;
+    };
+    const Case cases[] = {{"AT89S52", 8192, "1E5206"}, {"AT89S53", 12288, "FFFFFF"}, {"AT89S8252", 8192, "FFFFFF"}};
+    const auto file = [&](const Case& c, const char* what) { return path(QStringLiteral("%1.%2.bin").arg(c.chip, what)); };
+    std::vector<std::unique_ptr<Rig>> rigs;
+    std::vector<CliRun> identifies, reads, writes;
+    for (const Case& c : cases) {
+        Write(file(c, "held"), Image(c.size, c.size / 1024));
+        Write(file(c, "new"), Sparse(c.size, c.size / 1024));
+        rigs.push_back(std::make_unique<Rig>(dir_.path(), QString::fromLatin1(c.chip), QStringList{"--flash", file(c, "held")}));
+        ASSERT_TRUE(rigs.back()->ok()) << c.chip;
+    }
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const QString chip = QString::fromLatin1(cases[i].chip);
+        identifies.emplace_back(rigs[i]->cli(chip, {"-q", "identify"}));
+        reads.emplace_back(rigs[i]->cli(chip, {"-q", "read", file(cases[i], "back")}));
+        writes.emplace_back(rigs[i]->cli(chip, {"write", file(cases[i], "new")}));
+    }
+    const auto all = [](std::vector<CliRun>& runs) {
+        std::vector<CliRun*> out;
+        for (CliRun& r : runs)
+            out.push_back(&r);
+        return out;
+    };
+    RunAll(all(identifies));
+    RunAll(all(reads));
+    RunAll(all(writes));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.chip);
+        EXPECT_TRUE(identifies[i].out.startsWith(QLatin1String(c.signature) + QLatin1Char('\n')))
+            << identifies[i].out.toStdString() << identifies[i].err.toStdString();
+        EXPECT_EQ(reads[i].status, 0) << reads[i].err.toStdString();
+        EXPECT_EQ(Read(file(c, "back")), Image(c.size, c.size / 1024));
+        EXPECT_EQ(writes[i].status, 0) << writes[i].err.toStdString();
+        EXPECT_TRUE(writes[i].err.contains(QStringLiteral("Content of chip %1 matches the buffer !").arg(c.chip)))
+            << writes[i].err.toStdString();
+        rigs[i]->stop();
+        EXPECT_EQ(rigs[i]->flash(), Sparse(c.size, c.size / 1024));
     }
 }
