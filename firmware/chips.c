@@ -6,6 +6,7 @@ enum algorithm algorithm_of(uint8_t family)
 {
     switch (family) {
     case 2: return ALG_AT89S;
+    case 9: return ALG_AT89S8252;
     case 3: return ALG_I2C_SHORT;
     case 4: return ALG_I2C_LONG;
     case 5:
@@ -17,7 +18,7 @@ enum algorithm algorithm_of(uint8_t family)
     case 13:
     case 14:
     case 15: return ALG_AVR;
-    default: return ALG_REFUSED;  // 0, 1 AT89C; 8 P89C; 9 AT89S53/8252
+    default: return ALG_REFUSED;  // 0, 1 AT89C; 8 P89C
     }
 }
 

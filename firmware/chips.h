@@ -7,6 +7,7 @@
 enum algorithm {
     ALG_REFUSED,   // parallel or high-voltage programming only
     ALG_AT89S,     // AT89S51, AT89S52: serial programming over SPI
+    ALG_AT89S8252, // AT89S53, AT89S8252: the same with three-byte instructions
     ALG_I2C_SHORT, // 24C01 .. 24C16: one address byte, block bits in the device address
     ALG_I2C_LONG,  // 24C32 .. 24C512: two address bytes
     ALG_MICROWIRE, // 93C46, 93C56, 93C57, 93C66 in 8-bit organisation

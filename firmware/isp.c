@@ -14,11 +14,16 @@ static uint8_t spi(uint8_t out)
     return SPDR;
 }
 
-uint8_t isp_command(uint8_t a, uint8_t b, uint8_t c, uint8_t d)
+uint8_t isp_command3(uint8_t a, uint8_t b, uint8_t c)
 {
     spi(a);
     spi(b);
-    spi(c);
+    return spi(c);
+}
+
+uint8_t isp_command(uint8_t a, uint8_t b, uint8_t c, uint8_t d)
+{
+    isp_command3(a, b, c);
     return spi(d);
 }
 
@@ -30,20 +35,29 @@ static void reset_target(uint8_t held)
         ISP_PORT &= (uint8_t)~_BV(ISP_RESET);
 }
 
-uint8_t isp_enter(uint8_t at89)
+uint8_t isp_enter(enum isp_target target)
 {
-    reset_active_high = at89;
-    // SCK low before RESET is asserted, as both datasheets ask.
+    reset_active_high = target != ISP_AVR;
+    // SCK low before RESET is asserted, as the datasheets ask.
     ISP_PORT &= (uint8_t)~(_BV(ISP_SCK) | _BV(ISP_MOSI));
     ISP_DDR |= _BV(ISP_RESET) | _BV(ISP_SCK) | _BV(ISP_MOSI);
     reset_target(1);
-    // fck/128 = 125 kHz: below a quarter of the slowest target clock
-    // (1 MHz AVR factory setting, 1.2 MHz ATTiny13).
+    // fck/128 = 125 kHz: below a quarter of the slowest AVR clock (1 MHz
+    // factory setting, 1.2 MHz ATTiny13), a sixteenth of an AT89S51/52's
+    // crystal from 2 MHz up, a fortieth of an AT89S53/8252's from 5 MHz up.
     SPCR = _BV(SPE) | _BV(MSTR) | _BV(SPR1) | _BV(SPR0);
     SPSR = 0;
+    if (target == ISP_AT89S8252) {
+        // Nothing comes back, so nothing tells whether the chip is in step:
+        // only a fresh RESET puts it there.
+        _delay_ms(25);
+        isp_command3(0xAC, 0x53, 0x00);
+        _delay_ms(1);
+        return 1;
+    }
     for (uint8_t attempt = 0; attempt < 8; ++attempt) {
         _delay_ms(25);
-        if (at89) {
+        if (target == ISP_AT89S) {
             // AT89S5x echo 0x69 in the fourth byte.
             if (isp_command(0xAC, 0x53, 0x00, 0x00) == 0x69)
                 return 1;

@@ -59,6 +59,27 @@ static void refuse(void)
     uart_put('E');
 }
 
+// The data bytes of a write to an MCU: each is handed to `store` (1 when
+// the chip holds it) and answered "N", all but the last; one the chip did
+// not take is answered "E" and ends the write, and so does a host that went
+// quiet.
+static void acknowledge_bytes(uint32_t total, uint8_t (*store)(uint32_t index, uint8_t value))
+{
+    for (uint32_t i = 0; i < total; ++i) {
+        const int16_t c = transfer_byte();
+        if (c < 0)
+            break;
+        const uint8_t ok = store(i, (uint8_t)c);
+        if (i + 1 == total)
+            break;
+        if (!ok) {
+            uart_put('E');
+            break;
+        }
+        uart_put('N');
+    }
+}
+
 // ------------------------------------------------------------------ AVR
 
 static uint8_t avr_read_flash(uint16_t word, uint8_t high)
@@ -101,7 +122,7 @@ static void avr_signature(void)
 {
     uint8_t sig[3];
     uint8_t config[4] = {0xFF, 0xFF, 0xFF, 0xFF};
-    if (!isp_enter(0)) {
+    if (!isp_enter(ISP_AVR)) {
         isp_leave();
         uart_puts("FFFFFFFFFFFFFF");
         return;
@@ -139,7 +160,7 @@ static void avr_signature(void)
 // "A" and "G": one unit per "N"; units past the size read as erased.
 static void avr_read(uint8_t eeprom)
 {
-    const uint8_t present = isp_enter(0);
+    const uint8_t present = isp_enter(ISP_AVR);
     for (uint16_t k = 0;; ++k) {
         const int16_t c = transfer_byte();
         if (c < 0)
@@ -165,93 +186,87 @@ static void avr_write_page(struct avr_part part, uint16_t page_word)
     isp_wait_ready(part.can_poll, 5);  // tWD_FLASH 4.5 ms
 }
 
+// What the store functions of a write share with the command.
+static struct avr_part write_part;
+static uint32_t write_total;
+static uint8_t write_present;
+static uint8_t page_dirty;
+static uint16_t check_address;  // a byte of the page that is not FF
+static uint8_t check_value;
+
+static uint8_t avr_store_flash(uint32_t i, uint8_t value)
+{
+    const struct avr_part part = write_part;
+    const uint16_t page_bytes = 2u * part.page_words;
+    const uint16_t word = (uint16_t)(i >> 1);
+    const uint8_t high = i & 1;
+    if (part.page_words) {
+        if (value != 0xFF) {
+            // Load Program Memory Page: the word's place in the page.
+            isp_command(high ? 0x48 : 0x40, 0x00, (uint8_t)(word & (part.page_words - 1)), value);
+            page_dirty = 1;
+            check_address = (uint16_t)i;
+            check_value = value;
+        }
+        const uint8_t page_end = (i % page_bytes) == page_bytes - 1u || i + 1 == write_total;
+        if (page_end && page_dirty) {
+            avr_write_page(part, (uint16_t)(word & ~(uint16_t)(part.page_words - 1)));
+            page_dirty = 0;
+            return avr_read_flash(check_address >> 1, check_address & 1) == check_value;
+        }
+    } else if (value != 0xFF) {
+        isp_command(high ? 0x48 : 0x40, (uint8_t)(word >> 8), (uint8_t)word, value);
+        return avr_settle(part, 20, 0, (uint16_t)i, value);
+    }
+    return 1;
+}
+
 // "B": chip erase, "Y", then the image a byte at a time (low byte of each
 // word first), "N" after every byte but the last.
 static void avr_write_flash(void)
 {
-    const struct avr_part part = avr_part_of(chip);
-    if (!isp_enter(0)) {
+    write_part = avr_part_of(chip);
+    if (!isp_enter(ISP_AVR)) {
         isp_leave();
         uart_put('N');  // the erase failed
         return;
     }
     isp_command(0xAC, 0x80, 0x00, 0x00);
-    isp_wait_ready(part.can_poll, classic_avr() ? 20 : 10);  // tWD_ERASE
+    isp_wait_ready(write_part.can_poll, classic_avr() ? 20 : 10);  // tWD_ERASE
     // Some parts leave programming mode with the erase: enter it again.
     isp_leave();
-    if (!isp_enter(0)) {
+    if (!isp_enter(ISP_AVR)) {
         isp_leave();
         uart_put('N');
         return;
     }
     uart_put('Y');
-
-    const uint32_t total = 2UL * frame_size;
-    const uint16_t page_bytes = 2u * part.page_words;
-    uint8_t dirty = 0;
-    uint16_t check_address = 0;  // a byte of the page that is not FF
-    uint8_t check_value = 0xFF;
-    for (uint32_t i = 0; i < total; ++i) {
-        const int16_t c = transfer_byte();
-        if (c < 0)
-            break;
-        const uint8_t value = (uint8_t)c;
-        const uint16_t word = (uint16_t)(i >> 1);
-        const uint8_t high = i & 1;
-        uint8_t ok = 1;
-        if (part.page_words) {
-            if (value != 0xFF) {
-                // Load Program Memory Page: the word's place in the page.
-                isp_command(high ? 0x48 : 0x40, 0x00, (uint8_t)(word & (part.page_words - 1)), value);
-                dirty = 1;
-                check_address = (uint16_t)i;
-                check_value = value;
-            }
-            const uint8_t page_end = (i % page_bytes) == page_bytes - 1u || i + 1 == total;
-            if (page_end && dirty) {
-                avr_write_page(part, (uint16_t)(word & ~(uint16_t)(part.page_words - 1)));
-                ok = avr_read_flash(check_address >> 1, check_address & 1) == check_value;
-                dirty = 0;
-            }
-        } else if (value != 0xFF) {
-            isp_command(high ? 0x48 : 0x40, (uint8_t)(word >> 8), (uint8_t)word, value);
-            ok = avr_settle(part, 20, 0, (uint16_t)i, value);
-        }
-        if (i + 1 == total)
-            break;
-        if (!ok) {
-            uart_put('E');
-            break;
-        }
-        uart_put('N');
-    }
+    write_total = 2UL * frame_size;
+    page_dirty = 0;
+    check_address = 0;
+    check_value = 0xFF;
+    acknowledge_bytes(write_total, avr_store_flash);
     isp_leave();
 }
 
-// "H": the EEPROM a byte at a time, "N" after every byte but the last.
 // A location that already holds the byte is not written again.
+static uint8_t avr_store_eeprom(uint32_t index, uint8_t value)
+{
+    const uint16_t i = (uint16_t)index;
+    if (!write_present)
+        return 0;
+    if (avr_read_eeprom(i) == value)
+        return 1;
+    isp_command(0xC0, (uint8_t)(i >> 8), (uint8_t)i, value);
+    return avr_settle(write_part, 10, 1, i, value);  // tWD_EEPROM 9 ms
+}
+
+// "H": the EEPROM a byte at a time, "N" after every byte but the last.
 static void avr_write_eeprom(void)
 {
-    const struct avr_part part = avr_part_of(chip);
-    const uint8_t present = isp_enter(0);
-    for (uint16_t i = 0; i < frame_size; ++i) {
-        const int16_t c = transfer_byte();
-        if (c < 0)
-            break;
-        const uint8_t value = (uint8_t)c;
-        uint8_t ok = present;
-        if (present && avr_read_eeprom(i) != value) {
-            isp_command(0xC0, (uint8_t)(i >> 8), (uint8_t)i, value);
-            ok = avr_settle(part, 10, 1, i, value);  // tWD_EEPROM 9 ms
-        }
-        if (i + 1 == frame_size)
-            break;
-        if (!ok) {
-            uart_put('E');
-            break;
-        }
-        uart_put('N');
-    }
+    write_part = avr_part_of(chip);
+    write_present = isp_enter(ISP_AVR);
+    acknowledge_bytes(frame_size, avr_store_eeprom);
     isp_leave();
 }
 
@@ -279,7 +294,7 @@ static void avr_lock(void)
             return;
         bytes[i] = (uint8_t)c;
     }
-    uint8_t ok = isp_enter(0);
+    uint8_t ok = isp_enter(ISP_AVR);
     if (ok) {
         // The AT90S chips' fuses are set only by a parallel programmer.
         if (family != 10)
@@ -297,11 +312,41 @@ static void avr_lock(void)
     uart_puts(ok ? "N" : "NOK");
 }
 
-// ----------------------------------------------------------- AT89S51/52
+// ----------------------------------------------------------------- AT89S
+//
+// The AT89S51/52 take four-byte instructions. The AT89S53/8252 take
+// three-byte ones that carry the address's high bits in the first byte:
+// A12..A8 in bits 7..3, A13 (the AT89S53's upper 4 KB) in bit 2, then 01
+// to read and 10 to write code memory. Bit 2 chooses the AT89S8252's data
+// EEPROM instead, which stays 0 here: its 8 KB end below A13.
+
+static uint8_t at89_short(void)
+{
+    return algorithm_of(family) == ALG_AT89S8252;
+}
+
+static uint8_t at89_enter(void)
+{
+    return isp_enter(at89_short() ? ISP_AT89S8252 : ISP_AT89S);
+}
+
+static uint8_t at89_opcode(uint16_t address, uint8_t operation)
+{
+    return (uint8_t)((((address >> 8) & 0x1F) << 3) | (((address >> 13) & 1) << 2) | operation);
+}
+
+static uint8_t at89_read_byte(uint16_t address)
+{
+    if (at89_short())
+        return isp_command3(at89_opcode(address, 1), (uint8_t)address, 0);
+    return isp_command(0x20, (uint8_t)(address >> 8), (uint8_t)address, 0);
+}
 
 static void at89_signature(void)
 {
-    if (!isp_enter(1)) {
+    // The AT89S53/8252 have no instruction that reads their signature in
+    // serial mode: nothing identifies them.
+    if (at89_short() || !at89_enter()) {
         isp_leave();
         uart_puts("FFFFFF");
         return;
@@ -314,14 +359,9 @@ static void at89_signature(void)
         uart_put_hex(sig[i]);
 }
 
-static uint8_t at89_read_byte(uint16_t address)
-{
-    return isp_command(0x20, (uint8_t)(address >> 8), (uint8_t)address, 0);
-}
-
 static void at89_read(void)
 {
-    const uint8_t present = isp_enter(1);
+    const uint8_t present = at89_enter();
     for (uint16_t k = 0;; ++k) {
         const int16_t c = transfer_byte();
         if (c < 0)
@@ -335,41 +375,41 @@ static void at89_read(void)
     isp_leave();
 }
 
+static uint8_t at89_store(uint32_t index, uint8_t value)
+{
+    if (value == 0xFF)
+        return 1;  // erased already
+    const uint16_t address = (uint16_t)index;
+    if (at89_short())
+        isp_command3(at89_opcode(address, 2), (uint8_t)address, value);
+    else
+        isp_command(0x40, (uint8_t)(address >> 8), (uint8_t)address, value);
+    // Byte write cycle: read back until it holds (about 30 ms at most).
+    // While it lasts an AT89S53/8252 answers with bit 7 inverted (DATA
+    // polling), an AT89S51/52 with what is not yet there.
+    for (uint8_t t = 0; t < 100; ++t) {
+        if (at89_read_byte(address) == value)
+            return 1;
+        _delay_us(100);
+    }
+    return 0;
+}
+
 static void at89_write(void)
 {
-    if (!isp_enter(1)) {
+    if (!at89_enter()) {
         isp_leave();
         uart_put('N');
         return;
     }
-    isp_command(0xAC, 0x80, 0x00, 0x00);
+    if (at89_short())
+        isp_command3(0xAC, 0x04, 0x00);
+    else
+        isp_command(0xAC, 0x80, 0x00, 0x00);
     for (uint16_t i = 0; i < 500; ++i)  // chip erase: 500 ms
         _delay_ms(1);
     uart_put('Y');
-    for (uint16_t i = 0; i < frame_size; ++i) {
-        const int16_t c = transfer_byte();
-        if (c < 0)
-            break;
-        const uint8_t value = (uint8_t)c;
-        uint8_t ok = 1;
-        if (value != 0xFF) {
-            isp_command(0x40, (uint8_t)(i >> 8), (uint8_t)i, value);
-            // Byte write cycle: read back until it holds (at most 10 ms).
-            ok = 0;
-            for (uint8_t t = 0; t < 100 && !ok; ++t) {
-                ok = at89_read_byte(i) == value;
-                if (!ok)
-                    _delay_us(100);
-            }
-        }
-        if (i + 1 == frame_size)
-            break;
-        if (!ok) {
-            uart_put('E');
-            break;
-        }
-        uart_put('N');
-    }
+    acknowledge_bytes(frame_size, at89_store);
     isp_leave();
 }
 
@@ -377,9 +417,12 @@ static void at89_write(void)
 // code fetches.
 static void at89_lock(void)
 {
-    if (isp_enter(1)) {
-        isp_command(0xAC, 0xE3, 0x00, 0x00);
-        _delay_ms(2);
+    if (at89_enter()) {
+        if (at89_short())
+            isp_command3(0xAC, 0x07, 0x00);  // LB1 LB2 LB3 sent as 0: programmed
+        else
+            isp_command(0xAC, 0xE3, 0x00, 0x00);
+        _delay_ms(10);
     }
     isp_leave();
     uart_put('N');
@@ -499,7 +542,7 @@ static void command(uint8_t letter)
     case 'E':
         if (alg == ALG_AVR)
             avr_signature();
-        else if (alg == ALG_AT89S)
+        else if (alg == ALG_AT89S || alg == ALG_AT89S8252)
             at89_signature();
         else
             uart_puts("FFFFFFFFFFFFFF");  // nothing this programmer can identify
@@ -507,7 +550,7 @@ static void command(uint8_t letter)
     case 'A':
         if (alg == ALG_AVR)
             avr_read(0);
-        else if (alg == ALG_AT89S)
+        else if (alg == ALG_AT89S || alg == ALG_AT89S8252)
             at89_read();
         else if (alg == ALG_I2C_SHORT || alg == ALG_I2C_LONG)
             i2c_read(alg == ALG_I2C_LONG);
@@ -519,7 +562,7 @@ static void command(uint8_t letter)
     case 'B':
         if (alg == ALG_AVR)
             avr_write_flash();
-        else if (alg == ALG_AT89S)
+        else if (alg == ALG_AT89S || alg == ALG_AT89S8252)
             at89_write();
         else if (alg == ALG_I2C_SHORT || alg == ALG_I2C_LONG)
             i2c_write(alg == ALG_I2C_LONG);
@@ -543,7 +586,7 @@ static void command(uint8_t letter)
     case 'D':
         if (alg == ALG_AVR)
             avr_lock();
-        else if (alg == ALG_AT89S)
+        else if (alg == ALG_AT89S || alg == ALG_AT89S8252)
             at89_lock();
         else
             refuse();

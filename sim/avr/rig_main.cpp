@@ -150,8 +150,7 @@ void ResetPin(avr_irq_t*, uint32_t value, void*)
 {
     if (!g_rig.isp)
         return;
-    const bool at89 = g_rig.isp->chip().kind == TargetKind::At89s;
-    g_rig.isp->resetHeld(at89 ? value != 0 : value == 0);
+    g_rig.isp->resetHeld(IsAt89s(g_rig.isp->chip().kind) ? value != 0 : value == 0);
 }
 
 void SpiOut(avr_irq_t*, uint32_t value, void*)
@@ -292,7 +291,8 @@ int main(int argc, char** argv)
     const SimClock clock = [] { return g_rig.simSeconds(); };
     switch (chip->kind) {
     case TargetKind::Avr:
-    case TargetKind::At89s: {
+    case TargetKind::At89s:
+    case TargetKind::At89s8252: {
         auto t = std::make_unique<IspTarget>(*chip, clock);
         r.isp = t.get();
         r.target = std::move(t);

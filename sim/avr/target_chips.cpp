@@ -30,6 +30,10 @@ constexpr TargetChip kChips[] = {
 
     {"AT89S51", K::At89s, 4096, 0, 0, 0, false, 0, {0x1E, 0x51, 0x06}, kNone, kNoMask, false},
     {"AT89S52", K::At89s, 8192, 0, 0, 0, false, 0, {0x1E, 0x52, 0x06}, kNone, kNoMask, false},
+    // No signature instruction in their serial mode; the AT89S8252's 2 KB
+    // data EEPROM is not modelled (nothing reaches it over this protocol).
+    {"AT89S53", K::At89s8252, 12288, 0, 0, 0, false, 0, {}, kNone, kNoMask, false},
+    {"AT89S8252", K::At89s8252, 8192, 0, 0, 0, false, 0, {}, kNone, kNoMask, false},
 
     {"24C01", K::I2c, 128, 0, 0, 8, false, 0, {}, kNone, kNoMask, false},
     {"24C02", K::I2c, 256, 0, 0, 8, false, 0, {}, kNone, kNoMask, false},

@@ -6,7 +6,16 @@
 #include <cstdint>
 #include <string>
 
-enum class TargetKind { Avr, At89s, I2c, Microwire };
+// At89s: AT89S51/52, four-byte instructions. At89s8252: AT89S53 and
+// AT89S8252, three-byte instructions with the address's high bits in the
+// first byte.
+enum class TargetKind { Avr, At89s, At89s8252, I2c, Microwire };
+
+// RESET is held high (not low) while an AT89S is programmed.
+inline bool IsAt89s(TargetKind kind)
+{
+    return kind == TargetKind::At89s || kind == TargetKind::At89s8252;
+}
 
 struct TargetChip {
     const char* name;

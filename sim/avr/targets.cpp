@@ -1,5 +1,6 @@
 #include "targets.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -12,6 +13,8 @@ constexpr double kAvrClassicErase = 16.0e-3;
 constexpr double kAvrFuseWrite = 4.5e-3;
 constexpr double kAt89ByteWrite = 0.5e-3;
 constexpr double kAt89Erase = 0.5;
+constexpr double kAt89s8252ByteWrite = 2.5e-3;
+constexpr double kAt89s8252Erase = 16.0e-3;
 constexpr double kI2cWriteCycle = 5.0e-3;
 constexpr double kMicrowireWriteCycle = 2.0e-3;
 } // namespace
@@ -52,26 +55,33 @@ int IspTarget::lockMode() const
     return chip_.classicLock ? (lock >> 1) & 3 : lock & 3;
 }
 
+int IspTarget::at89LockMode() const
+{
+    return config[0] == 0xFF ? 1 : config[0];
+}
+
 std::uint8_t IspTarget::transfer(std::uint8_t in)
 {
     if (!held_)
         return 0xFF;  // running: MISO is not driven (pulled up)
     cmd_[index_] = in;
     std::uint8_t out = 0;
-    const bool at89 = chip_.kind == TargetKind::At89s;
-    if (index_ == 3) {
-        out = resultOf();
-    } else if (index_ > 0 && !at89) {
+    const bool shortSet = chip_.kind == TargetKind::At89s8252;
+    const int length = shortSet ? 3 : 4;
+    if (index_ == length - 1) {
+        out = shortSet ? resultOf8252() : resultOf();
+    } else if (index_ > 0 && chip_.kind == TargetKind::Avr) {
         // An AVR echoes the previous byte; before Programming Enable only
         // its 0x53.
         out = (enabled_ || (cmd_[0] == 0xAC && cmd_[1] == 0x53)) ? cmd_[index_ - 1] : 0x00;
     }
-    if (++index_ == 4) {
+    if (++index_ == length) {
         index_ = 0;
-        if (at89)
-            executeAt89();
-        else
-            execute();
+        switch (chip_.kind) {
+        case TargetKind::At89s: executeAt89(); break;
+        case TargetKind::At89s8252: execute8252(); break;
+        default: execute(); break;
+        }
     }
     return out;
 }
@@ -88,7 +98,7 @@ std::uint8_t IspTarget::resultOf() const
             return b < 3 ? chip_.signature[b] : 0xFF;
         if (a == 0x20) {
             const unsigned address = (unsigned(b) << 8 | c) % flash.size();
-            if (busy() || config[0] >= 3)
+            if (busy() || at89LockMode() >= 3)
                 return 0xFF;  // lock modes 3 and 4: no verification
             return flash[address];
         }
@@ -230,10 +240,89 @@ void IspTarget::executeAt89()
         config[0] = std::max<std::uint8_t>(config[0] == 0xFF ? 1 : config[0], std::uint8_t((b & 3) + 1));
         busyFor(kAt89ByteWrite);
     } else if (a == 0x40) {
-        const int mode = config[0] == 0xFF ? 1 : config[0];
-        if (mode < 2)
+        if (at89LockMode() < 2)
             flash[(unsigned(b) << 8 | c) % flash.size()] = d;
         busyFor(kAt89ByteWrite);
+    }
+}
+
+// AT89S53 and AT89S8252: three-byte instructions; the first byte carries
+// the operation in its low bits and the address's high bits above them.
+//   AC 53 xx            Programming Enable (no answer)
+//   AC xxxxx100 xx      Chip Erase
+//   AC L1 L2 L3 xx111 xx  Write Lock Bits (a bit sent as 0 is programmed)
+//   hhhhh c 01  low  xx   Read Code Memory (the byte comes with the third)
+//   hhhhh c 10  low  dd   Write Code Memory
+// hhhhh are A12..A8; bit c is A13 on the AT89S53 (12 KB) and chooses the
+// data EEPROM on the AT89S8252.
+unsigned IspTarget::address8252() const
+{
+    unsigned address = unsigned(cmd_[0] >> 3) << 8 | cmd_[1];
+    if (chip_.flashSize > 8192)
+        address |= unsigned((cmd_[0] >> 2) & 1) << 13;
+    return address % unsigned(flash.size());
+}
+
+bool IspTarget::dataMemory8252() const
+{
+    return chip_.flashSize <= 8192 && (cmd_[0] & 4);
+}
+
+std::uint8_t IspTarget::resultOf8252() const
+{
+    if (!enabled_ || (cmd_[0] & 3) != 1 || dataMemory8252())
+        return 0xFF;
+    const unsigned address = address8252();
+    if (busy())
+        // DATA polling: the byte being written reads with bit 7 inverted
+        // until its write cycle is over; nothing else can be read.
+        return address == written_ ? std::uint8_t(writtenValue_ ^ 0x80) : 0xFF;
+    if (at89LockMode() >= 3)
+        return 0xFF;
+    return flash[address];
+}
+
+void IspTarget::execute8252()
+{
+    const std::uint8_t a = cmd_[0], b = cmd_[1], c = cmd_[2];
+    if (a == 0xAC && b == 0x53) {
+        enabled_ = true;
+        return;
+    }
+    if (!enabled_)
+        return;
+    const bool write = a == 0xAC || (a & 3) == 2;
+    if (!write)
+        return;
+    if (busy()) {
+        note("busy: AT89S53/8252 write ignored");
+        return;
+    }
+    if (a == 0xAC && (b & 7) == 4) {
+        std::fill(flash.begin(), flash.end(), 0xFF);
+        config[0] = 1;
+        busyFor(kAt89s8252Erase);
+    } else if (a == 0xAC && (b & 7) == 7) {
+        // LB1 programmed: mode 2, LB2 too: mode 3, LB3 too: mode 4.
+        int mode = 1;
+        if (!(b & 0x80))
+            mode = 2;
+        if (!(b & 0x80) && !(b & 0x40))
+            mode = 3;
+        if (!(b & 0x80) && !(b & 0x40) && !(b & 0x20))
+            mode = 4;
+        config[0] = std::uint8_t(std::max(at89LockMode(), mode));
+        busyFor(kAt89s8252ByteWrite);
+    } else if (a != 0xAC) {
+        if (dataMemory8252()) {
+            note("AT89S8252 data EEPROM write: not modelled");
+            return;
+        }
+        written_ = address8252();
+        writtenValue_ = c;
+        if (at89LockMode() < 2)
+            flash[written_] = c;
+        busyFor(kAt89s8252ByteWrite);
     }
 }
 

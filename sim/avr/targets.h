@@ -47,9 +47,14 @@ public:
 
 private:
     std::uint8_t resultOf() const;
+    std::uint8_t resultOf8252() const;
     void execute();
     void executeAt89();
+    void execute8252();
     int lockMode() const;  // AVR: 3 none, 2 no further programming, 0 no verification either
+    int at89LockMode() const;  // AT89S: 1 none, 2 no further programming, 3 no verification, 4 all
+    unsigned address8252() const;
+    bool dataMemory8252() const;
     void erase();
 
     bool held_ = false;
@@ -57,6 +62,8 @@ private:
     int index_ = 0;
     std::uint8_t cmd_[4] = {};
     std::map<int, std::uint8_t> page_;  // loaded bytes of the page buffer
+    unsigned written_ = 0;  // AT89S53/8252: the byte in its write cycle (DATA polling)
+    std::uint8_t writtenValue_ = 0xFF;
 };
 
 // 24Cxx on the TWI bus, driven by simavr's TWI messages.

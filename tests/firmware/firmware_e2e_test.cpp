@@ -6,6 +6,7 @@
 
 #include "support/sim_process.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -25,30 +26,64 @@ struct CliRun {
     QString err;
 };
 
-// Runs the commands side by side (each on its own rig) and waits for all.
-void RunAll(std::vector<CliRun*> runs)
+// Runs the commands of each chain one after the other (a chain is one rig's),
+// the chains side by side, and waits for all. A command that has not ended
+// after two minutes is killed.
+void RunChains(const std::vector<std::vector<CliRun*>>& chains)
 {
-    std::vector<std::unique_ptr<QProcess>> processes;
-    for (CliRun* run : runs) {
-        auto p = std::make_unique<QProcess>();
+    struct Running {
+        std::unique_ptr<QProcess> process;
+        QElapsedTimer since;
+        std::size_t next = 0;
+    };
+    std::vector<Running> running(chains.size());
+    const auto startNext = [&](std::size_t c) {
+        Running& r = running[c];
+        r.process.reset();
+        if (r.next >= chains[c].size())
+            return;
+        r.process = std::make_unique<QProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("CORVENA_PORTS"), QString());
-        p->setProcessEnvironment(env);
-        p->start(QStringLiteral(CORVENA_CLI_BIN), run->args);
-        processes.push_back(std::move(p));
-    }
-    for (std::size_t i = 0; i < runs.size(); ++i) {
-        QProcess& p = *processes[i];
-        if (!p.waitForFinished(120000)) {
-            p.kill();
-            p.waitForFinished(3000);
-            runs[i]->status = -1;
-        } else {
-            runs[i]->status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
+        r.process->setProcessEnvironment(env);
+        r.process->start(QStringLiteral(CORVENA_CLI_BIN), chains[c][r.next]->args);
+        r.since.start();
+    };
+    for (std::size_t c = 0; c < chains.size(); ++c)
+        startNext(c);
+    for (bool any = true; any;) {
+        any = false;
+        for (std::size_t c = 0; c < chains.size(); ++c) {
+            Running& r = running[c];
+            if (!r.process)
+                continue;
+            any = true;
+            QProcess& p = *r.process;
+            CliRun& run = *chains[c][r.next];
+            if (p.waitForFinished(20) || p.state() == QProcess::NotRunning) {
+                run.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
+            } else if (r.since.elapsed() > 120000) {
+                p.kill();
+                p.waitForFinished(3000);
+                run.status = -1;
+            } else {
+                continue;
+            }
+            run.out = QString::fromUtf8(p.readAllStandardOutput());
+            run.err = QString::fromUtf8(p.readAllStandardError());
+            ++r.next;
+            startNext(c);
         }
-        runs[i]->out = QString::fromUtf8(p.readAllStandardOutput());
-        runs[i]->err = QString::fromUtf8(p.readAllStandardError());
     }
+}
+
+// Runs the commands side by side (each on its own rig) and waits for all.
+void RunAll(const std::vector<CliRun*>& runs)
+{
+    std::vector<std::vector<CliRun*>> chains;
+    for (CliRun* run : runs)
+        chains.push_back({run});
+    RunChains(chains);
 }
 
 QByteArray Read(const QString& path)
@@ -71,6 +106,18 @@ QByteArray Image(int size, int seed)
     QByteArray out(size, Qt::Uninitialized);
     for (int a = 0; a < size; ++a)
         out[a] = static_cast<char>((a % 96) >= 80 ? 0xFF : (a * 7 + a / 256 + seed) & 0xFF);
+    return out;
+}
+
+// Data in the first 256 bytes of every 4 KB, FF elsewhere: each of the
+// address's high bits shows in where the bytes land, and the write cycles
+// (one per byte that is not FF) stay few.
+QByteArray Sparse(int size, int seed)
+{
+    QByteArray out(size, '\xFF');
+    for (int a = 0; a < size; a += 4096)
+        for (int i = 0; i < 256 && a + i < size; ++i)
+            out[a + i] = static_cast<char>((i * 13 + a / 4096 * 31 + seed) & 0x7F);
     return out;
 }
 
@@ -222,15 +269,17 @@ TEST_F(FirmwareEndToEnd, EepromWriteReadAndABiggerFlashRead)
 }
 
 // Serial EEPROMs: a 24C02 (one address byte), a 24C16 (block bits in the
-// device address) and a 93C46 (Microwire): written with the verify, read
-// back, erased.
+// device address), a 24C32 (two address bytes) and 93C46, 93C56, 93C66
+// (Microwire, 7 and 9 address bits; the 93C56 ignores its top one): written
+// with the verify, read back, erased.
 TEST_F(FirmwareEndToEnd, SerialEepromsWriteReadErase)
 {
     struct Case {
         const char* chip;
         int size;
     };
-    const Case cases[] = {{"24C02", 256}, {"24C16", 2048}, {"93C46", 128}};
+    const Case cases[] = {{"24C02", 256}, {"24C16", 2048}, {"24C32", 4096},
+                          {"93C46", 128}, {"93C56", 256}, {"93C66", 512}};
     std::vector<std::unique_ptr<Rig>> rigs;
     std::vector<CliRun> writes, reads, erases;
     for (const Case& c : cases) {
@@ -262,5 +311,62 @@ TEST_F(FirmwareEndToEnd, SerialEepromsWriteReadErase)
         EXPECT_EQ(erases[i].status, 0) << erases[i].err.toStdString();
         rigs[i]->stop();
         EXPECT_EQ(rigs[i]->flash(), QByteArray(cases[i].size, '\xFF'));
+    }
+}
+
+// AT89S chips of both serial instruction sets: the program a chip holds is
+// read, another is written with the verify and found in the chip. The
+// AT89S53's upper 4 KB need A13, which its instructions carry in bit 2 of
+// the first byte; its 12 KB take longest, so its reads are those of the
+// write's verify alone (a read that lost A13 would find the lower 4 KB's
+// bytes there). An AT89S53/8252 has no signature to read in serial mode, so
+// identify names no chip.
+TEST_F(FirmwareEndToEnd, At89sReadAndWriteWithVerify)
+{
+    struct Case {
+        const char* chip;
+        int size;
+        const char* signature;
+        bool readHeld;
+    };
+    const Case cases[] = {{"AT89S52", 8192, "1E5206", true},
+                          {"AT89S53", 12288, "FFFFFF", false},
+                          {"AT89S8252", 8192, "FFFFFF", true}};
+    const auto file = [&](const Case& c, const char* what) { return path(QStringLiteral("%1.%2.bin").arg(c.chip, what)); };
+    std::vector<std::unique_ptr<Rig>> rigs;
+    // Each chip's commands one after the other, the chips side by side.
+    std::vector<CliRun> identifies, reads, writes;
+    std::vector<std::vector<CliRun*>> chains;
+    for (const Case& c : cases) {
+        Write(file(c, "held"), Image(c.size, c.size / 1024));
+        Write(file(c, "new"), Sparse(c.size, c.size / 1024));
+        rigs.push_back(std::make_unique<Rig>(dir_.path(), QString::fromLatin1(c.chip), QStringList{"--flash", file(c, "held")}));
+        ASSERT_TRUE(rigs.back()->ok()) << c.chip;
+        const QString chip = QString::fromLatin1(c.chip);
+        identifies.emplace_back(rigs.back()->cli(chip, {"-q", "identify"}));
+        reads.emplace_back(rigs.back()->cli(chip, {"-q", "read", file(c, "back")}));
+        writes.emplace_back(rigs.back()->cli(chip, {"write", file(c, "new")}));
+    }
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        if (cases[i].readHeld)
+            chains.push_back({&identifies[i], &reads[i], &writes[i]});
+        else
+            chains.push_back({&identifies[i], &writes[i]});
+    }
+    RunChains(chains);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.chip);
+        EXPECT_TRUE(identifies[i].out.startsWith(QLatin1String(c.signature) + QLatin1Char('\n')))
+            << identifies[i].out.toStdString() << identifies[i].err.toStdString();
+        if (c.readHeld) {
+            EXPECT_EQ(reads[i].status, 0) << reads[i].err.toStdString();
+            EXPECT_EQ(Read(file(c, "back")), Image(c.size, c.size / 1024));
+        }
+        EXPECT_EQ(writes[i].status, 0) << writes[i].err.toStdString();
+        EXPECT_TRUE(writes[i].err.contains(QStringLiteral("Content of chip %1 matches the buffer !").arg(c.chip)))
+            << writes[i].err.toStdString();
+        rigs[i]->stop();
+        EXPECT_EQ(rigs[i]->flash(), Sparse(c.size, c.size / 1024));
     }
 }
