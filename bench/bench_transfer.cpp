@@ -26,6 +26,7 @@
 #include "link/port_map.h"
 #include "link/qt_serial_line.h"
 #include "ops/operation_context.h"
+#include "ops/programmer_session.h"
 #include "ops/operation_runner.h"
 #include "ops/operations.h"
 #include "ui/main_window.h"
@@ -211,13 +212,13 @@ std::vector<Result> RunChip(const char* chipName, const QStringList& simArgs)
     SteadyClock clock;
     CountingPort port(line, clock);
     QtEventPump pump;
-    SessionState state;
-    Link link(port, clock, pump, state);
     QuietHost host;
-    DataBuffer buffer;
-    ChipConfig chipConfig;
-    FuseSelection fuses;
-    OperationContext ctx{link, host, host, host, host, state, buffer, chipConfig, fuses};
+    ProgrammerSession session(port, clock, pump);
+    session.attach({host, host, host, host}, std::nullopt);
+    OperationContext& ctx = session.context();
+    SessionState& state = session.state();
+    Link& link = session.link();
+    DataBuffer& buffer = session.buffer();
 
     if (!run.chip || !port.open(1)) {
         std::fprintf(stderr, "%s: no chip or no port (%s)\n", chipName, qPrintable(line.errorText()));

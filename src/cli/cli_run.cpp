@@ -29,6 +29,7 @@
 #include "link/open_problem_text.h"
 #include "link/qt_serial_line.h"
 #include "ops/operation_context.h"
+#include "ops/programmer_session.h"
 #include "ops/operation_runner.h"
 #include "ops/operations.h"
 
@@ -119,14 +120,14 @@ public:
           named_(chip),
           map_(std::make_shared<PortMap>(options.port.isEmpty() ? PortMap::fromEnvironment() : PortMap({options.port}))),
           port_(map_),
-          link_(port_, clock_, pump_, state_),
+          session_(port_, clock_, pump_),
           progress_(stderr, !options.quiet && ::isatty(fileno(stderr)), clock_),
-          selection_(state_, chip),
-          console_(progress_, clock_, {options.quiet, options.timeout, options.force}),
-          ctx_{link_, selection_, progress_, console_, console_, state_, buffer_, chipConfig_, fuses_}
+          selection_(session_.state(), chip),
+          console_(progress_, clock_, {options.quiet, options.timeout, options.force})
     {
-        console_.attach(link_);
-        link_.setSilenceHandler([this] { return console_.askStopWaiting(link_.silenceLimit()); }, options.timeout);
+        console_.attach(session_.link());
+        // The programmer's silence beyond --timeout stops the operation.
+        session_.attach({selection_, progress_, console_, console_}, options.timeout);
     }
 
     int run()
@@ -188,19 +189,19 @@ private:
     std::optional<int> loadFile(qint64 limit, const QString& memory)
     {
         console_.setFileToOpen({o_.file, hexFile() ? 0 : 1});
-        const OperationResult loaded = RunOperation(ctx_, LoadProgramFile);
-        if (!loaded.ok())
+        const std::optional<OperationResult> loaded = session_.run(LoadProgramFile);
+        if (!loaded || !loaded->ok())
             return kExitFileError;
-        loadedBytes_ = loaded.bytes;
-        if (BufferBytes(buffer_) > limit) {
-            console_.printError(VniToUnicode(texts::kImageLargerThanChip).arg(BufferBytes(buffer_)).arg(limit).arg(memory));
+        loadedBytes_ = loaded->bytes;
+        if (BufferBytes(session_.buffer()) > limit) {
+            console_.printError(VniToUnicode(texts::kImageLargerThanChip).arg(BufferBytes(session_.buffer())).arg(limit).arg(memory));
             return kExitFileError;
         }
         return std::nullopt;
     }
 
     // The checksums of the image's first `size` bytes, as the window shows them.
-    QString checksums(qint64 size) const { return ChecksumText(ChecksumsOf(buffer_, size)); }
+    QString checksums(qint64 size) const { return ChecksumText(ChecksumsOf(session_.buffer(), size)); }
 
     // The programmer found (or taken from --port) and connected by the handshake.
     bool connect()
@@ -242,7 +243,12 @@ private:
     // Timer1 would run after it. How it ended decides what the command does.
     OperationResult operation(void (*handler)(OperationContext&))
     {
-        const OperationResult result = RunOperation(ctx_, handler);
+        // Nothing else runs in the command line: the session always takes it.
+        OperationResult result;
+        if (const std::optional<OperationResult> ran = session_.run(handler))
+            result = *ran;
+        else
+            result.end = OperationEnd::Failed;
         if (result.end != OperationEnd::Failed && result.end != OperationEnd::Stopped && console_.timer1Armed())
             console_.connectHandshake();
         return result;
@@ -306,7 +312,7 @@ private:
         if (!read.ok())
             return kExitProgrammerError;
         const qint64 size = read.bytes;
-        const QByteArray bytes = ImageFileBytes(buffer_, size);
+        const QByteArray bytes = ImageFileBytes(session_.buffer(), size);
         if (!out.write(hexFile() ? IntelHexText(bytes) : bytes, why)) {
             console_.printError(why);
             return kExitFileError;
@@ -402,7 +408,7 @@ private:
             return kExitNoProgrammer;
         if (!identifyNamedChip(false))
             return kExitProgrammerError;
-        const ConfigBytes before = BytesOf(chipConfig_);
+        const ConfigBytes before = BytesOf(session_.chipConfig());
         if (!o_.fuseBytes) {
             for (const QString& line : FuseViewLines(chipName(), before, count))
                 PrintOut(line);
@@ -425,7 +431,7 @@ private:
         // The lock identifies the chip again: that reading is the check.
         if (!signatureNamesChip(lock, false))
             return kExitProgrammerError;
-        const ConfigBytes readBack = BytesOf(chipConfig_);
+        const ConfigBytes readBack = BytesOf(session_.chipConfig());
         if (!SameNamedBits(chipName(), readBack, after, count)) {
             console_.printError(Say(cli_texts::kFuseReadBack)
                                     .arg(chipName(), FuseBytesText(readBack, count), FuseBytesText(after, count)));
@@ -441,17 +447,12 @@ private:
     const ChipEntry& named_;
     SteadyClock clock_;
     Timer1Pump pump_{console_};  // the console is only reached once it exists
-    SessionState state_;
-    DataBuffer buffer_;
-    ChipConfig chipConfig_;
-    FuseSelection fuses_;
     std::shared_ptr<PortMap> map_;  // shared by the search and the port
     QtSerialLine port_;
-    Link link_;
+    ProgrammerSession session_;
     TerminalProgress progress_;
     CliSelection selection_;
     CliConsole console_;
-    OperationContext ctx_;
     qint64 loadedBytes_ = 0;  // the image size of the FILE loaded
 };
 

@@ -70,14 +70,10 @@ bool SwitchedOn(const QPushButton* button)
 // ---- Interface: construction ---------------------------------------------------------
 
 Interface::Interface(SerialPort& port, Clock& clock, EventPump& pump, QWidget* parent)
-    : QWidget(parent), port_(port)
+    : QWidget(parent), port_(port), session_(port, clock, pump)
 {
-    link_ = std::make_unique<Link>(port_, clock, pump, state_);
-    context_ = std::unique_ptr<OperationContext>(
-        new OperationContext{*link_, *this, *this, *this, *this, state_, buffer_, chipConfig_, fuses_});
-
-    // The silence watchdog of the operations' unbounded waits.
-    link_->setSilenceHandler([this] { return askStopWaiting(link_->silenceLimit()); }, 8.0);
+    // The silence watchdog of the operations' unbounded waits asks after 8 s.
+    session_.attach({*this, *this, *this, *this}, 8.0);
 
     buildControls();
     statusText_ = status_->text();
@@ -225,7 +221,6 @@ void Interface::buildControls()
 
 void Interface::startUp()
 {
-    chipConfig_ = ChipConfig{0, 0, 0, 0};
     fillDeviceGroups();
     nameChip_->setText(windowTitle());
     groupList_->setCurrentRow(0);  // runs the group selection, and with it the chip selection
@@ -309,7 +304,7 @@ void Interface::chipSelection()
     if (family) {
         placement_ = PlacementOfFamily(*family);
         picture1_->setPixmap(pictures::PlacementPicture(placement_));
-        state_.familyCode = *family;
+        session_.state().familyCode = *family;
     }
 
     // 6-7: the buttons every chip has; a microcontroller can be locked and
@@ -325,12 +320,12 @@ void Interface::applyChipSizes()
 {
     if (const ChipEntry* chip = FindChip(nameChip_->text())) {
         if (chip->flashSize > 0)
-            state_.flashSize = chip->flashSize;
+            session_.state().flashSize = chip->flashSize;
         if (IsAvrGroup(QString::fromLatin1(chip->group)))
-            state_.eepromSize = chip->eepromSize;
+            session_.state().eepromSize = chip->eepromSize;
     }
-    setSizeChipCaption(plainNumber(state_.flashSize));
-    setProgressMax(state_.flashSize);
+    setSizeChipCaption(plainNumber(session_.state().flashSize));
+    setProgressMax(session_.state().flashSize);
 }
 
 void Interface::sizeDisplay()
@@ -503,27 +498,27 @@ void Interface::onTimer1()
     // after the operation took its end and went on waiting (the lock's pause
     // before it identifies the chip, the write's chained steps): its handshake
     // runs there, and the programmer sees the handshake before what follows.
-    ConnectHandshake(*link_, *this, *this, *this);
+    session_.connect();
     schedulePendingFile();
 }
 
 void Interface::onConnectClicked()
 {
-    if (operationRunning_)
+    if (session_.running())
         return;
-    ConnectHandshake(*link_, *this, *this, *this);
+    session_.connect();
     schedulePendingFile();
 }
 
 void Interface::connectHandshake()
 {
-    ConnectHandshake(*link_, *this, *this, *this);
+    session_.connect();
 }
 
 void Interface::onPortLost()
 {
     // A running operation fails on its next send and ends through RunOperation.
-    if (operationRunning_)
+    if (session_.running())
         return;
     const int number = port_.portNumber();
     const QString device = port_.deviceName();
@@ -610,7 +605,7 @@ void Interface::onButtonClicked(MainButton button)
 
 void Interface::runOperationFor(MainButton button)
 {
-    if (operationRunning_ || HandshakeRunning())
+    if (session_.busy())
         return;
     const OperationHandler handler = operations_[static_cast<int>(button)];
     if (!handler)
@@ -620,17 +615,13 @@ void Interface::runOperationFor(MainButton button)
 
 void Interface::runOperation(const OperationHandler& handler)
 {
-    operationRunning_ = true;
     // A new operation: the last one's result goes.
     setResult(QString());
-    struct Clear {
-        bool& flag;
-        ~Clear() { flag = false; }
-    } clear{operationRunning_};
     fileBeingLoaded_.clear();
     bool done = false;
     try {
-        done = RunOperation(*context_, handler).ok();
+        const std::optional<OperationResult> result = session_.run(handler);
+        done = result && result->ok();
     } catch (const std::exception& failure) {
         // Nothing may leave the window disabled: report, and reconnect.
         resetProgress();
@@ -654,28 +645,28 @@ void Interface::runOperation(const OperationHandler& handler)
 
 void Interface::openFileWhenIdle(const QString& path)
 {
-    pendingFile_ = path;
+    session_.setPendingFile(path);
     schedulePendingFile();
 }
 
 bool Interface::idle() const
 {
-    return isVisible() && windowEnabled_ && !operationRunning_ && !HandshakeRunning() && !timer1_->isActive()
+    return isVisible() && windowEnabled_ && !session_.busy() && !timer1_->isActive()
            && !QApplication::activeModalWidget();
 }
 
 void Interface::schedulePendingFile()
 {
-    if (!pendingFile_.isEmpty())
+    if (!session_.pendingFile().isEmpty())
         QTimer::singleShot(0, this, &Interface::loadPendingFile);
 }
 
 void Interface::loadPendingFile()
 {
     // Not now: the end of what keeps the window busy looks again.
-    if (pendingFile_.isEmpty() || !idle())
+    if (session_.pendingFile().isEmpty() || !idle())
         return;
-    const QString path = std::exchange(pendingFile_, QString());
+    const QString path = session_.takePendingFile();
     runOperation([this, path](OperationContext& ctx) {
         fileBeingLoaded_ = path;
         LoadProgramFileAt(ctx, path);
@@ -684,9 +675,9 @@ void Interface::loadPendingFile()
 
 void Interface::openBufferWindow()
 {
-    if (operationRunning_)
+    if (session_.running())
         return;
-    OpenBufferWindow(buffer_, *this, *this, pictures::WindowBackground(), dialogParent());
+    OpenBufferWindow(session_.buffer(), *this, *this, pictures::WindowBackground(), dialogParent());
     showChecksums();
 }
 
@@ -694,7 +685,7 @@ void Interface::showChecksums()
 {
     // Over the selected chip's flash, whatever the image size says.
     const ChipEntry* chip = FindChip(nameChip_->text());
-    checksums_->showSumsOf(buffer_, chip ? chip->flashSize : 0);
+    checksums_->showSumsOf(session_.buffer(), chip ? chip->flashSize : 0);
 }
 
 void Interface::openAboutWindow()
@@ -852,7 +843,7 @@ bool Interface::event(QEvent* event)
 
 void Interface::closeEvent(QCloseEvent* event)
 {
-    if (operationRunning_) {
+    if (session_.running()) {
         // Closing the port now would leave the programmer inside the
         // operation's transfer, taking the next program's probes as data:
         // the transfer is finished first (a read stops at once), then the

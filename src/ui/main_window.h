@@ -9,6 +9,7 @@
 #include "chips/catalogue.h"
 #include "link/link.h"
 #include "ops/operation_context.h"
+#include "ops/programmer_session.h"
 #include "ui/file_chooser.h"
 #include "ui/input_blocker.h"
 #include "ui/main_buttons.h"
@@ -72,7 +73,7 @@ public:
     // request replaces one still waiting.
     void openFileWhenIdle(const QString& path);
     // The file still waiting to be loaded ("" when none).
-    const QString& pendingFile() const { return pendingFile_; }
+    const QString& pendingFile() const { return session_.pendingFile(); }
 
     // The open and save dialogs (their folders are remembered between runs).
     FileChooser& files() { return files_; }
@@ -87,12 +88,13 @@ public:
     void exitProgram() override;
 
     // ---- Records and link ---------------------------------------------------------------
-    SessionState& state() { return state_; }
-    DataBuffer& buffer() { return buffer_; }
-    ChipConfig& chipConfig() { return chipConfig_; }
-    FuseSelection& fuses() { return fuses_; }
-    Link& link() { return *link_; }
-    OperationContext& context() { return *context_; }
+    ProgrammerSession& session() { return session_; }
+    SessionState& state() { return session_.state(); }
+    DataBuffer& buffer() { return session_.buffer(); }
+    ChipConfig& chipConfig() { return session_.chipConfig(); }
+    FuseSelection& fuses() { return session_.fuses(); }
+    Link& link() { return session_.link(); }
+    OperationContext& context() { return session_.context(); }
     SerialPort& port() { return port_; }
 
     // ---- Controls ------------------------------------------------------------------------
@@ -135,7 +137,7 @@ public:
     float picture2WidthTwips() const { return ProgressMeter::kFullTwips; }
     float picture3WidthTwips() const { return progress_.stripWidth(); }
     Placement shownPlacement() const { return placement_; }
-    bool operationRunning() const { return operationRunning_; }
+    bool operationRunning() const { return session_.running(); }
     // Whether the user can give commands (setWindowEnabled); the window looks
     // the same either way.
     bool windowEnabled() const { return windowEnabled_; }
@@ -246,12 +248,7 @@ private:
     QWidget* dialogParent();
 
     SerialPort& port_;
-    SessionState state_;
-    DataBuffer buffer_;
-    ChipConfig chipConfig_;
-    FuseSelection fuses_;
-    std::unique_ptr<Link> link_;
-    std::unique_ptr<OperationContext> context_;
+    ProgrammerSession session_;
 
     std::array<QPushButton*, kMainButtonCount> buttons_{};
     std::array<OperationHandler, kMainButtonCount> operations_{};
@@ -279,7 +276,6 @@ private:
     bool statusChanged_ = false;
     bool progressChanged_ = false;
     Placement placement_ = Placement::Empty;
-    bool operationRunning_ = false;
     // The window was closed while an operation ran: it closes once the
     // operation has left the programmer ready.
     bool closeWhenDone_ = false;
@@ -299,7 +295,6 @@ private:
     std::optional<HintCover> hintCover_;
     QPointer<MessageWindow> noConnection_;
     FileChooser files_;
-    QString pendingFile_;
     // The file the running operation loads, if it loads one.
     QString fileBeingLoaded_;
 };

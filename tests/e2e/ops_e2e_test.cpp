@@ -15,6 +15,7 @@
 #include "ops/operation_runner.h"
 #include "ops/operations.h"
 #include "support/recording_host.h"
+#include "support/session_rig.h"
 #include "base/texts.h"
 #include "base/vni_to_unicode.h"
 
@@ -108,13 +109,14 @@ struct Session {
     QtSerialLine line;
     SteadyClock clock;
     QtEventPump pump;
-    SessionState state;
-    Link link{line, clock, pump, state};
     RecordingHost host;
-    DataBuffer buffer;
-    ChipConfig chipConfig;
-    FuseSelection fuses;
-    OperationContext ctx{link, host, host, host, host, state, buffer, chipConfig, fuses};
+    ProgrammerSession session{line, clock, pump};
+    OperationContext& ctx = AttachHost(session, host);
+    SessionState& state = session.state();
+    Link& link = session.link();
+    DataBuffer& buffer = session.buffer();
+    ChipConfig& chipConfig = session.chipConfig();
+    FuseSelection& fuses = session.fuses();
 };
 
 class OpsEndToEnd : public ::testing::TestWithParam<const char*> {};

@@ -15,6 +15,7 @@
 #include "ops/operation_context.h"
 #include "ops/operations.h"
 #include "support/recording_host.h"
+#include "support/session_rig.h"
 #include "support/recording_port.h"
 
 #include <QDir>
@@ -72,16 +73,12 @@ void CheckLoad(const QByteArray& file, int chip, bool asHex, const QByteArray& h
     RecordingPort port;
     FakeClock clock;
     FakeEventPump pump;
-    SessionState state;
-    Link link{port, clock, pump, state};
     RecordingHost host;
-    DataBuffer buffer;
+    ProgrammerSession session{port, clock, pump};
+    OperationContext& ctx = AttachHost(session, host);
+    DataBuffer& buffer = session.buffer();
     buffer.text = "5A";
-    ChipConfig chipConfig;
-    FuseSelection fuses;
-    OperationContext ctx{link, host, host, host, host, state, buffer, chipConfig, fuses};
     host.chipSize = chip;
-    host.state = &state;
     host.chooseOpenFile(path, asHex ? 0 : 1);
     LoadProgramFile(ctx);
 
@@ -98,7 +95,7 @@ void CheckLoad(const QByteArray& file, int chip, bool asHex, const QByteArray& h
         FUZZ_CHECK(buffer.text.size() == 2 * size && buffer.text == buffer.text.toUpper());
         FUZZ_CHECK(QByteArray::fromHex(buffer.text) == image);
         FUZZ_CHECK(host.sizeChip == QString::number(size));
-        FUZZ_CHECK(state.flashSize == double(size));
+        FUZZ_CHECK(session.state().flashSize == double(size));
     } else {
         // Refused: the image stays as it was.
         FUZZ_CHECK(!check.ok());

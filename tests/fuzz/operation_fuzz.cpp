@@ -17,6 +17,7 @@
 #include "ops/operations.h"
 #include "ops/read_exchange.h"
 #include "support/recording_host.h"
+#include "support/session_rig.h"
 
 namespace {
 
@@ -88,14 +89,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzPort port(in, clock);
     port.open(1);
     FakeEventPump pump;
-    SessionState state;
-    Link link{port, clock, pump, state};
-    link.setSilenceHandler([] { return true; }, kSilenceLimit);
     RecordingHost host;
-    DataBuffer buffer;
-    ChipConfig chipConfig;
-    FuseSelection fuses;
-    OperationContext ctx{link, host, host, host, host, state, buffer, chipConfig, fuses};
+    ProgrammerSession session{port, clock, pump};
+    // The host stops every wait it is asked about.
+    OperationContext& ctx = AttachHost(session, host, kSilenceLimit);
+    SessionState& state = session.state();
+    Link& link = session.link();
+    DataBuffer& buffer = session.buffer();
 
     host.group = QString::fromLatin1(chip.group);
     host.chipIndex = chip.position;

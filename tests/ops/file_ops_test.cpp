@@ -6,6 +6,7 @@
 #include "ops/operation_context.h"
 #include "ops/operations.h"
 #include "support/recording_host.h"
+#include "support/session_rig.h"
 #include "support/recording_port.h"
 #include "support/small_disk.h"
 #include "base/texts.h"
@@ -28,19 +29,19 @@ struct Bench {
     RecordingPort port;
     FakeClock clock;
     FakeEventPump pump;
-    SessionState state;
-    Link link{port, clock, pump, state};
     RecordingHost host;
-    DataBuffer buffer;
-    ChipConfig chipConfig;
-    FuseSelection fuses;
-    OperationContext ctx{link, host, host, host, host, state, buffer, chipConfig, fuses};
+    ProgrammerSession session{port, clock, pump};
+    OperationContext& ctx = AttachHost(session, host);
+    SessionState& state = session.state();
+    Link& link = session.link();
+    DataBuffer& buffer = session.buffer();
+    ChipConfig& chipConfig = session.chipConfig();
+    FuseSelection& fuses = session.fuses();
     QTemporaryDir dir;
 
     explicit Bench(int chipSize = 4096)
     {
         host.chipSize = chipSize;
-        host.state = &state;
         host.sizeChip = QString::number(chipSize);
         state.flashSize = chipSize;
     }

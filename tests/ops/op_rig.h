@@ -15,6 +15,7 @@
 #include "sim/emulator_port.h"
 #include "support/hook_port.h"
 #include "support/recording_host.h"
+#include "support/session_rig.h"
 
 #include <QByteArray>
 #include <QString>
@@ -73,12 +74,10 @@ struct Rig {
     explicit Rig(EmulatorKnobs knobs = {}) : emulatorPort(clock, std::move(knobs))
     {
         port.open(1);
-        host.state = &state;
         host.onConnectHandshake = [this] {
             handshakeMarks.push_back(emulator().received().size());
             ConnectHandshake(link, host, host, host);
         };
-        link.setSilenceHandler([this] { return host.askStopWaiting(link.silenceLimit()); }, 8.0);
     }
 
     // Selects a chip as the chip selection would: group, row, name, sizes,
@@ -145,13 +144,15 @@ struct Rig {
     EmulatorPort emulatorPort;
     HookPort port{emulatorPort, clock};
     FakeEventPump pump;
-    SessionState state;
-    Link link{port, clock, pump, state};
     RecordingHost host;
-    DataBuffer buffer;
-    ChipConfig chipConfig;
-    FuseSelection fuses;
-    OperationContext ctx{link, host, host, host, host, state, buffer, chipConfig, fuses};
+    ProgrammerSession session{port, clock, pump};
+    // The silence watchdog as the window has it: asked after 8 s.
+    OperationContext& ctx = AttachHost(session, host, 8.0);
+    SessionState& state = session.state();
+    Link& link = session.link();
+    DataBuffer& buffer = session.buffer();
+    ChipConfig& chipConfig = session.chipConfig();
+    FuseSelection& fuses = session.fuses();
 
     qsizetype startMark = 0;
     qsizetype sentMark = 0;

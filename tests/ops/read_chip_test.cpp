@@ -268,13 +268,14 @@ struct Scripted {
     FakeClock clock;
     RecordingPort port;
     FakeEventPump pump;
-    SessionState state;
-    Link link{port, clock, pump, state};
     RecordingHost host;
-    DataBuffer buffer;
-    ChipConfig chipConfig;
-    FuseSelection fuses;
-    OperationContext ctx{link, host, host, host, host, state, buffer, chipConfig, fuses};
+    ProgrammerSession session{port, clock, pump};
+    OperationContext& ctx = AttachHost(session, host);
+    SessionState& state = session.state();
+    Link& link = session.link();
+    DataBuffer& buffer = session.buffer();
+    ChipConfig& chipConfig = session.chipConfig();
+    FuseSelection& fuses = session.fuses();
     int nCount = 0;
     std::function<void(int)> answer;  // queues the reply chunks for "N" number n
 };

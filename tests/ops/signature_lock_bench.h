@@ -10,6 +10,7 @@
 #include "sim/emulator_port.h"
 #include "support/hook_port.h"
 #include "support/recording_host.h"
+#include "support/session_rig.h"
 
 #include <QByteArray>
 #include <functional>
@@ -91,13 +92,14 @@ struct Bench {
     EmulatorPort emulatorPort;
     HookPort port{emulatorPort, clock};
     BenchPump pump;
-    SessionState state;
-    Link link{port, clock, pump, state};
     RecordingHost host;
-    DataBuffer buffer;
-    ChipConfig config;
-    FuseSelection fuses;
-    OperationContext ctx{link, host, host, host, host, state, buffer, config, fuses};
+    ProgrammerSession session{port, clock, pump};
+    OperationContext& ctx = AttachHost(session, host);
+    SessionState& state = session.state();
+    Link& link = session.link();
+    DataBuffer& buffer = session.buffer();
+    ChipConfig& config = session.chipConfig();
+    FuseSelection& fuses = session.fuses();
 };
 
 // A command letter and its five frame bytes.
