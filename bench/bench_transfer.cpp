@@ -282,7 +282,7 @@ std::vector<Result> RunChipThroughWindow(const char* chipName, const QStringList
     SteadyClock clock;
     QtEventPump pump;
     CountingPort port(line, clock);
-    Interface window(port, clock, pump);
+    MainWindow window(port, clock, pump);
     window.connectOperations();
     NoExit noExit;
     window.setExitAction(&noExit);

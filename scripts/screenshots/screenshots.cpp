@@ -89,7 +89,7 @@ int main(int argc, char** argv)
 
     Application corvena;
     corvena.start();
-    Interface& main = corvena.mainWindow();
+    MainWindow& main = corvena.mainWindow();
     const QString connected = VniToUnicode(texts::kConnected);
     // Connected, with or without the last result after the connected text.
     auto ready = [&] {

@@ -7,10 +7,10 @@ class SessionControl {
 public:
     virtual ~SessionControl() = default;
 
-    // The connection handshake, run at once (operation end a).
+    // The connection handshake, run at once (ReconnectNow).
     virtual void connectHandshake() = 0;
     // Reconnect in the background until the programmer answers (Timer1 runs
-    // the handshake; operation end b), and stop doing so.
+    // the handshake; ReconnectLater), and stop doing so.
     virtual void startTimer1() = 0;
     virtual void stopTimer1() = 0;
 

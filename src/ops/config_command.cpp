@@ -20,7 +20,7 @@ void ConfigCommand(OperationContext& ctx)
     SettleLine(link);
     if (!SendCommand(link, 'F', ctx.selection.selectedChipIndex())) {
         ShowUnsendable(ctx, double(WholeBytes(state.flashSize)));
-        EndB(ctx);
+        ReconnectLater(ctx);
         return;
     }
 
@@ -32,5 +32,5 @@ void ConfigCommand(OperationContext& ctx)
 
     ctx.questions.showMessage(QString::fromUtf8(texts::kConfigCaption), VniToUnicode(texts::kConfigDone) + ctx.selection.chipName());
     ReportDone(ctx, VniToUnicode(texts::kResultConfig) + ctx.selection.chipName());
-    EndB(ctx);
+    ReconnectLater(ctx);
 }

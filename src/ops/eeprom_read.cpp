@@ -30,7 +30,7 @@ void ReadEeprom(OperationContext& ctx)
     SettleLine(link);
     if (!SendCommand(link, 'G', ctx.selection.selectedChipIndex())) {
         ShowUnsendable(ctx, size);
-        EndB(ctx);
+        ReconnectLater(ctx);
         return;
     }
 
@@ -60,5 +60,5 @@ void ReadEeprom(OperationContext& ctx)
     ctx.buffer.text = image;
     state.flashSize = size;
     ReportDone(ctx, SizedResult(texts::kResultEepromRead, ctx.selection.chipName(), size), size);
-    EndA(ctx);
+    ReconnectNow(ctx);
 }

@@ -20,7 +20,7 @@ void WriteEeprom(OperationContext& ctx)
     if (ctx.buffer.isEmpty()) {
         ctx.questions.showMessage(QString(), VniToUnicode(texts::kBufferEmptyEeprom));
         ReportFailure(ctx);
-        EndB(ctx);
+        ReconnectLater(ctx);
         return;
     }
     if (RefuseUnsendable(ctx, size, size))
@@ -37,7 +37,7 @@ void WriteEeprom(OperationContext& ctx)
     SettleLine(link);
     if (!SendCommand(link, 'H', ctx.selection.selectedChipIndex())) {
         ShowUnsendable(ctx, size);
-        EndB(ctx);
+        ReconnectLater(ctx);
         return;
     }
     link.setTransferOpen(true);
@@ -53,7 +53,7 @@ void WriteEeprom(OperationContext& ctx)
         if (state.replyText == "E") {
             ctx.questions.showMessage(QString(), ChipAddressMessage(name, texts::kCannotWriteAt, i));
             ReportFailure(ctx, WriteFailedResult(i, name));
-            EndB(ctx);
+            ReconnectLater(ctx);
             return;
         }
         ctx.progress.showProgress(i);
@@ -66,7 +66,7 @@ void WriteEeprom(OperationContext& ctx)
         if (lastRefused) {
             ctx.questions.showMessage(QString(), ChipAddressMessage(name, texts::kCannotWriteAt, size - 1));
             ReportFailure(ctx, WriteFailedResult(size - 1, name));
-            EndB(ctx);
+            ReconnectLater(ctx);
             return;
         }
     }
@@ -75,5 +75,5 @@ void WriteEeprom(OperationContext& ctx)
     ctx.session.setWindowEnabled(true);
     ctx.progress.setStatus(VniToUnicode(texts::kWriteDone));
     ReportDone(ctx, SizedResult(texts::kResultEepromWrite, name, size), size);
-    EndA(ctx);
+    ReconnectNow(ctx);
 }

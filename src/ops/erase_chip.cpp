@@ -31,7 +31,7 @@ void EraseChip(OperationContext& ctx)
     SettleLine(link);
     if (!SendCommand(link, 'B', ctx.selection.selectedChipIndex())) {
         ShowUnsendable(ctx, double(WholeBytes(state.flashSize)));
-        EndB(ctx);
+        ReconnectLater(ctx);
         return;
     }
 
@@ -52,7 +52,7 @@ void EraseChip(OperationContext& ctx)
             if (state.replyText == "E") {
                 ctx.questions.showMessage(QString(), ChipAddressMessage(name, texts::kCannotWriteAtErase, i));
                 ReportFailure(ctx, WriteFailedResult(i, name));
-                EndB(ctx);
+                ReconnectLater(ctx);
                 return;
             }
             link.wait(kReadPause);
@@ -61,7 +61,7 @@ void EraseChip(OperationContext& ctx)
                 state.retryCount = 0;
                 ctx.questions.showMessage(QString(), ChipMessage(name, texts::kEraseFailed));
                 ReportFailure(ctx, VniToUnicode(texts::kResultEraseFailed) + name);
-                EndB(ctx);
+                ReconnectLater(ctx);
                 return;
             }
         }
@@ -75,5 +75,5 @@ void EraseChip(OperationContext& ctx)
     ctx.session.setWindowEnabled(true);
     ctx.progress.setStatus(VniWindowsToUnicode(texts::kEraseDoneStored));
     ReportDone(ctx, SizedResult(texts::kResultErase, name, qint64(total)), qint64(total));
-    EndB(ctx);
+    ReconnectLater(ctx);
 }

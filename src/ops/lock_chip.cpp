@@ -101,7 +101,7 @@ void LockChip(OperationContext& ctx)
     const QString locked = VniToUnicode(texts::kResultLock) + ctx.selection.chipName();
     ReportDone(ctx, locked);
     ctx.session.setWindowEnabled(false);
-    EndB(ctx);
+    ReconnectLater(ctx);
 
     if (avr) {
         // Timer1's tick falls in this pause: its handshake reconnects first.

@@ -26,7 +26,7 @@ bool RefuseUnsendable(OperationContext& ctx, double frameSize, double bytes)
     if (ctx.selection.selectedChipIndex() >= 0 && FrameCanCarry(frameSize))
         return false;
     ShowUnsendable(ctx, bytes);
-    EndB(ctx);
+    ReconnectLater(ctx);
     return true;
 }
 
@@ -42,7 +42,7 @@ bool RefuseImageLargerThan(OperationContext& ctx, qint64 bytes, const QString& m
         return false;
     ctx.questions.showMessage(QString(), VniToUnicode(texts::kImageLargerThanChip).arg(held).arg(bytes).arg(memory));
     ReportFailure(ctx);
-    EndB(ctx);
+    ReconnectLater(ctx);
     return true;
 }
 

@@ -25,7 +25,7 @@ qint64 BufferBytes(const DataBuffer& buffer);
 // Refuses a write or a verification of `bytes` bytes (the memory's size as
 // the operation sends it) while the buffer holds more: the image the user
 // loaded or read is never cut to fit another chip. Shows why, reports the
-// failure, takes operation end b and returns true; nothing has been sent.
+// failure, ends it with ReconnectLater and returns true; nothing has been sent.
 // `memory` names the memory in the message ("ATMega8", "EEPROM ATMega8").
 bool RefuseImageLargerThan(OperationContext& ctx, qint64 bytes, const QString& memory);
 

@@ -4,12 +4,12 @@
 #include "base/vni_to_unicode.h"
 #include "link/port_label.h"
 
-void EndA(OperationContext& ctx)
+void ReconnectNow(OperationContext& ctx)
 {
     ctx.session.connectHandshake();
 }
 
-void EndB(OperationContext& ctx)
+void ReconnectLater(OperationContext& ctx)
 {
     ctx.session.startTimer1();
 }
@@ -70,6 +70,6 @@ OperationResult RunOperation(OperationContext& ctx, const std::function<void(Ope
         ctx.questions.showMessage(QString(), PortLostText(n, device, QString::fromStdString(lost.what())));
         ReportFailure(ctx, PortLostText(n, device, QString()));
     }
-    EndB(ctx);
+    ReconnectLater(ctx);
     return ctx.result;
 }

@@ -6,18 +6,19 @@
 // Runs one operation handler so that nothing the programmer does (or fails to
 // do) can leave the window stuck: a user who stopped a wait on a silent
 // programmer, or a port that vanished, ends the operation like a failure
-// (operation end b: Timer1 started, the handshake reconnects) with a message.
+// (ReconnectLater: Timer1 started, the handshake reconnects) with a message.
 // The silence watchdog is on while the handler runs. Returns how it ended
 // (also kept in ctx.result).
 OperationResult RunOperation(OperationContext& ctx, const std::function<void(OperationContext&)>& handler);
 
-// Operation end a and b.
-void EndA(OperationContext& ctx);
-void EndB(OperationContext& ctx);
+// How an operation hands the window back: the handshake at once, or
+// Timer1 started so that its tick runs the handshake.
+void ReconnectNow(OperationContext& ctx);
+void ReconnectLater(OperationContext& ctx);
 
 // A failed or stopped operation: the progress display back to how it looks
 // when nothing runs, and `result` kept as its outcome (shown once the
-// handshake has reconnected). The caller still ends it (end b).
+// handshake has reconnected). The caller still ends it (ReconnectLater).
 void ReportFailure(OperationContext& ctx, const QString& result);
 // The same with the plain "the operation did not succeed".
 void ReportFailure(OperationContext& ctx);

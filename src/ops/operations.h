@@ -2,7 +2,7 @@
 #include "ops/operation_context.h"
 
 // The click handlers of the main window's operation buttons. Each runs inside
-// the operation frame (start, end a or b) and reports through the
+// the operation frame (start, then ReconnectNow or ReconnectLater) and reports through the
 // front end's roles in the context.
 void ReadChip(OperationContext& ctx);          // button_read
 void WriteChip(OperationContext& ctx);         // button_write (with the automatic verify and lock)

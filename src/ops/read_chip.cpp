@@ -24,7 +24,7 @@ void ReadChip(OperationContext& ctx)
     const std::optional<QByteArray> readText = RunReadExchange(ctx, ReadExchangeKind::Read);
     if (!readText) {
         ShowUnsendable(ctx, double(bytes));
-        EndB(ctx);
+        ReconnectLater(ctx);
         return;
     }
     const QByteArray image = readText->left(qsizetype(2 * bytes));
@@ -32,5 +32,5 @@ void ReadChip(OperationContext& ctx)
         return;
     ctx.buffer.text = image;
     ReportDone(ctx, SizedResult(texts::kResultRead, ctx.selection.chipName(), bytes), bytes);
-    EndA(ctx);
+    ReconnectNow(ctx);
 }

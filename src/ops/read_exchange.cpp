@@ -59,7 +59,7 @@ bool RefuseGarbledRead(OperationContext& ctx, QByteArrayView text)
     ctx.questions.showMessage(QString(), VniToUnicode(texts::kReadGarbled) + QLatin1Char(' ') + HexAddress(at / 2)
                                         + QLatin1Char('H'));
     NoteFailure(ctx, VniToUnicode(texts::kResultFailed));
-    EndB(ctx);
+    ReconnectLater(ctx);
     return true;
 }
 

@@ -54,7 +54,7 @@ std::optional<QByteArray> RunReadExchange(OperationContext& ctx, ReadExchangeKin
 qsizetype FirstNonHexDigit(QByteArrayView text);
 
 // Refuses a read text that is no image: shows where it went wrong, takes
-// operation end b and returns true; the buffer is left as it was.
+// ends it with ReconnectLater and returns true; the buffer is left as it was.
 bool RefuseGarbledRead(OperationContext& ctx, QByteArrayView text);
 
 // Characters kept of a read of `bytes` bytes with units of `unitChars`

@@ -46,7 +46,7 @@ VerifyOutcome VerifyImage(OperationContext& ctx)
     if (ctx.buffer.isEmpty()) {
         ctx.questions.showMessage(QString(), VniToUnicode(texts::kBufferEmpty));
         ReportFailure(ctx);
-        EndB(ctx);
+        ReconnectLater(ctx);
         return outcome;
     }
     const bool avr = IsAvrGroup(ctx.selection.selectedGroup());
@@ -63,7 +63,7 @@ VerifyOutcome VerifyImage(OperationContext& ctx)
     const std::optional<QByteArray> readText = RunReadExchange(ctx, ReadExchangeKind::Verify);
     if (!readText) {
         ShowUnsendable(ctx, double(bytes));
-        EndB(ctx);
+        ReconnectLater(ctx);
         return outcome;
     }
     ctx.link.processEvents();
@@ -104,6 +104,6 @@ VerifyOutcome VerifyImage(OperationContext& ctx)
                                       WhereTheChipDiffers(difference));
     }
     ctx.progress.resetProgress();
-    EndA(ctx);
+    ReconnectNow(ctx);
     return outcome;
 }

@@ -32,7 +32,7 @@ QString WriteResult(const QString& name, qint64 bytes, const VerifyOutcome& veri
 }
 
 // "B", the erase wait of the MCU groups and the bytes. True when every byte
-// went out; false when the operation already ended (message shown, end b).
+// went out; false when the operation already ended (message shown, ReconnectLater).
 bool TransferImage(OperationContext& ctx, bool avr, bool mcu)
 {
     Link& link = ctx.link;
@@ -54,7 +54,7 @@ bool TransferImage(OperationContext& ctx, bool avr, bool mcu)
         state.flashSize = double(lineBytes / 2);
     if (!SendCommand(link, 'B', ctx.selection.selectedChipIndex())) {
         ShowUnsendable(ctx, double(imageBytes));
-        EndB(ctx);
+        ReconnectLater(ctx);
         return false;
     }
     link.setTransferOpen(true);
@@ -96,7 +96,7 @@ bool TransferImage(OperationContext& ctx, bool avr, bool mcu)
         if (!erased) {
             ctx.questions.showMessage(QString(), ChipMessage(name, texts::kEraseFailedWrite));
             ReportFailure(ctx, VniToUnicode(texts::kResultEraseFailed) + name);
-            EndB(ctx);
+            ReconnectLater(ctx);
             return false;
         }
     }
@@ -105,7 +105,7 @@ bool TransferImage(OperationContext& ctx, bool avr, bool mcu)
     const auto refusedAt = [&](qint64 address) {
         ctx.questions.showMessage(QString(), ChipAddressMessage(name, texts::kCannotWriteAt, address));
         ReportFailure(ctx, WriteFailedResult(address, name));
-        EndB(ctx);
+        ReconnectLater(ctx);
         return false;
     };
     const qint64 last = avr ? lineBytes - 3 : lineBytes - 2;
@@ -161,7 +161,7 @@ void WriteChip(OperationContext& ctx)
     if (ctx.buffer.isEmpty()) {
         ctx.questions.showMessage(QString(), VniToUnicode(texts::kBufferEmpty));
         ReportFailure(ctx);
-        EndB(ctx);
+        ReconnectLater(ctx);
         return;
     }
     const QString group = ctx.selection.selectedGroup();
@@ -215,5 +215,5 @@ void WriteChip(OperationContext& ctx)
         }
         ReportDone(ctx, WriteResult(name, imageBytes, verified, locked), imageBytes);
     }
-    EndA(ctx);
+    ReconnectNow(ctx);
 }

@@ -16,7 +16,7 @@ Application::Application(PortMap map)
     const auto shared = std::make_shared<PortMap>(std::move(map));
     mainPort_ = std::make_unique<QtSerialLine>(shared);
     searchPort_ = std::make_unique<QtSerialLine>(shared);
-    main_ = std::make_unique<Interface>(*mainPort_, clock_, pump_);
+    main_ = std::make_unique<MainWindow>(*mainPort_, clock_, pump_);
     main_->connectOperations();
     search_ = std::make_unique<PortSearchWindow>(*searchPort_, clock_, pump_, *main_);
 }

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-class Interface;
+class MainWindow;
 class PortSearchWindow;
 
 // The whole program wired together: the port map from the environment, the
@@ -24,10 +24,10 @@ public:
     // Brings the window the user works in (a dialog over it first) to the front.
     void bringToFront();
     // Loads the program file at `path` into the buffer once the main window is
-    // idle (see Interface::openFileWhenIdle).
+    // idle (see MainWindow::openFileWhenIdle).
     void openFile(const QString& path);
 
-    Interface& mainWindow() { return *main_; }
+    MainWindow& mainWindow() { return *main_; }
     PortSearchWindow& searchWindow() { return *search_; }
     QtSerialLine& mainPort() { return *mainPort_; }
 
@@ -36,6 +36,6 @@ private:
     QtEventPump pump_;
     std::unique_ptr<QtSerialLine> mainPort_;
     std::unique_ptr<QtSerialLine> searchPort_;
-    std::unique_ptr<Interface> main_;
+    std::unique_ptr<MainWindow> main_;
     std::unique_ptr<PortSearchWindow> search_;
 };

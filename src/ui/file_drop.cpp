@@ -27,7 +27,7 @@ QString DroppedFile(const QMimeData* data)
 
 } // namespace
 
-FileDrop::FileDrop(Interface& window) : QObject(&window), window_(window)
+FileDrop::FileDrop(MainWindow& window) : QObject(&window), window_(window)
 {
     setObjectName(QStringLiteral("file_drop"));
     window.setAcceptDrops(true);

@@ -67,9 +67,9 @@ bool SwitchedOn(const QPushButton* button)
 
 } // namespace
 
-// ---- Interface: construction ---------------------------------------------------------
+// ---- MainWindow: construction ---------------------------------------------------------
 
-Interface::Interface(SerialPort& port, Clock& clock, EventPump& pump, QWidget* parent)
+MainWindow::MainWindow(SerialPort& port, Clock& clock, EventPump& pump, QWidget* parent)
     : QWidget(parent), port_(port), session_(port, clock, pump)
 {
     // The silence watchdog of the operations' unbounded waits asks after 8 s.
@@ -78,11 +78,11 @@ Interface::Interface(SerialPort& port, Clock& clock, EventPump& pump, QWidget* p
     buildControls();
     statusText_ = status_->text();
     pacer_ = new RepaintPacer(clock, [this] { putDisplay(); }, this);
-    connect(&port_, &SerialPort::lost, this, &Interface::onPortLost);
+    connect(&port_, &SerialPort::lost, this, &MainWindow::onPortLost);
     startUp();
 }
 
-Interface::~Interface()
+MainWindow::~MainWindow()
 {
     // The controls outlive the records and the link by a moment: no signal of
     // theirs may run a handler now.
@@ -93,7 +93,7 @@ Interface::~Interface()
         b->removeEventFilter(this);
 }
 
-void Interface::buildControls()
+void MainWindow::buildControls()
 {
     setObjectName(QStringLiteral("Interface"));
     setWindowTitle(QString::fromUtf8(texts::kProductName));
@@ -106,14 +106,14 @@ void Interface::buildControls()
     pictures::ApplyWindowBackground(this);
     setMouseTracking(true);
 
-    nameChip_ = new QLabel(this);
-    nameChip_->setObjectName(QStringLiteral("name_chip"));
-    nameChip_->setGeometry(TwipsRect(120, 120, 4335, 495));
-    nameChip_->setFrameShape(QFrame::Box);
-    nameChip_->setFrameShadow(QFrame::Plain);
-    nameChip_->setAlignment(Qt::AlignCenter);
-    nameChip_->setFont(arial(18, true));
-    nameChip_->setAttribute(Qt::WA_TranslucentBackground);
+    chipNameLabel_ = new QLabel(this);
+    chipNameLabel_->setObjectName(QStringLiteral("name_chip"));
+    chipNameLabel_->setGeometry(TwipsRect(120, 120, 4335, 495));
+    chipNameLabel_->setFrameShape(QFrame::Box);
+    chipNameLabel_->setFrameShadow(QFrame::Plain);
+    chipNameLabel_->setAlignment(Qt::AlignCenter);
+    chipNameLabel_->setFont(arial(18, true));
+    chipNameLabel_->setAttribute(Qt::WA_TranslucentBackground);
 
     groupList_ = new QListWidget(this);
     groupList_->setObjectName(QStringLiteral("ListManufacture"));
@@ -132,7 +132,7 @@ void Interface::buildControls()
         if (row >= 0)
             chipSelection();
         else
-            nameChip_->clear();  // no chip picked: the operations refuse until one is
+            chipNameLabel_->clear();  // no chip picked: the operations refuse until one is
     });
 
     for (const MainButtonRow& row : MainButtonTable()) {
@@ -171,25 +171,25 @@ void Interface::buildControls()
     checkLock_->setObjectName(QStringLiteral("Check_Lock"));
     checkLock_->setGeometry(TwipsRect(4560, 4320, 2175, 375));
 
-    sizeChip2_ = new QLabel(this);
-    sizeChip2_->setObjectName(QStringLiteral("size_chip2"));
-    sizeChip2_->setGeometry(TwipsRect(120, 4680, 2175, 375));
+    sizeLabel_ = new QLabel(this);
+    sizeLabel_->setObjectName(QStringLiteral("size_chip2"));
+    sizeLabel_->setGeometry(TwipsRect(120, 4680, 2175, 375));
 
     status_ = new StatusLine(QString::fromUtf8(texts::kStatusDesignText), this);
     status_->setObjectName(QStringLiteral("Label1"));
     status_->setGeometry(TwipsRect(2400, 4680, 5895, 375));
     status_->setTextFormat(Qt::PlainText);
 
-    picture3_ = new QLabel(this);
-    picture3_->setObjectName(QStringLiteral("Picture3"));
-    picture3_->setGeometry(TwipsRect(120, 5160, ProgressMeter::kFullTwips, 375));
-    picture3_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    picture3_->setPixmap(pictures::ProgressStrip(QSize(TwipsToPixels(ProgressMeter::kFullTwips), TwipsToPixels(375))));
+    strip_ = new QLabel(this);
+    strip_->setObjectName(QStringLiteral("Picture3"));
+    strip_->setGeometry(TwipsRect(120, 5160, ProgressMeter::kFullTwips, 375));
+    strip_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    strip_->setPixmap(pictures::ProgressStrip(QSize(TwipsToPixels(ProgressMeter::kFullTwips), TwipsToPixels(375))));
 
-    picture1_ = new QLabel(this);
-    picture1_->setObjectName(QStringLiteral("Picture1"));
-    picture1_->setGeometry(TwipsRect(6840, 120, 1515, 4035));
-    picture1_->setAlignment(Qt::AlignCenter);
+    placementPicture_ = new QLabel(this);
+    placementPicture_->setObjectName(QStringLiteral("Picture1"));
+    placementPicture_->setGeometry(TwipsRect(6840, 120, 1515, 4035));
+    placementPicture_->setAlignment(Qt::AlignCenter);
 
     checksums_ = new ChecksumLine(this);
     checksums_->setGeometry(TwipsRect(120, 5640, 6615, 375));
@@ -203,15 +203,15 @@ void Interface::buildControls()
     progressBar_->setRange(0, 100);
     progressBar_->setValue(0);
 
-    sizeChip_ = new QLabel(QString::fromUtf8(texts::kSizeChipDesignCaption), this);
-    sizeChip_->setObjectName(QStringLiteral("SizeChip"));
-    sizeChip_->setVisible(false);
+    sizeCaption_ = new QLabel(QString::fromUtf8(texts::kSizeChipDesignCaption), this);
+    sizeCaption_->setObjectName(QStringLiteral("SizeChip"));
+    sizeCaption_->setVisible(false);
 
     timer1_ = new QTimer(this);
     timer1_->setObjectName(QStringLiteral("Timer1"));
     timer1_->setInterval(100);
     inputBlocker_ = new InputBlocker(this);
-    connect(timer1_, &QTimer::timeout, this, &Interface::onTimer1);
+    connect(timer1_, &QTimer::timeout, this, &MainWindow::onTimer1);
 
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
@@ -219,15 +219,15 @@ void Interface::buildControls()
     }
 }
 
-void Interface::startUp()
+void MainWindow::startUp()
 {
     fillDeviceGroups();
-    nameChip_->setText(windowTitle());
+    chipNameLabel_->setText(windowTitle());
     groupList_->setCurrentRow(0);  // runs the group selection, and with it the chip selection
     retranslate();
 }
 
-void Interface::retranslate()
+void MainWindow::retranslate()
 {
     checkVerify_->setText(VniToUnicode(texts::kCheckVerify));
     checkLock_->setText(VniToUnicode(texts::kCheckLock));
@@ -237,35 +237,35 @@ void Interface::retranslate()
     showChecksums();
 }
 
-void Interface::setOperation(MainButton button, OperationHandler handler)
+void MainWindow::setOperation(MainButton button, OperationHandler handler)
 {
     operations_[static_cast<int>(button)] = std::move(handler);
 }
 
-bool Interface::hasOperation(MainButton button) const
+bool MainWindow::hasOperation(MainButton button) const
 {
     return bool(operations_[static_cast<int>(button)]);
 }
 
-void Interface::connectOperations()
+void MainWindow::connectOperations()
 {
     for (const MainButtonRow& row : MainButtonTable())
         if (row.operation)
             setOperation(row.id, row.operation);
 }
 
-void Interface::setExitAction(ProgramExit* end)
+void MainWindow::setExitAction(ProgramExit* end)
 {
     programEnd_ = end;
 }
 
-void Interface::exitProgram()
+void MainWindow::exitProgram()
 {
     port_.close();
     endProgram();
 }
 
-void Interface::endProgram()
+void MainWindow::endProgram()
 {
     if (programEnd_)
         programEnd_->exitProgram();
@@ -275,12 +275,12 @@ void Interface::endProgram()
 
 // ---- Group and chip selection -----------------------------------------------------------
 
-void Interface::fillDeviceGroups()
+void MainWindow::fillDeviceGroups()
 {
     groupList_->addItems(GroupNames());
 }
 
-void Interface::groupSelection()
+void MainWindow::groupSelection()
 {
     chipList_->clear();
     const QString group = selectedGroup();
@@ -290,24 +290,24 @@ void Interface::groupSelection()
     selectChipPosition(0);
 }
 
-void Interface::chipSelection()
+void MainWindow::chipSelection()
 {
     const int row = chipList_->currentIndex();
     if (row < 0)
         return;
-    // 1-2: the name, then the sizes taken from it.
-    nameChip_->setText(chipList_->itemText(row));
+    // The chip's name, then the sizes the catalogue gives for it.
+    chipNameLabel_->setText(chipList_->itemText(row));
     applyChipSizes();
 
-    // 3-5: the family's placement picture and code.
-    const std::optional<int> family = FamilyCodeOf(nameChip_->text());
+    // How the family sits in the socket, and its code.
+    const std::optional<int> family = FamilyCodeOf(chipNameLabel_->text());
     if (family) {
         placement_ = PlacementOfFamily(*family);
-        picture1_->setPixmap(pictures::PlacementPicture(placement_));
+        placementPicture_->setPixmap(pictures::PlacementPicture(placement_));
         session_.state().familyCode = *family;
     }
 
-    // 6-7: the buttons every chip has; a microcontroller can be locked and
+    // The buttons every chip has; a microcontroller can be locked and
     // identified, not erased. Check_Lock is cleared.
     const ChipButtons chip = ChipSelectionButtons(enabledButtons(), family);
     setEnabledButtons(chip.enabled);
@@ -316,9 +316,9 @@ void Interface::chipSelection()
     showChecksums();
 }
 
-void Interface::applyChipSizes()
+void MainWindow::applyChipSizes()
 {
-    if (const ChipEntry* chip = FindChip(nameChip_->text())) {
+    if (const ChipEntry* chip = FindChip(chipNameLabel_->text())) {
         if (chip->flashSize > 0)
             session_.state().flashSize = chip->flashSize;
         if (IsAvrGroup(QString::fromLatin1(chip->group)))
@@ -328,27 +328,27 @@ void Interface::applyChipSizes()
     setProgressMax(session_.state().flashSize);
 }
 
-void Interface::sizeDisplay()
+void MainWindow::sizeDisplay()
 {
-    sizeChip2_->setText(SizeDisplayText(sizeChip_->text()));
+    sizeLabel_->setText(SizeDisplayText(sizeCaption_->text()));
 }
 
-QString Interface::sizeChipCaption() const
+QString MainWindow::sizeChipCaption() const
 {
-    return sizeChip_->text();
+    return sizeCaption_->text();
 }
 
-void Interface::setSizeChipCaption(const QString& caption)
+void MainWindow::setSizeChipCaption(const QString& caption)
 {
-    if (sizeChip_->text() == caption)
+    if (sizeCaption_->text() == caption)
         return;  // no change, no size display
-    sizeChip_->setText(caption);
+    sizeCaption_->setText(caption);
     sizeDisplay();
 }
 
 // ---- Buttons -------------------------------------------------------------------------------
 
-ButtonSet Interface::enabledButtons() const
+ButtonSet MainWindow::enabledButtons() const
 {
     ButtonSet enabled;
     for (const MainButtonRow& row : MainButtonTable())
@@ -356,7 +356,7 @@ ButtonSet Interface::enabledButtons() const
     return enabled;
 }
 
-void Interface::setEnabledButtons(ButtonSet enabled)
+void MainWindow::setEnabledButtons(ButtonSet enabled)
 {
     // Buttons go on before others go off, so that a focused button switched
     // off hands the focus on to one that is on already.
@@ -366,42 +366,42 @@ void Interface::setEnabledButtons(ButtonSet enabled)
                 button(row.id)->setEnabled(on);
 }
 
-void Interface::disableOperationButtons()
+void MainWindow::disableOperationButtons()
 {
     setEnabledButtons(OperationButtonsOff(enabledButtons()));
 }
 
-void Interface::enableButtonsForGroup()
+void MainWindow::enableButtonsForGroup()
 {
     setEnabledButtons(GroupButtons(enabledButtons(), selectedGroup()));
 }
 
 // ---- Selection as the operations see it -------------------------------------------------------
 
-QString Interface::selectedGroup() const
+QString MainWindow::selectedGroup() const
 {
     const QListWidgetItem* item = groupList_->currentItem();
     return item ? item->text() : QString();
 }
 
-int Interface::selectedChipIndex() const
+int MainWindow::selectedChipIndex() const
 {
     return chipList_->currentIndex();
 }
 
-QString Interface::chipName() const
+QString MainWindow::chipName() const
 {
-    return nameChip_->text();
+    return chipNameLabel_->text();
 }
 
-QString Interface::chipListText() const
+QString MainWindow::chipListText() const
 {
     // The selected row, never the edit field's text: typed text that names no
     // row of the list selects nothing.
     return chipList_->itemText(chipList_->currentIndex());
 }
 
-void Interface::selectChipPosition(int position)
+void MainWindow::selectChipPosition(int position)
 {
     if (position < 0 || position >= chipList_->count())
         return;
@@ -411,25 +411,25 @@ void Interface::selectChipPosition(int position)
         chipList_->setCurrentIndex(position);
 }
 
-bool Interface::verifyTicked() const
+bool MainWindow::verifyTicked() const
 {
     return checkVerify_->isChecked();
 }
 
-bool Interface::lockTicked() const
+bool MainWindow::lockTicked() const
 {
     return checkLock_->isChecked();
 }
 
 // ---- Status line, window, Timer1 ---------------------------------------------------------------
 
-void Interface::setStatus(const QString& text)
+void MainWindow::setStatus(const QString& text)
 {
     connectedShown_ = false;
     showStatusText(text);
 }
 
-void Interface::setConnectedStatus(const QString& text)
+void MainWindow::setConnectedStatus(const QString& text)
 {
     connectedText_ = text;
     connectedShown_ = true;
@@ -437,7 +437,7 @@ void Interface::setConnectedStatus(const QString& text)
     pacer_->flush();  // connected (an operation's end): shown at once
 }
 
-void Interface::setResult(const QString& text)
+void MainWindow::setResult(const QString& text)
 {
     result_ = text;
     if (connectedShown_)
@@ -445,19 +445,19 @@ void Interface::setResult(const QString& text)
     pacer_->flush();
 }
 
-QString Interface::withResult(const QString& text) const
+QString MainWindow::withResult(const QString& text) const
 {
     return result_.isEmpty() ? text : text + storedText(texts::kResultSeparator) + result_;
 }
 
-void Interface::showStatusText(const QString& text)
+void MainWindow::showStatusText(const QString& text)
 {
     statusText_ = text;
     statusChanged_ = true;
     pacer_->changed();
 }
 
-void Interface::putDisplay()
+void MainWindow::putDisplay()
 {
     if (statusChanged_) {
         statusChanged_ = false;
@@ -466,13 +466,13 @@ void Interface::putDisplay()
     if (progressChanged_) {
         progressChanged_ = false;
         progressBar_->setValue(static_cast<int>(progress_.value()));
-        QRect r = picture3_->geometry();
+        QRect r = strip_->geometry();
         r.setWidth(TwipsToPixels(progress_.stripWidth()));
-        picture3_->setGeometry(r);
+        strip_->setGeometry(r);
     }
 }
 
-void Interface::setWindowEnabled(bool enabled)
+void MainWindow::setWindowEnabled(bool enabled)
 {
     // Input is kept away while the window is off, but it is not greyed out:
     // the status line, the strip and the pictures stay as readable as ever.
@@ -482,17 +482,17 @@ void Interface::setWindowEnabled(bool enabled)
         pacer_->flush();
 }
 
-void Interface::startTimer1()
+void MainWindow::startTimer1()
 {
     timer1_->start();
 }
 
-void Interface::stopTimer1()
+void MainWindow::stopTimer1()
 {
     timer1_->stop();
 }
 
-void Interface::onTimer1()
+void MainWindow::onTimer1()
 {
     // Every operation stops Timer1 when it starts, so a tick inside one falls
     // after the operation took its end and went on waiting (the lock's pause
@@ -502,7 +502,7 @@ void Interface::onTimer1()
     schedulePendingFile();
 }
 
-void Interface::onConnectClicked()
+void MainWindow::onConnectClicked()
 {
     if (session_.running())
         return;
@@ -510,12 +510,12 @@ void Interface::onConnectClicked()
     schedulePendingFile();
 }
 
-void Interface::connectHandshake()
+void MainWindow::connectHandshake()
 {
     session_.connect();
 }
 
-void Interface::onPortLost()
+void MainWindow::onPortLost()
 {
     // A running operation fails on its next send and ends through RunOperation.
     if (session_.running())
@@ -530,7 +530,7 @@ void Interface::onPortLost()
 
 // ---- Progress display ------------------------------------------------------------------------------
 
-void Interface::setProgressMax(double maximum)
+void MainWindow::setProgressMax(double maximum)
 {
     // The bar takes its new range after the value it was given last.
     pacer_->flush();
@@ -538,7 +538,7 @@ void Interface::setProgressMax(double maximum)
         progressBar_->setMaximum(progress_.barMaximum());
 }
 
-void Interface::showProgress(double position)
+void MainWindow::showProgress(double position)
 {
     if (!progress_.show(position))
         return;
@@ -549,7 +549,7 @@ void Interface::showProgress(double position)
         pacer_->flush();
 }
 
-void Interface::setProgressIdle()
+void MainWindow::setProgressIdle()
 {
     // A stopped or failed operation's end: shown at once.
     progress_.idle();
@@ -558,33 +558,33 @@ void Interface::setProgressIdle()
     pacer_->flush();
 }
 
-void Interface::resetProgress()
+void MainWindow::resetProgress()
 {
     progress_.reset();
     progressChanged_ = true;
     pacer_->changed();
 }
 
-void Interface::setProgressValueZero()
+void MainWindow::setProgressValueZero()
 {
     progress_.valueToZero();
     progressChanged_ = true;
     pacer_->changed();
 }
 
-void Interface::setProgressBarVisible(bool visible)
+void MainWindow::setProgressBarVisible(bool visible)
 {
     progressBar_->setVisible(visible);
 }
 
-bool Interface::progressBarVisible() const
+bool MainWindow::progressBarVisible() const
 {
     return !progressBar_->isHidden();
 }
 
 // ---- Operations --------------------------------------------------------------------------------------
 
-void Interface::onButtonClicked(MainButton button)
+void MainWindow::onButtonClicked(MainButton button)
 {
     switch (button) {
     case MainButton::Connect:
@@ -603,7 +603,7 @@ void Interface::onButtonClicked(MainButton button)
     }
 }
 
-void Interface::runOperationFor(MainButton button)
+void MainWindow::runOperationFor(MainButton button)
 {
     if (session_.busy())
         return;
@@ -613,7 +613,7 @@ void Interface::runOperationFor(MainButton button)
     runOperation(handler);
 }
 
-void Interface::runOperation(const OperationHandler& handler)
+void MainWindow::runOperation(const OperationHandler& handler)
 {
     // A new operation: the last one's result goes.
     setResult(QString());
@@ -643,25 +643,25 @@ void Interface::runOperation(const OperationHandler& handler)
     schedulePendingFile();
 }
 
-void Interface::openFileWhenIdle(const QString& path)
+void MainWindow::openFileWhenIdle(const QString& path)
 {
     session_.setPendingFile(path);
     schedulePendingFile();
 }
 
-bool Interface::idle() const
+bool MainWindow::idle() const
 {
     return isVisible() && windowEnabled_ && !session_.busy() && !timer1_->isActive()
            && !QApplication::activeModalWidget();
 }
 
-void Interface::schedulePendingFile()
+void MainWindow::schedulePendingFile()
 {
     if (!session_.pendingFile().isEmpty())
-        QTimer::singleShot(0, this, &Interface::loadPendingFile);
+        QTimer::singleShot(0, this, &MainWindow::loadPendingFile);
 }
 
-void Interface::loadPendingFile()
+void MainWindow::loadPendingFile()
 {
     // Not now: the end of what keeps the window busy looks again.
     if (session_.pendingFile().isEmpty() || !idle())
@@ -673,7 +673,7 @@ void Interface::loadPendingFile()
     });
 }
 
-void Interface::openBufferWindow()
+void MainWindow::openBufferWindow()
 {
     if (session_.running())
         return;
@@ -681,29 +681,29 @@ void Interface::openBufferWindow()
     showChecksums();
 }
 
-void Interface::showChecksums()
+void MainWindow::showChecksums()
 {
     // Over the selected chip's flash, whatever the image size says.
-    const ChipEntry* chip = FindChip(nameChip_->text());
+    const ChipEntry* chip = FindChip(chipNameLabel_->text());
     checksums_->showSumsOf(session_.buffer(), chip ? chip->flashSize : 0);
 }
 
-void Interface::openAboutWindow()
+void MainWindow::openAboutWindow()
 {
     ShowAboutWindow(dialogParent());
 }
 
-void Interface::runConfigurationWindow(const ChipConfig& config, FuseSelection& selection)
+void MainWindow::runConfigurationWindow(const ChipConfig& config, FuseSelection& selection)
 {
     ConfigurationWindow::Run(dialogParent(), config, chipListText(), selection, *this, pictures::WindowBackground());
 }
 
-void Interface::showMessage(const QString& caption, const QString& text, bool exitButton)
+void MainWindow::showMessage(const QString& caption, const QString& text, bool exitButton)
 {
     MessageWindow::Show(dialogParent(), caption, text, exitButton, this);
 }
 
-void Interface::showNoConnectionMessage(const QString& text)
+void MainWindow::showNoConnectionMessage(const QString& text)
 {
     // Not modal: the handshake's attempts go on behind it, and a programmer
     // plugged in meanwhile is connected without waiting for OK.
@@ -719,33 +719,33 @@ void Interface::showNoConnectionMessage(const QString& text)
     noConnection_->raise();
 }
 
-void Interface::closeNoConnectionMessage()
+void MainWindow::closeNoConnectionMessage()
 {
     if (noConnection_ && noConnection_->isVisible())
         noConnection_->close();
 }
 
-MessageWindow* Interface::noConnectionMessage() const
+MessageWindow* MainWindow::noConnectionMessage() const
 {
     return noConnection_ && noConnection_->isVisible() ? noConnection_.data() : nullptr;
 }
 
-void Interface::showPlainMessage(const QString& text)
+void MainWindow::showPlainMessage(const QString& text)
 {
     ShowPlainMessage(dialogParent(), windowTitle(), text);
 }
 
-bool Interface::askStopWaiting(double silentSeconds)
+bool MainWindow::askStopWaiting(double silentSeconds)
 {
     return AskStopWaiting(dialogParent(), silentSeconds);
 }
 
-bool Interface::askConfirmation(const QString& caption, const QString& text)
+bool MainWindow::askConfirmation(const QString& caption, const QString& text)
 {
     return AskConfirmation(dialogParent(), caption, text);
 }
 
-std::optional<FileChoice> Interface::askOpenFile()
+std::optional<FileChoice> MainWindow::askOpenFile()
 {
     std::optional<FileChoice> choice = files_.askOpen(dialogParent());
     if (choice)
@@ -753,12 +753,12 @@ std::optional<FileChoice> Interface::askOpenFile()
     return choice;
 }
 
-std::optional<FileChoice> Interface::askSaveFile()
+std::optional<FileChoice> MainWindow::askSaveFile()
 {
     return files_.askSave(dialogParent());
 }
 
-QWidget* Interface::dialogParent()
+QWidget* MainWindow::dialogParent()
 {
     // The window behind a modal one shows what is current, not what waited
     // for its repaint.
@@ -770,13 +770,13 @@ QWidget* Interface::dialogParent()
 
 // ---- Hints and closing -----------------------------------------------------------------------------------
 
-void Interface::showSurfaceHint()
+void MainWindow::showSurfaceHint()
 {
     // The last result stays readable with it.
     setStatus(withResult(WindowSurfaceHint(port_.portNumber(), port_.deviceName())));
 }
 
-void Interface::mouseMoveEvent(QMouseEvent* event)
+void MainWindow::mouseMoveEvent(QMouseEvent* event)
 {
     // Only the window's own surface: a move over a list, label or check box
     // leaves the status line as it is.
@@ -787,7 +787,7 @@ void Interface::mouseMoveEvent(QMouseEvent* event)
     QWidget::mouseMoveEvent(event);
 }
 
-void Interface::showButtonHint(QObject* button, const QString& hint)
+void MainWindow::showButtonHint(QObject* button, const QString& hint)
 {
     // From one button straight to the next the first cover is kept: it holds
     // what was there before any hint.
@@ -798,7 +798,7 @@ void Interface::showButtonHint(QObject* button, const QString& hint)
     setStatus(hint);
 }
 
-void Interface::endButtonHint(QObject* button)
+void MainWindow::endButtonHint(QObject* button)
 {
     if (!hintCover_ || hintCover_->button != button)
         return;
@@ -813,7 +813,7 @@ void Interface::endButtonHint(QObject* button)
     }
 }
 
-bool Interface::eventFilter(QObject* watched, QEvent* event)
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Leave)
         endButtonHint(watched);
@@ -833,7 +833,7 @@ bool Interface::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-bool Interface::event(QEvent* event)
+bool MainWindow::event(QEvent* event)
 {
     // Shown, or a modal window over it closed: a file may have been waiting.
     if (event->type() == QEvent::Show || event->type() == QEvent::WindowUnblocked)
@@ -841,7 +841,7 @@ bool Interface::event(QEvent* event)
     return QWidget::event(event);
 }
 
-void Interface::closeEvent(QCloseEvent* event)
+void MainWindow::closeEvent(QCloseEvent* event)
 {
     if (session_.running()) {
         // Closing the port now would leave the programmer inside the

@@ -35,11 +35,12 @@ class QListWidget;
 class QProgressBar;
 class QTimer;
 
-// The main window `Interface`: the device-group and chip lists, the operation
-// buttons, the status line, the progress display and the working fields that
-// every operation shares. It owns the session records, the link and the
-// operation context; the serial port, the clock and the event pump are lent.
-// It plays every role of the front end for the operations and the handshake.
+// The main window (object name "Interface", the name the window has always
+// had for anything that finds its controls by name): the device-group and chip lists, the operation buttons, the
+// status line and the progress display. It drives a ProgrammerSession, which
+// owns the records, the link and the operations; the serial port, the clock
+// and the event pump are lent. It plays every role of the front end for the
+// operations and the handshake.
 //
 // Its buttons, their places, pictures, hints, operations and enabling rules
 // come from the button table (ui/main_buttons.h).
@@ -47,7 +48,7 @@ class QTimer;
 // The application creates it hidden (its start-up runs in the constructor),
 // connects the table's operations, and lets the port search window hand the
 // port over and show it.
-class Interface : public QWidget,
+class MainWindow : public QWidget,
                   public ChipSelection,
                   public ProgressDisplay,
                   public UserQuestions,
@@ -55,8 +56,8 @@ class Interface : public QWidget,
                   public ProgramExit {
     Q_OBJECT
 public:
-    Interface(SerialPort& port, Clock& clock, EventPump& pump, QWidget* parent = nullptr);
-    ~Interface() override;
+    MainWindow(SerialPort& port, Clock& clock, EventPump& pump, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     using OperationHandler = std::function<void(OperationContext&)>;
     // The Click handler of a button with an operation in the table (read,
@@ -103,13 +104,13 @@ public:
     QPushButton* button(MainButton button) const { return buttons_[static_cast<int>(button)]; }
     QListWidget* groupList() const { return groupList_; }
     SimpleComboBox* chipList() const { return chipList_; }
-    QLabel* nameChip() const { return nameChip_; }
+    QLabel* nameChip() const { return chipNameLabel_; }
     QLabel* statusLine() const
     {
         pacer_->flush();
         return status_;
     }
-    QLabel* sizeLabel() const { return sizeChip2_; }
+    QLabel* sizeLabel() const { return sizeLabel_; }
     // The image's checksums, under the strip.
     ChecksumLine* checksumLine() const { return checksums_; }
     QCheckBox* checkVerify() const { return checkVerify_; }
@@ -122,11 +123,11 @@ public:
     QLabel* strip() const
     {
         pacer_->flush();
-        return picture3_;
+        return strip_;
     }
     // The status text, the strip and the bar repaint through this.
     RepaintPacer* pacer() const { return pacer_; }
-    QLabel* placementLabel() const { return picture1_; }
+    QLabel* placementLabel() const { return placementPicture_; }
     QTimer* timer1() const { return timer1_; }
 
     // ---- Progress display state --------------------------------------------------------
@@ -134,8 +135,8 @@ public:
     double progressValue() const { return progress_.value(); }
     bool progressBarVisible() const;
     float image1WidthTwips() const { return progress_.image1Width(); }
-    float picture2WidthTwips() const { return ProgressMeter::kFullTwips; }
-    float picture3WidthTwips() const { return progress_.stripWidth(); }
+    float stripFullWidthTwips() const { return ProgressMeter::kFullTwips; }
+    float stripWidthTwips() const { return progress_.stripWidth(); }
     Placement shownPlacement() const { return placement_; }
     bool operationRunning() const { return session_.running(); }
     // Whether the user can give commands (setWindowEnabled); the window looks
@@ -254,16 +255,16 @@ private:
     std::array<OperationHandler, kMainButtonCount> operations_{};
     ProgramExit* programEnd_ = nullptr;
 
-    QLabel* nameChip_ = nullptr;
+    QLabel* chipNameLabel_ = nullptr;
     QListWidget* groupList_ = nullptr;
     SimpleComboBox* chipList_ = nullptr;
     QCheckBox* checkVerify_ = nullptr;
     QCheckBox* checkLock_ = nullptr;
-    QLabel* sizeChip2_ = nullptr;
+    QLabel* sizeLabel_ = nullptr;
     QLabel* status_ = nullptr;
-    QLabel* picture3_ = nullptr;
-    QLabel* picture1_ = nullptr;
-    QLabel* sizeChip_ = nullptr;
+    QLabel* strip_ = nullptr;
+    QLabel* placementPicture_ = nullptr;
+    QLabel* sizeCaption_ = nullptr;
     ChecksumLine* checksums_ = nullptr;
     QProgressBar* progressBar_ = nullptr;
     QTimer* timer1_ = nullptr;

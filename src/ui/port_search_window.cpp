@@ -25,7 +25,7 @@
 #define CORVENA_VERSION_PATCH 0
 #endif
 
-PortSearchWindow::PortSearchWindow(SerialPort& scanPort, Clock& clock, EventPump& pump, Interface& mainWindow,
+PortSearchWindow::PortSearchWindow(SerialPort& scanPort, Clock& clock, EventPump& pump, MainWindow& mainWindow,
                                    QWidget* parent)
     : QWidget(parent), scanPort_(scanPort), main_(mainWindow), scan_(scanPort, clock, pump, *this)
 {

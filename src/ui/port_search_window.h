@@ -7,7 +7,7 @@
 #include <QString>
 #include <QWidget>
 
-class Interface;
+class MainWindow;
 class MessageWindow;
 class QLabel;
 class QTimer;
@@ -22,7 +22,7 @@ class QTimer;
 class PortSearchWindow : public QWidget, public PortScanHost, public ProgramExit {
     Q_OBJECT
 public:
-    PortSearchWindow(SerialPort& scanPort, Clock& clock, EventPump& pump, Interface& mainWindow,
+    PortSearchWindow(SerialPort& scanPort, Clock& clock, EventPump& pump, MainWindow& mainWindow,
                      QWidget* parent = nullptr);
     ~PortSearchWindow() override;
 
@@ -68,7 +68,7 @@ protected:
 
 private:
     SerialPort& scanPort_;
-    Interface& main_;
+    MainWindow& main_;
     PortScan scan_;
     QLabel* label1_ = nullptr;
     QLabel* picture2_ = nullptr;

@@ -19,7 +19,7 @@ const QString kRecent = QStringLiteral("files/recent");
 const QString kLanguage = QStringLiteral("window/language");
 } // namespace
 
-RememberedSettings::RememberedSettings(Interface& window, const QString& file, QObject* parent)
+RememberedSettings::RememberedSettings(MainWindow& window, const QString& file, QObject* parent)
     : QObject(parent), window_(window), settings_(file, QSettings::IniFormat)
 {
 }
@@ -75,9 +75,9 @@ void RememberedSettings::restore()
     connect(window_.chipList(), &SimpleComboBox::currentIndexChanged, this, &RememberedSettings::saveSelection);
     connect(window_.checkVerify(), &QCheckBox::toggled, this, &RememberedSettings::saveBoxes);
     connect(window_.checkLock(), &QCheckBox::toggled, this, &RememberedSettings::saveBoxes);
-    connect(&window_, &Interface::fileLoaded, this, &RememberedSettings::addRecentFile);
+    connect(&window_, &MainWindow::fileLoaded, this, &RememberedSettings::addRecentFile);
     // The folders change in the dialogs, which every operation's end follows.
-    connect(&window_, &Interface::operationEnded, this, &RememberedSettings::saveFolders);
+    connect(&window_, &MainWindow::operationEnded, this, &RememberedSettings::saveFolders);
 }
 
 void RememberedSettings::saveSelection()

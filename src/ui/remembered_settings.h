@@ -6,7 +6,7 @@
 #include <QStringList>
 #include <optional>
 
-class Interface;
+class MainWindow;
 
 // What the main window keeps between runs, in an INI file in the user's
 // configuration folder ($XDG_CONFIG_HOME/corvena/corvena.conf, else
@@ -17,7 +17,7 @@ class RememberedSettings : public QObject {
     Q_OBJECT
 public:
     // Kept in `file`.
-    RememberedSettings(Interface& window, const QString& file, QObject* parent = nullptr);
+    RememberedSettings(MainWindow& window, const QString& file, QObject* parent = nullptr);
 
     // The file in the user's configuration folder.
     static QString DefaultFile();
@@ -42,6 +42,6 @@ private:
     void saveFolders();
     void addRecentFile(const QString& path);
 
-    Interface& window_;
+    MainWindow& window_;
     QSettings settings_;
 };

@@ -12,7 +12,7 @@
 #include <QFileInfo>
 #include <QMenu>
 
-WindowMenu::WindowMenu(Interface& window, RememberedSettings& settings)
+WindowMenu::WindowMenu(MainWindow& window, RememberedSettings& settings)
     : QToolButton(&window), window_(window), settings_(settings)
 {
     setObjectName(QStringLiteral("menu_button"));

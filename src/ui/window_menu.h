@@ -1,7 +1,7 @@
 #pragma once
 #include <QToolButton>
 
-class Interface;
+class MainWindow;
 class QAction;
 class QMenu;
 class RememberedSettings;
@@ -14,7 +14,7 @@ class RememberedSettings;
 class WindowMenu : public QToolButton {
     Q_OBJECT
 public:
-    WindowMenu(Interface& window, RememberedSettings& settings);
+    WindowMenu(MainWindow& window, RememberedSettings& settings);
 
     QMenu* recentMenu() const { return recent_; }
     QAction* vietnameseAction() const { return vietnamese_; }
@@ -27,7 +27,7 @@ private:
     void fillRecent();
     void chooseLanguage(bool english);
 
-    Interface& window_;
+    MainWindow& window_;
     RememberedSettings& settings_;
     QMenu* menu_ = nullptr;
     QMenu* recent_ = nullptr;

@@ -76,7 +76,7 @@ TEST_F(FileFromOutside, TheLoadWaitsForARunningOperationAndForTheBufferWindow)
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
         duringOperation = ctx.buffer.text;
-        EndA(ctx);
+        ReconnectNow(ctx);
     });
     window->button(MainButton::Read)->click();
     EXPECT_EQ(duringOperation, QByteArray());

@@ -35,7 +35,7 @@ TEST(StartupEndToEnd, FindsTheProgrammerOnPort3BehindTwoDeadEntriesAndConnects)
         Application corvena;
         qunsetenv("CORVENA_PORTS");
         corvena.start();
-        Interface& main = corvena.mainWindow();
+        MainWindow& main = corvena.mainWindow();
         const QString connected = VniToUnicode(texts::kConnected);
         // The search starts a second after the window is shown and needs 9 + 10
         // tries on the dead ports before it reaches port 3.
@@ -69,7 +69,7 @@ TEST(StartupEndToEnd, AProgrammerPluggedInThreeSecondsAfterTheStartIsFoundWithou
     const QString node = dev.filePath(QStringLiteral("ttyUSB0"));
     std::unique_ptr<SimProcess> sim;  // outlives Corvena's port
     Application corvena(PortMap::Live([dir] { return UsbSerialNodes(dir); }));
-    Interface& main = corvena.mainWindow();
+    MainWindow& main = corvena.mainWindow();
     CountingExit programEnd;
     main.setExitAction(&programEnd);
     // The search runs inside the window's event processing from its first

@@ -148,7 +148,7 @@ protected:
         ASSERT_TRUE(pty.startsWith(QStringLiteral("/dev/"))) << pty.toStdString();
 
         port = std::make_unique<QtSerialLine>(PortMap({pty}));
-        window = std::make_unique<Interface>(*port, clock, pump);
+        window = std::make_unique<MainWindow>(*port, clock, pump);
         window->connectOperations();
         window->setExitAction(&programEnd);
         window->show();
@@ -191,7 +191,7 @@ protected:
     SteadyClock clock;
     QtEventPump pump;
     std::unique_ptr<QtSerialLine> port;
-    std::unique_ptr<Interface> window;
+    std::unique_ptr<MainWindow> window;
 };
 
 } // namespace e2e

@@ -114,7 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                || (qsizetype(host.messages.size()) > messagesBefore
                    && host.messages.back().text.startsWith(portLost));
     };
-    // Every operation hands the window back: at once (end a) or through Timer1 (end b).
+    // Every operation hands the window back: at once (ReconnectNow) or through Timer1 (ReconnectLater).
     const auto ended = [&](int before) { return host.connectHandshakeCalls + host.timerStarts > before; };
 
     buffer.text = "C0DE";

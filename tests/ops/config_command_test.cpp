@@ -23,7 +23,7 @@ TEST(ConfigCommand, AP89C52X2IsConfiguredAfterItsN)
     const QStringList events = rig.opEvents();
     EXPECT_EQ(events.value(0), QStringLiteral("stopTimer1"));
     EXPECT_EQ(events.value(1), QStringLiteral("setWindowEnabled:0"));
-    EXPECT_EQ(events.last(), QStringLiteral("startTimer1"));  // end b
+    EXPECT_EQ(events.last(), QStringLiteral("startTimer1"));  // ReconnectLater
     EXPECT_FALSE(rig.host.windowEnabled);
     EXPECT_EQ(rig.host.connectHandshakeCalls, 0);
 }

@@ -32,7 +32,7 @@ TEST(EraseChip, EveryByteOfA24C02BecomesFFWhateverTheAcknowledgement)
         EXPECT_EQ(events.value(2), QStringLiteral("setWindowEnabled:0"));
         EXPECT_EQ(events.value(3), QStringLiteral("resetProgress"));
         // The percentage of byte i, then at the end the stored closing text,
-        // the window enabled, and end b.
+        // the window enabled, and ReconnectLater.
         const QString erasing = VniToUnicode(texts::kErasingChip);
         EXPECT_EQ(events.value(4), QStringLiteral("setStatus:") + erasing + QStringLiteral(" 0%"));
         EXPECT_EQ(rig.host.indexOf(QStringLiteral("setStatus:") + erasing + QStringLiteral(" 99%")) >= 0, true);

@@ -82,7 +82,7 @@ TEST_P(LockMcs51, At89s52SendsTheFrameAndTakesEitherAnswerAsSuccess)
     EXPECT_EQ(b.host.messages[0].caption, QStringLiteral("Successful Lock bit !"));
     EXPECT_EQ(b.host.messages[0].text, LockedText("AT89S52"));
     EXPECT_EQ(b.host.count("setStatus:" + VniToUnicode("D9ang Lock bits")), 1);
-    // Start: height, Timer1 stopped, disabled; end b after the message.
+    // Start: Timer1 stopped, disabled; ReconnectLater after the message.
     EXPECT_LT(b.host.indexOf("stopTimer1"), b.host.indexOf("setWindowEnabled:0"));
     const int message = b.host.indexOf("showMessage:");
     EXPECT_LT(message, b.host.indexOf("setWindowEnabled:0", message));
@@ -147,7 +147,7 @@ TEST(LockOp, Atmega8SendsFramePauseAndThreeBytesThenIdentifies)
     EXPECT_TRUE(b.emulator().received().startsWith(lock));
     EXPECT_EQ(b.emulator().config(13, 8).bytes, (std::array<std::uint8_t, 4>{0xFC, 0xE2, 0xD8, 0xFF}));
 
-    // Then: the message, end b; Timer1's tick in the pause runs the
+    // Then: the message, ReconnectLater; Timer1's tick in the pause runs the
     // handshake ("T" ... "Y"); then identification with "E".
     const QByteArray rest = all.mid(lock.size());
     EXPECT_TRUE(rest.startsWith("T")) << rest.toHex().constData();
@@ -162,7 +162,7 @@ TEST(LockOp, Atmega8SendsFramePauseAndThreeBytesThenIdentifies)
     // The identification shows what the lock wrote.
     EXPECT_EQ(b.config, (ChipConfig{0xFC, 0xE2, 0xD8, 0xFF}));
 
-    // Order: lock message, end b, handshake (Timer1 stopped, enabled),
+    // Order: lock message, ReconnectLater, handshake (Timer1 stopped, enabled),
     // identification (Timer1 stopped, disabled), its message, Timer1.
     const int lockMsg = b.host.indexOf("showMessage:Successful");
     const int endB = b.host.indexOf("startTimer1", lockMsg);

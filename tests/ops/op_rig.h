@@ -129,7 +129,7 @@ struct Rig {
     const ProgrammerEmulator& emulator() const { return const_cast<EmulatorPort&>(emulatorPort).emulator(); }
 
     // What the operation sent: from the end of connect() to the first
-    // handshake the operation ran (end a), or to now.
+    // handshake the operation ran (ReconnectNow), or to now.
     QByteArray opBytes() const
     {
         const QByteArray& all = emulator().received();

@@ -50,7 +50,7 @@ TEST_P(ReadChipCases, SendsTheFrameAndTheRequestsAndKeepsTheImage)
             rtsBeforeA = true;
     EXPECT_TRUE(rtsBeforeA);
 
-    // Operation start, then end a: one handshake, the window enabled again.
+    // Operation start, then ReconnectNow: one handshake, the window enabled again.
     const QStringList events = rig.opEvents();
     EXPECT_EQ(events.value(0), QStringLiteral("setProgressMax:%1").arg(flashBefore));
     EXPECT_EQ(events.value(1), QStringLiteral("setProgressBarVisible:1"));
@@ -214,7 +214,7 @@ TEST(ReadChip, TheTwentyFourC512IsRefusedBeforeAnythingIsSent)
     EXPECT_EQ(rig.host.messages[0].text,
               VniToUnicode(texts::kChipTooLarge).arg(QStringLiteral("24C512"), QStringLiteral("65536")));
     EXPECT_TRUE(rig.host.messages[0].text.startsWith(QStringLiteral("Chip 24C512 có 65536 byte")));
-    EXPECT_EQ(rig.host.timerStarts, 1);  // end b
+    EXPECT_EQ(rig.host.timerStarts, 1);  // ReconnectLater
     EXPECT_EQ(rig.host.connectHandshakeCalls, 0);
     EXPECT_EQ(rig.buffer.text, "ABCD");
     EXPECT_EQ(rig.state.flashSize, 65536);

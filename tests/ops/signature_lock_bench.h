@@ -54,7 +54,7 @@ struct Bench {
         pump.host = &host;
         pump.link = &link;
         host.state = &state;
-        // Operation end a runs the real handshake.
+        // ReconnectNow runs the real handshake.
         host.onConnectHandshake = [this] { ConnectHandshake(link, host, host, host); };
         port.open(1);
         // The chip selection the main window runs when a row is selected.

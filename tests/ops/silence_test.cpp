@@ -45,7 +45,7 @@ TEST(SilentProgrammer, StoppingAReadEndsItLikeAFailureAndPutsFlashSizeBack)
     EXPECT_EQ(rig.state.flashSize, 8192);  // halved during the exchange
     EXPECT_EQ(rig.buffer.text, "CAFE");
     EXPECT_EQ(rig.host.lastStatus(), VniToUnicode(texts::kOperationStopped));
-    EXPECT_EQ(rig.host.timerStarts, 1);  // end b
+    EXPECT_EQ(rig.host.timerStarts, 1);  // ReconnectLater
     EXPECT_EQ(rig.host.connectHandshakeCalls, 0);
     EXPECT_FALSE(rig.link.watchingSilence());
 
@@ -77,7 +77,7 @@ TEST(SilentProgrammer, KeepingOnWaitingLetsALateAnswerFinishTheRead)
     EXPECT_EQ(rig.host.stopQuestions.size(), 1u);
     EXPECT_EQ(rig.buffer.text, HexText(rig.emulator().flash(13, 8, 8192)));
     EXPECT_EQ(rig.state.flashSize, 8192);
-    EXPECT_EQ(rig.host.connectHandshakeCalls, 1);  // end a
+    EXPECT_EQ(rig.host.connectHandshakeCalls, 1);  // ReconnectNow
     EXPECT_TRUE(rig.host.windowEnabled);
 }
 

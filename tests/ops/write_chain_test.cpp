@@ -54,7 +54,7 @@ TEST_P(WriteChain, LocksOnlyAfterAVerifyAndWhateverItFound)
     const QByteArray image = Image(chip->flashSize);
     b.buffer.text = image.toHex().toUpper();
 
-    // The verification starts with a handshake (end a of the write's part):
+    // The verification starts with a handshake (the ReconnectNow of the write's part):
     // by then the chip holds the image, which the test may spoil.
     int handshakes = 0;
     b.host.onConnectHandshake = [&] {

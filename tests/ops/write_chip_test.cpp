@@ -50,7 +50,7 @@ TEST_P(WriteChipCases, SendsTheFrameAndEveryByteAndTheChipHoldsTheImage)
     const QString eraseStatus = VniToUnicode(texts::kErasingChipNamed) + QString::fromLatin1(c.chip);
     EXPECT_EQ(rig.host.indexOf(QStringLiteral("setStatus:") + eraseStatus, rig.firstEvent) >= 0, c.eraseWait);
 
-    // DTR raised before the command; end a after "Quá trình ghi hoàn tất".
+    // DTR raised before the command; ReconnectNow after "Quá trình ghi hoàn tất".
     bool dtrBeforeB = false;
     for (const auto& change : rig.emulatorPort.lineChanges())
         if (change.line == 'D' && change.on && change.sentBefore == rig.sentMark)
@@ -111,7 +111,7 @@ TEST(WriteChip, ARefusedByteEndsTheWriteWithItsAddress)
         EXPECT_EQ(rig.host.messages[0].text, c.text);
         EXPECT_TRUE(rig.opBytes().endsWith(image.left(c.failAt + 1))) << c.chip;
         EXPECT_EQ(rig.opBytes().size(), 6 + c.failAt + 1) << c.chip;
-        EXPECT_EQ(rig.host.timerStarts, 1) << c.chip;   // end b
+        EXPECT_EQ(rig.host.timerStarts, 1) << c.chip;   // ReconnectLater
         EXPECT_EQ(rig.host.connectHandshakeCalls, 0) << c.chip;
         EXPECT_FALSE(rig.host.windowEnabled) << c.chip;
         EXPECT_EQ(rig.state.flashSize, chip->flashSize) << c.chip;
@@ -350,7 +350,7 @@ TEST(WriteChip, ATickedVerifyReadsTheChipBackAfterTheWrite)
     EXPECT_EQ(letters, "BA");
     ASSERT_EQ(rig.host.messages.size(), 1u);
     EXPECT_EQ(rig.host.messages[0].caption, QStringLiteral("Verify Ok !"));
-    // Handshake, verification (which ends with its own handshake), end a.
+    // Handshake, verification (which ends with its own handshake), ReconnectNow.
     EXPECT_EQ(rig.host.connectHandshakeCalls, 3);
     EXPECT_TRUE(rig.host.windowEnabled);
 }

@@ -57,7 +57,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        window = std::make_unique<Interface>(port, clock, pump);
+        window = std::make_unique<MainWindow>(port, clock, pump);
         window->setExitAction(&programEnd);
     }
 
@@ -88,7 +88,7 @@ protected:
     FakeClock clock;
     FakeEventPump pump;
     RecordingPort port;
-    std::unique_ptr<Interface> window;
+    std::unique_ptr<MainWindow> window;
 };
 
 TEST_F(ChecksumLineTest, EmptyUntilTheBufferHoldsAnImage)

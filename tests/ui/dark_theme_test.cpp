@@ -72,7 +72,7 @@ protected:
         saved = QApplication::palette();
         if (GetParam())
             QApplication::setPalette(DarkPalette());
-        window = std::make_unique<Interface>(port, clock, pump);
+        window = std::make_unique<MainWindow>(port, clock, pump);
         window->setExitAction(&programEnd);
         window->resize(window->size());
     }
@@ -87,7 +87,7 @@ protected:
     FakeClock clock;
     FakeEventPump pump;
     RecordingPort port;
-    std::unique_ptr<Interface> window;
+    std::unique_ptr<MainWindow> window;
 };
 
 TEST_P(DarkThemeTest, TheMainWindowsLabelsAndBoxesStayReadable)

@@ -58,7 +58,7 @@ class BlockedWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        window = std::make_unique<Interface>(port, clock, pump);
+        window = std::make_unique<MainWindow>(port, clock, pump);
         window->setExitAction(&programEnd);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
@@ -74,7 +74,7 @@ protected:
     FakeClock clock;
     FakeEventPump pump;
     RecordingPort port;
-    std::unique_ptr<Interface> window;
+    std::unique_ptr<MainWindow> window;
 };
 
 TEST_F(BlockedWindowTest, ABlockedWindowLooksAsWhenIdle)

@@ -73,7 +73,7 @@ protected:
     {
         window.reset();
         port = std::make_unique<RecordingPort>();
-        window = std::make_unique<Interface>(*port, clock, pump);
+        window = std::make_unique<MainWindow>(*port, clock, pump);
         window->setExitAction(&programEnd);
     }
 
@@ -112,7 +112,7 @@ protected:
     FakeClock clock;
     FakeEventPump pump;
     std::unique_ptr<RecordingPort> port;
-    std::unique_ptr<Interface> window;
+    std::unique_ptr<MainWindow> window;
 };
 
 // ---- Start-up ---------------------------------------------------------------------------
@@ -185,8 +185,8 @@ TEST_F(MainWindowTest, StartUpHiddenStateControls)
     ASSERT_NE(sizeChip, nullptr);
     EXPECT_TRUE(sizeChip->isHidden());
 
-    EXPECT_EQ(window->picture3WidthTwips(), 8175.0f);
-    EXPECT_EQ(window->picture2WidthTwips(), 8175.0f);
+    EXPECT_EQ(window->stripWidthTwips(), 8175.0f);
+    EXPECT_EQ(window->stripFullWidthTwips(), 8175.0f);
     EXPECT_EQ(window->strip()->width(), 545);
     EXPECT_EQ(window->height(), 410);  // 6150 twips: a row for the checksum line
 }
@@ -697,7 +697,7 @@ TEST_F(MainWindowTest, ProgressDisplayFollowsThePosition)
         EXPECT_EQ(window->progressBar()->value(), int(c.position));
         EXPECT_EQ(window->progressValue(), c.position);
         EXPECT_EQ(window->image1WidthTwips(), c.twips) << c.maximum << " " << c.position;
-        EXPECT_EQ(window->picture3WidthTwips(), c.twips);
+        EXPECT_EQ(window->stripWidthTwips(), c.twips);
         EXPECT_EQ(window->strip()->width(), c.pixels);
         EXPECT_EQ(window->strip()->height(), 25);
     }
@@ -710,13 +710,13 @@ TEST_F(MainWindowTest, ResetKeepsTheStripWidth)
     window->resetProgress();
     EXPECT_EQ(window->progressBar()->value(), 0);
     EXPECT_EQ(window->image1WidthTwips(), 0.0f);
-    EXPECT_EQ(window->picture3WidthTwips(), 6131.25f);
+    EXPECT_EQ(window->stripWidthTwips(), 6131.25f);
     EXPECT_EQ(window->strip()->width(), 409);
 
     window->showProgress(2048);
     window->setProgressValueZero();
     EXPECT_EQ(window->progressBar()->value(), 0);
-    EXPECT_EQ(window->picture3WidthTwips(), 2043.75f);
+    EXPECT_EQ(window->stripWidthTwips(), 2043.75f);
 }
 
 TEST_F(MainWindowTest, IdleProgressIsTheFullStripAtPositionZero)
@@ -727,7 +727,7 @@ TEST_F(MainWindowTest, IdleProgressIsTheFullStripAtPositionZero)
     EXPECT_EQ(window->progressBar()->value(), 0);
     EXPECT_EQ(window->progressValue(), 0);
     EXPECT_EQ(window->image1WidthTwips(), 8175.0f);
-    EXPECT_EQ(window->picture3WidthTwips(), 8175.0f);
+    EXPECT_EQ(window->stripWidthTwips(), 8175.0f);
     EXPECT_EQ(window->strip()->width(), 545);
     EXPECT_EQ(window->progressMaximum(), 8192);  // the maximum stays
 }
@@ -744,7 +744,7 @@ TEST_F(MainWindowTest, AnOperationThatFailsUnexpectedlyLeavesTheStripIdleAndSays
     WhenMessageShown([&](MessageWindow* w) { message = w->text(); });
     btn("button_read")->click();
     EXPECT_EQ(message, "out of memory");
-    EXPECT_EQ(window->picture3WidthTwips(), 8175.0f);
+    EXPECT_EQ(window->stripWidthTwips(), 8175.0f);
     EXPECT_EQ(window->lastResult(), QString::fromUtf8("Thao tác không thành công"));
     EXPECT_TRUE(window->timer1()->isActive());
 }
@@ -755,15 +755,15 @@ TEST_F(MainWindowTest, PositionsTheBarCannotShowAreSkipped)
     window->showProgress(500);
     window->showProgress(1001);  // beyond the maximum
     EXPECT_EQ(window->progressBar()->value(), 500);
-    EXPECT_EQ(window->picture3WidthTwips(), 4087.5f);
+    EXPECT_EQ(window->stripWidthTwips(), 4087.5f);
     window->showProgress(-1);
-    EXPECT_EQ(window->picture3WidthTwips(), 4087.5f);
+    EXPECT_EQ(window->stripWidthTwips(), 4087.5f);
 
     // A maximum of 0 cannot be set; the last one stays.
     window->setProgressMax(0);
     EXPECT_EQ(window->progressMaximum(), 1000);
     window->showProgress(1000);
-    EXPECT_EQ(window->picture3WidthTwips(), 8175.0f);
+    EXPECT_EQ(window->stripWidthTwips(), 8175.0f);
 }
 
 TEST_F(MainWindowTest, ProgressBarVisibilityIsTrackedButNeverSeen)
@@ -815,14 +815,14 @@ TEST_F(MainWindowTest, OperationStartAndEndThroughTheHost)
         ctx.progress.setStatus("reading");
         ctx.session.setWindowEnabled(false);
         ctx.progress.showProgress(512);
-        EndB(ctx);
+        ReconnectLater(ctx);
     });
     QTest::mouseClick(btn("button_read"), Qt::LeftButton);
     EXPECT_FALSE(window->windowEnabled());
     EXPECT_EQ(window->statusLine()->text(), "reading");
     EXPECT_EQ(window->height(), 410);  // the height at start-up, the checksum line's row included
     EXPECT_TRUE(window->timer1()->isActive());
-    EXPECT_EQ(window->picture3WidthTwips(), 4087.5f);
+    EXPECT_EQ(window->stripWidthTwips(), 4087.5f);
 }
 
 TEST_F(MainWindowTest, AStoppedOperationReconnectsThroughTimer1)
@@ -841,7 +841,7 @@ TEST_F(MainWindowTest, ConnectButtonRunsTheHandshake)
     EmulatorPort emulator(clock);
     emulator.setExistingPorts({1});
     emulator.setProgrammerPorts({1});
-    Interface main(emulator, clock, pump);
+    MainWindow main(emulator, clock, pump);
     main.setExitAction(&programEnd);
     ASSERT_TRUE(emulator.open(1));
     main.show();
@@ -866,7 +866,7 @@ TEST_F(MainWindowTest, TheHandshakeGoesOnWhileItsMessageIsShown)
     emulator.setExistingPorts({1});
     emulator.setProgrammerPorts({1});
     emulator.emulator().knobs().silent = true;
-    Interface main(emulator, clock, pump);
+    MainWindow main(emulator, clock, pump);
     main.setExitAction(&programEnd);
     ASSERT_TRUE(emulator.open(1));
     main.show();
@@ -904,7 +904,7 @@ TEST_F(MainWindowTest, Timer1TickRunsTheHandshake)
     EmulatorPort emulator(clock);
     emulator.setExistingPorts({2});
     emulator.setProgrammerPorts({2});
-    Interface main(emulator, clock, pump);
+    MainWindow main(emulator, clock, pump);
     main.setExitAction(&programEnd);
     ASSERT_TRUE(emulator.open(2));
     main.show();

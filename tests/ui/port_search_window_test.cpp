@@ -93,7 +93,7 @@ protected:
         scanPort->setExistingPorts(AllPorts());
         mainPort = std::make_unique<EmulatorPort>(clock);
         mainPort->setExistingPorts(AllPorts());
-        main = std::make_unique<Interface>(*mainPort, clock, pump);
+        main = std::make_unique<MainWindow>(*mainPort, clock, pump);
         main->setExitAction(&programEnd);
         search = std::make_unique<PortSearchWindow>(*scanPort, clock, pump, *main);
     }
@@ -109,7 +109,7 @@ protected:
     FakeEventPump pump;
     std::unique_ptr<EmulatorPort> scanPort;
     std::unique_ptr<EmulatorPort> mainPort;
-    std::unique_ptr<Interface> main;
+    std::unique_ptr<MainWindow> main;
     std::unique_ptr<PortSearchWindow> search;
 };
 

@@ -40,7 +40,7 @@ namespace {
 struct WindowRun {
     WindowRun(const QString& file)
     {
-        window = std::make_unique<Interface>(port, clock, pump);
+        window = std::make_unique<MainWindow>(port, clock, pump);
         window->setExitAction(&programEnd);
         window->connectOperations();
         settings = std::make_unique<RememberedSettings>(*window, file);
@@ -57,7 +57,7 @@ struct WindowRun {
     FakeClock clock;
     FakeEventPump pump;
     RecordingPort port;
-    std::unique_ptr<Interface> window;
+    std::unique_ptr<MainWindow> window;
     std::unique_ptr<RememberedSettings> settings;
     WindowMenu* menu = nullptr;
 };
@@ -83,7 +83,7 @@ protected:
         return path;
     }
 
-    static void selectChip(Interface& window, const QString& group, const QString& chip)
+    static void selectChip(MainWindow& window, const QString& group, const QString& chip)
     {
         window.groupList()->setCurrentItem(window.groupList()->findItems(group, Qt::MatchExactly).value(0));
         auto* list = window.chipList()->list();

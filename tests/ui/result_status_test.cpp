@@ -52,7 +52,7 @@ public:
         emulator.setProgrammerPorts({1});
         emulator.setDeviceNames({{1, QStringLiteral("/dev/ttyUSB0")}});
         ASSERT_TRUE(port.open(1));
-        window = std::make_unique<Interface>(port, clock, pump);
+        window = std::make_unique<MainWindow>(port, clock, pump);
         window->connectOperations();
         window->setExitAction(&programEnd);
         window->show();
@@ -126,14 +126,14 @@ public:
         window->buffer().text = image.toHex().toUpper();
     }
 
-    bool stripIdle() const { return window->picture3WidthTwips() == 8175.0f && window->progressValue() == 0; }
+    bool stripIdle() const { return window->stripWidthTwips() == 8175.0f && window->progressValue() == 0; }
 
     CountingExit programEnd;
     FakeClock clock;
     FakeEventPump pump;
     EmulatorPort emulator{clock};
     HookPort port{emulator, clock};
-    std::unique_ptr<Interface> window;
+    std::unique_ptr<MainWindow> window;
     QTimer answerer;
     QTemporaryDir dir;
     QString file;
@@ -316,7 +316,7 @@ TEST_F(ResultStatusTest, AStoppedReadSaysSoAndLeavesTheStripIdle)
     run(MainButton::Read);
     port.beforeSend = nullptr;
     EXPECT_EQ(window->statusLine()->text(), ConnectedWith("Thao tác đã dừng"));
-    EXPECT_TRUE(stripIdle()) << window->picture3WidthTwips();
+    EXPECT_TRUE(stripIdle()) << window->stripWidthTwips();
 }
 
 TEST_F(ResultStatusTest, AFailedWriteLeavesTheStripIdle)
@@ -327,7 +327,7 @@ TEST_F(ResultStatusTest, AFailedWriteLeavesTheStripIdle)
     run(MainButton::Write);
     ASSERT_EQ(messages.size(), 1);
     EXPECT_EQ(window->statusLine()->text(), ConnectedWith("Lỗi ghi tại 7D0H: AT89C51"));
-    EXPECT_TRUE(stripIdle()) << window->picture3WidthTwips();
+    EXPECT_TRUE(stripIdle()) << window->stripWidthTwips();
 }
 
 TEST_F(ResultStatusTest, APortLostDuringAReadIsTheResult)
@@ -347,7 +347,7 @@ TEST_F(ResultStatusTest, APortLostDuringAReadIsTheResult)
         << messages[0].toStdString();
     EXPECT_EQ(messages[0].count(QStringLiteral("/dev/ttyUSB0")), 1) << messages[0].toStdString();
     EXPECT_EQ(window->statusLine()->text(), ConnectedWith("Mất kết nối với cổng COM 1 (/dev/ttyUSB0)"));
-    EXPECT_TRUE(stripIdle()) << window->picture3WidthTwips();
+    EXPECT_TRUE(stripIdle()) << window->stripWidthTwips();
 }
 
 TEST_F(ResultStatusTest, AFinishedReadLeavesTheStripFullAndTheLastPercentageAtAHundred)
@@ -366,7 +366,7 @@ TEST_F(ResultStatusTest, AFinishedReadLeavesTheStripFullAndTheLastPercentageAtAH
     watch.stop();
     ASSERT_FALSE(shown.isEmpty());
     EXPECT_EQ(shown.last(), VniToUnicode(texts::kReadingChip) + QStringLiteral(" 100%"));
-    EXPECT_EQ(window->picture3WidthTwips(), 8175.0f);
+    EXPECT_EQ(window->stripWidthTwips(), 8175.0f);
 }
 
 } // namespace
