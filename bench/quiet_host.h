@@ -20,7 +20,6 @@ public:
     QString lastMessage;
 
     void setStatus(const QString&) override {}
-    void setWindowEnabled(bool) override {}
     void disableOperationButtons() override {}
     void enableButtonsForGroup() override {}
     void startTimer1() override {}

@@ -1,8 +1,10 @@
 #pragma once
 
-// The session around the operations: the connection to the programmer and
-// whether the user can start anything. One of the roles a front end plays
-// (the main window, its buttons and its Timer1).
+// The connection to the programmer, as the operations and the handshake
+// ask for it. One of the roles a front end plays (the main window, its
+// buttons and its Timer1). Whether the user can give commands is the front
+// end's own business: not while its session is busy or a reconnect is
+// pending.
 class SessionControl {
 public:
     virtual ~SessionControl() = default;
@@ -14,8 +16,6 @@ public:
     virtual void startTimer1() = 0;
     virtual void stopTimer1() = 0;
 
-    // Whether the user can give commands at all (the whole window).
-    virtual void setWindowEnabled(bool enabled) = 0;
     // Every operation off (while the handshake runs), and the operations of
     // the selected group back on (once it succeeded).
     virtual void disableOperationButtons() = 0;

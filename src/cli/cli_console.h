@@ -80,7 +80,6 @@ public:
     // When Timer1's first tick falls (the window's Timer1 ticks every 0.1 s).
     double timer1Due() const { return timer1Started_ + kTimer1Seconds; }
     static constexpr double kTimer1Seconds = 0.1;
-    void setWindowEnabled(bool) override {}
     void disableOperationButtons() override {}
     void enableButtonsForGroup() override {}
 

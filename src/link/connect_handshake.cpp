@@ -57,7 +57,6 @@ bool ConnectHandshake(Link& link, ProgressDisplay& progress, UserQuestions& ques
                 text += QLatin1Char('\r') + openProblem;
             questions.showNoConnectionMessage(text);
         }
-        session.setWindowEnabled(false);
 
         if (!port.isOpen()) {
             // The device may have come back, under its number, since the last attempt.
@@ -96,7 +95,6 @@ bool ConnectHandshake(Link& link, ProgressDisplay& progress, UserQuestions& ques
     port.send(QByteArrayLiteral("Y"));
     session.stopTimer1();
     progress.setConnectedStatus(VniToUnicode(texts::kConnected));
-    session.setWindowEnabled(true);
     session.enableButtonsForGroup();
     progress.setProgressBarVisible(false);
     return true;

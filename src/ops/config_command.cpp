@@ -16,7 +16,6 @@ void ConfigCommand(OperationContext& ctx)
 
     ctx.session.stopTimer1();
     // Disabled before the line is settled, so no user command runs in its waits.
-    ctx.session.setWindowEnabled(false);
     SettleLine(link);
     if (!SendCommand(link, 'F', ctx.selection.selectedChipIndex())) {
         ShowUnsendable(ctx, double(WholeBytes(state.flashSize)));

@@ -25,7 +25,6 @@ void ReadEeprom(OperationContext& ctx)
     // read's waits would put a handshake in the middle of the exchange.
     ctx.session.stopTimer1();
     ctx.progress.setStatus(VniToUnicode(texts::kReadingEeprom));
-    ctx.session.setWindowEnabled(false);
 
     SettleLine(link);
     if (!SendCommand(link, 'G', ctx.selection.selectedChipIndex())) {

@@ -30,7 +30,6 @@ void WriteEeprom(OperationContext& ctx)
 
     ctx.session.stopTimer1();
     state.replyText.clear();
-    ctx.session.setWindowEnabled(false);
     ctx.progress.resetProgress();
     ctx.progress.setStatus(VniToUnicode(texts::kWritingEeprom));
 
@@ -72,7 +71,6 @@ void WriteEeprom(OperationContext& ctx)
     }
     ShowPercentStatus(ctx.progress, texts::kWritingEeprom, size, size);
 
-    ctx.session.setWindowEnabled(true);
     ctx.progress.setStatus(VniToUnicode(texts::kWriteDone));
     ReportDone(ctx, SizedResult(texts::kResultEepromWrite, name, size), size);
     ReconnectNow(ctx);

@@ -25,7 +25,6 @@ void EraseChip(OperationContext& ctx)
 
     ctx.session.stopTimer1();
     ctx.progress.setStatus(VniWindowsToUnicode(texts::kErasingStored));
-    ctx.session.setWindowEnabled(false);
     ctx.progress.resetProgress();
 
     SettleLine(link);
@@ -72,7 +71,6 @@ void EraseChip(OperationContext& ctx)
     ShowPercentStatus(ctx.progress, texts::kErasingChip, total, total);
 
     ctx.progress.resetProgress();
-    ctx.session.setWindowEnabled(true);
     ctx.progress.setStatus(VniWindowsToUnicode(texts::kEraseDoneStored));
     ReportDone(ctx, SizedResult(texts::kResultErase, name, qint64(total)), qint64(total));
     ReconnectLater(ctx);

@@ -135,18 +135,6 @@ QString WarningText(const ProgramFileCheck& check)
     return lines.join(QLatin1Char('\n'));
 }
 
-// Puts the window back in the user's hands if anything unexpected escapes
-// the load.
-struct EnableOnUnwind {
-    SessionControl& session;
-    bool armed = true;
-    ~EnableOnUnwind()
-    {
-        if (armed)
-            session.setWindowEnabled(true);
-    }
-};
-
 // The first bytes of a file that is there to be read; nothing otherwise (the
 // load itself then says why it cannot read it).
 QByteArray FileHead(const QString& path)
@@ -163,8 +151,6 @@ QByteArray FileHead(const QString& path)
 // the buffer, or the reason it was not.
 void LoadChosenFile(OperationContext& ctx, const QString& path, bool asHex)
 {
-    ctx.session.setWindowEnabled(false);
-    EnableOnUnwind guard{ctx.session};
 
     const qint64 chipSize = WholeImageSize(LeadingNumber(ctx.selection.sizeChipCaption()));
     const FileImage file = ReadImageFile(ctx, path, asHex, chipSize);
@@ -173,9 +159,7 @@ void LoadChosenFile(OperationContext& ctx, const QString& path, bool asHex)
     const QString fileName = QFileInfo(path).fileName();
     const auto refuse = [&](const QString& why) {
         // Nothing loaded: the image and the sizes stay as they are.
-        guard.armed = false;
         ctx.progress.resetProgress();
-        ctx.session.setWindowEnabled(true);
         ctx.questions.showMessage(QString(), VniToUnicode(texts::kFileOpenFailed) + shownPath + QLatin1Char('\n') + why);
         ReportFailure(ctx, VniToUnicode(texts::kFileOpenFailed) + fileName);
     };
@@ -210,8 +194,6 @@ void LoadChosenFile(OperationContext& ctx, const QString& path, bool asHex)
     if (file.check.covered < size)
         result += QStringLiteral(", ") + VniToUnicode(texts::kFileCoverage).arg(file.check.covered).arg(size);
     ReportDone(ctx, result, size);
-    guard.armed = false;
-    ctx.session.setWindowEnabled(true);
 
     if (const QString warning = WarningText(file.check); !warning.isEmpty())
         ctx.questions.showMessage(VniToUnicode(texts::kWarningCaption), warning);

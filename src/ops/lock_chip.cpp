@@ -63,14 +63,12 @@ void LockChip(OperationContext& ctx)
     const bool avr = IsAvrGroup(ctx.selection.selectedGroup());
 
     ctx.session.stopTimer1();
-    ctx.session.setWindowEnabled(false);
     ctx.fuses.accepted = false;
 
     if (const std::optional<QString> refusal = SignatureLockRefusal(ctx)) {
         // Nothing is sent and the window is usable again at once.
         ctx.questions.showMessage(QString(), *refusal);
         NoteFailure(ctx, *refusal);
-        ctx.session.setWindowEnabled(true);
         return;
     }
     link.setDtr(true);
@@ -83,7 +81,6 @@ void LockChip(OperationContext& ctx)
             ctx.fuses.accepted = false;
         if (!ctx.fuses.accepted) {
             // Cancelled: nothing sent; the next handshake lowers DTR.
-            ctx.session.setWindowEnabled(true);
             return;
         }
     }
@@ -91,7 +88,6 @@ void LockChip(OperationContext& ctx)
     if (!SendLock(ctx, avr)) {
         ctx.questions.showMessage(QString(), VniToUnicode(texts::kNoChipSelected));
         NoteFailure(ctx, VniToUnicode(texts::kNoChipSelected));
-        ctx.session.setWindowEnabled(true);
         return;
     }
     WaitForLock(ctx);
@@ -100,7 +96,6 @@ void LockChip(OperationContext& ctx)
                               VniToUnicode(texts::kLockedHead) + ctx.selection.chipName() + VniToUnicode(texts::kLockedTail));
     const QString locked = VniToUnicode(texts::kResultLock) + ctx.selection.chipName();
     ReportDone(ctx, locked);
-    ctx.session.setWindowEnabled(false);
     ReconnectLater(ctx);
 
     if (avr) {

@@ -23,28 +23,59 @@ void ProgrammerSession::attach(Roles roles, std::optional<double> silenceSeconds
                             *silenceSeconds);
 }
 
+namespace {
+
+// Sets a flag for a scope, however it is left, and tells the observer at
+// both ends.
+class BusyScope {
+public:
+    BusyScope(bool& flag, const std::function<void()>& observer) : flag_(flag), observer_(observer)
+    {
+        flag_ = true;
+        tell();
+    }
+    ~BusyScope()
+    {
+        flag_ = false;
+        tell();
+    }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+private:
+    void tell()
+    {
+        if (observer_)
+            observer_();
+    }
+    bool& flag_;
+    const std::function<void()>& observer_;
+};
+
+} // namespace
+
 bool ProgrammerSession::busy() const
 {
-    return running_ || HandshakeRunning();
+    return running_ || connecting_ || HandshakeRunning();
 }
 
 std::optional<OperationResult> ProgrammerSession::run(const Operation& operation)
 {
     if (busy() || !context_)
         return std::nullopt;
-    running_ = true;
-    struct Idle {
-        bool& running;
-        ~Idle() { running = false; }
-    } idle{running_};
+    BusyScope scope(running_, busyObserver_);
     return RunOperation(*context_, operation);
 }
 
 bool ProgrammerSession::connect()
 {
-    if (!context_)
+    if (!context_ || HandshakeRunning())
         return false;
     OperationContext& ctx = *context_;
+    // Inside an operation (its own reconnect) the session is busy already.
+    if (running_)
+        return ConnectHandshake(link_, ctx.progress, ctx.questions, ctx.session);
+    BusyScope scope(connecting_, busyObserver_);
     return ConnectHandshake(link_, ctx.progress, ctx.questions, ctx.session);
 }
 

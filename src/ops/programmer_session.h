@@ -52,8 +52,11 @@ public:
     bool connect();
 
     bool running() const { return running_; }
-    // An operation or the handshake runs.
+    // An operation or the handshake runs: the front end takes no commands.
     bool busy() const;
+    // Called whenever busy() may have changed (an operation or a handshake
+    // began or ended), for the front end to follow.
+    void setBusyObserver(std::function<void()> observer) { busyObserver_ = std::move(observer); }
 
     // A program file handed over from outside, to load once nothing runs;
     // a later one replaces one still waiting.
@@ -79,5 +82,7 @@ private:
     Link link_;
     std::unique_ptr<OperationContext> context_;
     bool running_ = false;
+    bool connecting_ = false;
+    std::function<void()> busyObserver_;
     QString pendingFile_;
 };

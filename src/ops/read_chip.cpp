@@ -19,7 +19,6 @@ void ReadChip(OperationContext& ctx)
     ctx.progress.setProgressBarVisible(true);
     ctx.session.stopTimer1();
     ctx.progress.setStatus(VniToUnicode(texts::kReadingChip));
-    ctx.session.setWindowEnabled(false);
 
     const std::optional<QByteArray> readText = RunReadExchange(ctx, ReadExchangeKind::Read);
     if (!readText) {

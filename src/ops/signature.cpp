@@ -25,7 +25,6 @@ void ShowTimeout(OperationContext& ctx)
 {
     ctx.questions.showMessage(storedText(texts::kSignatureErrorCaption), VniToUnicode(texts::kSignatureTimeout));
     ReportFailure(ctx, VniToUnicode(texts::kNoChipIdentified));
-    ctx.session.setWindowEnabled(true);
 }
 
 // Shows what the reply means and selects the chip it names.
@@ -73,7 +72,6 @@ void IdentifySignature(OperationContext& ctx)
     const auto refuse = [&ctx](const QString& why) {
         ctx.questions.showMessage(storedText(texts::kSignatureErrorCaption), why);
         ReportFailure(ctx);
-        ctx.session.setWindowEnabled(true);
     };
     if (const std::optional<QString> refusal = SignatureLockRefusal(ctx)) {
         refuse(*refusal);
@@ -101,7 +99,6 @@ void IdentifySignature(OperationContext& ctx)
         refuse(VniToUnicode(texts::kNoChipSelected));
         return;
     }
-    ctx.session.setWindowEnabled(false);
 
     // The reply is put together from its pieces, however the line splits
     // it: it is whole once it holds at least four characters and a poll

@@ -58,7 +58,6 @@ VerifyOutcome VerifyImage(OperationContext& ctx)
 
     ctx.session.stopTimer1();
     ctx.progress.setStatus(VniToUnicode(texts::kReadingChip));
-    ctx.session.setWindowEnabled(false);
 
     const std::optional<QByteArray> readText = RunReadExchange(ctx, ReadExchangeKind::Verify);
     if (!readText) {

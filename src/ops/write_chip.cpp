@@ -175,7 +175,6 @@ void WriteChip(OperationContext& ctx)
 
     ctx.session.stopTimer1();
     state.replyText.clear();
-    ctx.session.setWindowEnabled(false);
     ctx.progress.resetProgress();
     ctx.progress.setStatus(VniToUnicode(texts::kWritingChip));
     SettleLine(link);
@@ -184,7 +183,6 @@ void WriteChip(OperationContext& ctx)
     if (!TransferImage(ctx, avr, mcu))
         return;
 
-    ctx.session.setWindowEnabled(true);
     ctx.progress.setStatus(VniToUnicode(texts::kWriteDone));
     ctx.progress.resetProgress();
     const QString name = ctx.selection.chipName();

@@ -74,6 +74,7 @@ MainWindow::MainWindow(SerialPort& port, Clock& clock, EventPump& pump, QWidget*
 {
     // The silence watchdog of the operations' unbounded waits asks after 8 s.
     session_.attach({*this, *this, *this, *this}, 8.0);
+    session_.setBusyObserver([this] { refreshInput(); });
 
     buildControls();
     statusText_ = status_->text();
@@ -472,10 +473,14 @@ void MainWindow::putDisplay()
     }
 }
 
-void MainWindow::setWindowEnabled(bool enabled)
+void MainWindow::refreshInput()
 {
-    // Input is kept away while the window is off, but it is not greyed out:
-    // the status line, the strip and the pictures stay as readable as ever.
+    // No commands while the session is busy or a reconnect is pending. Input
+    // is kept away then, but the window is not greyed out: the status line,
+    // the strip and the pictures stay as readable as ever.
+    const bool enabled = !session_.busy() && !timer1_->isActive();
+    if (enabled == windowEnabled_)
+        return;
     windowEnabled_ = enabled;
     inputBlocker_->setBlocked(!enabled);
     if (enabled)
@@ -485,11 +490,13 @@ void MainWindow::setWindowEnabled(bool enabled)
 void MainWindow::startTimer1()
 {
     timer1_->start();
+    refreshInput();
 }
 
 void MainWindow::stopTimer1()
 {
     timer1_->stop();
+    refreshInput();
 }
 
 void MainWindow::onTimer1()

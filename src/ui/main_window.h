@@ -139,7 +139,8 @@ public:
     float stripWidthTwips() const { return progress_.stripWidth(); }
     Placement shownPlacement() const { return placement_; }
     bool operationRunning() const { return session_.running(); }
-    // Whether the user can give commands (setWindowEnabled); the window looks
+    // Whether the user can give commands: not while the session is busy or a
+    // reconnect is pending (refreshInput); the window looks
     // the same either way.
     bool windowEnabled() const { return windowEnabled_; }
     // The last operation's result ("" when none is kept).
@@ -195,7 +196,6 @@ public:
     void connectHandshake() override;
     void startTimer1() override;
     void stopTimer1() override;
-    void setWindowEnabled(bool enabled) override;
     void disableOperationButtons() override;
     void enableButtonsForGroup() override;
 
@@ -222,6 +222,8 @@ private:
     void runOperationFor(MainButton button);
     void runOperation(const OperationHandler& handler);
     bool idle() const;
+    // Input taken or kept away as the session's state says.
+    void refreshInput();
     // A look at the waiting file once the events at hand are handled.
     void schedulePendingFile();
     void loadPendingFile();

@@ -147,7 +147,7 @@ TEST_P(OpsEndToEnd, WriteVerifyAndReadBackAnImage)
     EXPECT_EQ(s.state.flashSize, size);
     EXPECT_TRUE(s.host.stopQuestions.empty());
     EXPECT_EQ(s.host.timerStarts, 0);
-    EXPECT_TRUE(s.host.windowEnabled);
+    EXPECT_TRUE(s.host.windowEnabled());
     EXPECT_EQ(s.host.lastStatus(), VniToUnicode(texts::kConnected));
 }
 
@@ -230,7 +230,7 @@ TEST(OpsEndToEndMore, LeavingASilentConfigurationCommand)
     EXPECT_TRUE(s.host.messages.empty());
     EXPECT_EQ(s.host.timerStarts, 1);
     ASSERT_TRUE(s.connect());
-    EXPECT_TRUE(s.host.windowEnabled);
+    EXPECT_TRUE(s.host.windowEnabled());
 }
 
 } // namespace

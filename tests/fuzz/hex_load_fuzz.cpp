@@ -82,7 +82,7 @@ void CheckLoad(const QByteArray& file, int chip, bool asHex, const QByteArray& h
     host.chooseOpenFile(path, asHex ? 0 : 1);
     LoadProgramFile(ctx);
 
-    FUZZ_CHECK(host.windowEnabled);
+    FUZZ_CHECK(host.windowEnabled());
     const ProgramFileCheck check = asHex ? CheckIntelHex(file, chip) : CheckBinary(file.size(), chip);
     if (host.lastStatus() == VniToUnicode(texts::kFileOpened)) {
         // Loaded: the file passed the rule, and the buffer holds its whole

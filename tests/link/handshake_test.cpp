@@ -17,14 +17,12 @@ struct Message {
 class RecordingHandshakeHost final : public ProgressDisplay, public UserQuestions, public SessionControl {
 public:
     QStringList statuses;
-    QList<bool> enabled;
     QList<Message> messages;
     int disableButtons = 0, enableButtons = 0, timerStarts = 0, timerStops = 0, progressZero = 0;
     bool progressVisible = true;
     std::function<void()> onMessage;
 
     void setStatus(const QString& t) override { statuses << t; }
-    void setWindowEnabled(bool e) override { enabled << e; }
     void disableOperationButtons() override { ++disableButtons; }
     void enableButtonsForGroup() override { ++enableButtons; }
     void startTimer1() override { ++timerStarts; }
@@ -108,7 +106,6 @@ TEST_F(HandshakeFixture, AnswerLaterThanOnePassIsTakenByTheNextAttempt)
     ASSERT_FALSE(host.statuses.isEmpty());
     EXPECT_EQ(host.statuses.first(), QStringLiteral("Đang nhận dạng bộ nạp ..."));
     EXPECT_EQ(host.statuses.last(), QStringLiteral("Đã kết nối máy nạp !"));
-    EXPECT_EQ(host.enabled.last(), true);
     EXPECT_TRUE(host.messages.isEmpty());
 }
 

@@ -22,9 +22,8 @@ TEST(ConfigCommand, AP89C52X2IsConfiguredAfterItsN)
     EXPECT_EQ(rig.host.messages[0].text, QStringLiteral("Cấu hình thành công cho P89C52X2"));
     const QStringList events = rig.opEvents();
     EXPECT_EQ(events.value(0), QStringLiteral("stopTimer1"));
-    EXPECT_EQ(events.value(1), QStringLiteral("setWindowEnabled:0"));
     EXPECT_EQ(events.last(), QStringLiteral("startTimer1"));  // ReconnectLater
-    EXPECT_FALSE(rig.host.windowEnabled);
+    EXPECT_FALSE(rig.host.windowEnabled());
     EXPECT_EQ(rig.host.connectHandshakeCalls, 0);
 }
 
@@ -62,7 +61,7 @@ TEST(ConfigCommand, ASilentProgrammerCanBeLeft)
     EXPECT_EQ(rig.host.timerStarts, 1);
     // The Timer1 tick's handshake reconnects.
     EXPECT_TRUE(ConnectHandshake(rig.link, rig.host, rig.host, rig.host));
-    EXPECT_TRUE(rig.host.windowEnabled);
+    EXPECT_TRUE(rig.host.windowEnabled());
 }
 
 } // namespace

@@ -83,7 +83,6 @@ TEST(WriteEeprom, AnAt90S1200AcknowledgesAllButTheLastByte)
     EXPECT_GE(firstByteTime - frameTime, 0.5);
     const int done = rig.host.indexOf(QStringLiteral("setStatus:") + VniToUnicode(texts::kWriteDone), rig.firstEvent);
     ASSERT_GE(done, 0);
-    EXPECT_EQ(rig.host.events.value(done - 1), QStringLiteral("setWindowEnabled:1"));
     EXPECT_EQ(rig.host.events.value(done + 1), QStringLiteral("connectHandshake"));
 }
 

@@ -29,16 +29,15 @@ TEST(EraseChip, EveryByteOfA24C02BecomesFFWhateverTheAcknowledgement)
         const QStringList events = rig.opEvents();
         EXPECT_EQ(events.value(0), QStringLiteral("stopTimer1"));
         EXPECT_EQ(events.value(1), QStringLiteral("setStatus:Đang xóa chip ..."));
-        EXPECT_EQ(events.value(2), QStringLiteral("setWindowEnabled:0"));
-        EXPECT_EQ(events.value(3), QStringLiteral("resetProgress"));
-        // The percentage of byte i, then at the end the stored closing text,
-        // the window enabled, and ReconnectLater.
+        EXPECT_EQ(events.value(2), QStringLiteral("resetProgress"));
+        // The percentage of byte i, then at the end the stored closing text
+        // and ReconnectLater.
         const QString erasing = VniToUnicode(texts::kErasingChip);
-        EXPECT_EQ(events.value(4), QStringLiteral("setStatus:") + erasing + QStringLiteral(" 0%"));
+        EXPECT_EQ(events.value(3), QStringLiteral("setStatus:") + erasing + QStringLiteral(" 0%"));
         EXPECT_EQ(rig.host.indexOf(QStringLiteral("setStatus:") + erasing + QStringLiteral(" 99%")) >= 0, true);
-        EXPECT_EQ(events.mid(events.size() - 4),
-                  QStringList({QStringLiteral("resetProgress"), QStringLiteral("setWindowEnabled:1"),
-                               QStringLiteral("setStatus:Đã xoá xong chip !"), QStringLiteral("startTimer1")}));
+        EXPECT_EQ(events.mid(events.size() - 3),
+                  QStringList({QStringLiteral("resetProgress"), QStringLiteral("setStatus:Đã xoá xong chip !"),
+                               QStringLiteral("startTimer1")}));
         EXPECT_EQ(rig.host.connectHandshakeCalls, 0);
         ASSERT_EQ(rig.host.progressPositions.size(), 256u);
         EXPECT_EQ(rig.host.progressPositions.back(), 255);
@@ -60,7 +59,7 @@ TEST(EraseChip, ARefusedByteEndsTheEraseWithItsAddress)
               QStringLiteral("Chip 24C02") + VniToUnicode(texts::kCannotWriteAtErase) + QStringLiteral("10H !"));
     EXPECT_TRUE(rig.host.messages[0].text.endsWith(QStringLiteral("10H !")));
     EXPECT_EQ(rig.host.timerStarts, 1);
-    EXPECT_FALSE(rig.host.windowEnabled);
+    EXPECT_FALSE(rig.host.windowEnabled());
 }
 
 TEST(EraseChip, FiveHundredUnansweredReadsGiveUpAByte)

@@ -200,7 +200,7 @@ TEST_P(FaultMatrix, EveryOperationEndsTellsTheUserAndReconnects)
         EXPECT_GE(afterFrame, atFrame ? 0 : op.faultAfter);
         // Ended: the window is handed back, at once, through Timer1's
         // handshake, or (an identification that timed out) as it stands.
-        EXPECT_TRUE(rig.host.timerStarts + rig.host.connectHandshakeCalls >= 1 || rig.host.windowEnabled);
+        EXPECT_TRUE(rig.host.timerStarts + rig.host.connectHandshakeCalls >= 1 || rig.host.windowEnabled());
         EXPECT_FALSE(rig.link.watchingSilence());
 
         const bool lost = !rig.host.messages.empty() && rig.host.messages.back().text.startsWith(portLost);

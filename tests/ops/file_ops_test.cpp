@@ -127,7 +127,7 @@ TEST(LoadFile, CancelOnlyResetsTheSizes)
     EXPECT_EQ(b.host.sizeChip, "4096");
     EXPECT_EQ(b.state.flashSize, 4096);
     EXPECT_EQ(b.buffer.text, QByteArray("0102"));
-    EXPECT_TRUE(b.host.windowEnabledHistory.empty());
+    EXPECT_TRUE(b.host.windowEnabled());
     EXPECT_TRUE(b.host.messages.empty());
     EXPECT_TRUE(b.host.statuses.empty());
 }
@@ -138,7 +138,7 @@ void ExpectRefused(const Bench& b, const QString& path, const QString& why, cons
 {
     EXPECT_EQ(b.buffer.text, QByteArray("0102")) << what;
     EXPECT_EQ(b.host.sizeChip, QString::number(*b.host.chipSize)) << what;
-    EXPECT_TRUE(b.host.windowEnabled) << what;
+    EXPECT_TRUE(b.host.windowEnabled()) << what;
     ASSERT_EQ(b.host.messages.size(), 1u) << what;
     EXPECT_EQ(b.host.messages[0].text,
               VniToUnicode(texts::kFileOpenFailed) + QDir::toNativeSeparators(path) + QLatin1Char('\n') + why)
@@ -169,7 +169,7 @@ TEST(LoadFile, BinaryShorterThanTheChipShrinksTheImage)
     EXPECT_EQ(b.host.sizeChip, "100");
     EXPECT_EQ(b.state.flashSize, 100);
     EXPECT_EQ(b.host.progressMaxima, std::vector<double>{100});
-    EXPECT_TRUE(b.host.windowEnabled);
+    EXPECT_TRUE(b.host.windowEnabled());
     // The file's name and the image's size, for the status line to keep.
     EXPECT_EQ(b.host.lastResult(), QString::fromUtf8("Mở file xong: small.bin, 100 byte"));
     EXPECT_EQ(b.host.progressIdleCalls, 0);
@@ -375,8 +375,7 @@ TEST(LoadFile, AFailureAfterTheDialogIsToldAndLeavesTheWindowUsable)
         const QString path = c.make(b);
         b.load(path, c.filter);
         EXPECT_EQ(b.buffer.text, QByteArray("0102")) << c.what;
-        EXPECT_TRUE(b.host.windowEnabled) << c.what;
-        EXPECT_EQ(b.host.windowEnabledHistory.back(), true) << c.what;
+        EXPECT_TRUE(b.host.windowEnabled()) << c.what;
         ASSERT_EQ(b.host.messages.size(), 1u) << c.what;
         const QString text = b.host.messages[0].text;
         EXPECT_TRUE(text.startsWith(VniToUnicode(texts::kFileOpenFailed) + QDir::toNativeSeparators(path))) << c.what;
@@ -425,7 +424,7 @@ TEST(SaveFile, WritesTheImageSizeOfALongerBuffer)
     EXPECT_TRUE(b.host.messages.empty());
     EXPECT_EQ(b.host.lastResult(), QString::fromUtf8("Lưu file xong: out.bin, 4 KB"));
     EXPECT_EQ(b.buffer.text, Hex(image));   // the buffer is not changed
-    EXPECT_TRUE(b.host.windowEnabledHistory.empty());
+    EXPECT_TRUE(b.host.windowEnabled());
 }
 
 TEST(SaveFile, AfterLoadingAHundredBytesTheFileHasAHundredBytes)

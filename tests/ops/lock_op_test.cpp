@@ -82,14 +82,12 @@ TEST_P(LockMcs51, At89s52SendsTheFrameAndTakesEitherAnswerAsSuccess)
     EXPECT_EQ(b.host.messages[0].caption, QStringLiteral("Successful Lock bit !"));
     EXPECT_EQ(b.host.messages[0].text, LockedText("AT89S52"));
     EXPECT_EQ(b.host.count("setStatus:" + VniToUnicode("D9ang Lock bits")), 1);
-    // Start: Timer1 stopped, disabled; ReconnectLater after the message.
-    EXPECT_LT(b.host.indexOf("stopTimer1"), b.host.indexOf("setWindowEnabled:0"));
+    // Start: Timer1 stopped; ReconnectLater after the message.
     const int message = b.host.indexOf("showMessage:");
-    EXPECT_LT(message, b.host.indexOf("setWindowEnabled:0", message));
-    EXPECT_LT(b.host.indexOf("setWindowEnabled:0", message), b.host.indexOf("startTimer1"));
+    EXPECT_LT(b.host.indexOf("stopTimer1"), message);
+    EXPECT_LT(message, b.host.indexOf("startTimer1"));
     EXPECT_EQ(b.host.timerStarts, 1);
-    EXPECT_FALSE(b.host.windowEnabled);
-    EXPECT_EQ(b.host.count("setWindowEnabled:1"), 0);
+    EXPECT_FALSE(b.host.windowEnabled());
     // No identification for the 8051s.
     EXPECT_EQ(b.emulator().commands().size(), 1u);
 }
@@ -162,17 +160,17 @@ TEST(LockOp, Atmega8SendsFramePauseAndThreeBytesThenIdentifies)
     // The identification shows what the lock wrote.
     EXPECT_EQ(b.config, (ChipConfig{0xFC, 0xE2, 0xD8, 0xFF}));
 
-    // Order: lock message, ReconnectLater, handshake (Timer1 stopped, enabled),
-    // identification (Timer1 stopped, disabled), its message, Timer1.
+    // Order: lock message, ReconnectLater, handshake (Timer1 stopped, the
+    // group's buttons on), identification, its message, Timer1.
     const int lockMsg = b.host.indexOf("showMessage:Successful");
     const int endB = b.host.indexOf("startTimer1", lockMsg);
-    const int handshakeOn = b.host.indexOf("setWindowEnabled:1", endB);
+    const int handshakeOn = b.host.indexOf("enableButtonsForGroup", endB);
     const int sigMsg = b.host.indexOf("showMessage:Signature");
     const int lastStart = b.host.indexOf("startTimer1", sigMsg);
     EXPECT_TRUE(lockMsg >= 0 && lockMsg < endB && endB < handshakeOn && handshakeOn < sigMsg && sigMsg < lastStart)
         << b.host.events.join(", ").toStdString();
     EXPECT_EQ(b.host.timerStarts, 2);
-    EXPECT_FALSE(b.host.windowEnabled);
+    EXPECT_FALSE(b.host.windowEnabled());
 }
 
 TEST(LockOp, Attiny13SendsByte1AtOnceAndPausesBeforeByte2AndByte3)
@@ -243,9 +241,8 @@ TEST(LockOp, CancelInTheConfigurationWindowSendsNothing)
     EXPECT_TRUE(b.sent().isEmpty());
     EXPECT_TRUE(b.emulator().received().isEmpty());
     EXPECT_TRUE(b.host.messages.empty());
-    // Usable at once: enabled, no handshake, Timer1 left stopped.
-    EXPECT_TRUE(b.host.windowEnabled);
-    EXPECT_EQ(b.host.events.back(), QStringLiteral("setWindowEnabled:1"));
+    // Usable at once: no handshake, Timer1 left stopped.
+    EXPECT_TRUE(b.host.windowEnabled());
     EXPECT_EQ(b.host.timerStarts, 0);
     EXPECT_EQ(b.pump.waits, 0);
     // DTR stays raised until the next handshake.
@@ -312,7 +309,7 @@ TEST(LockOp, BytesThatCanLockTheUserOutAreSentOnlyAfterAYes)
                 // No is a cancel: nothing on the line, the window usable at once.
                 EXPECT_TRUE(b.sent().isEmpty()) << b.sent().toHex().constData();
                 EXPECT_FALSE(b.fuses.accepted);
-                EXPECT_TRUE(b.host.windowEnabled);
+                EXPECT_TRUE(b.host.windowEnabled());
                 EXPECT_TRUE(b.host.messages.empty());
                 EXPECT_EQ(b.host.timerStarts, 0);
             }
@@ -331,7 +328,7 @@ TEST(LockOp, NoChipSelectedSendsNothingAndOpensNoWindow)
     EXPECT_TRUE(b.host.configWindowShown.empty());
     ASSERT_EQ(b.host.messages.size(), 1u);
     EXPECT_EQ(b.host.messages[0].text, VniToUnicode(texts::kNoChipSelected));
-    EXPECT_TRUE(b.host.windowEnabled);
+    EXPECT_TRUE(b.host.windowEnabled());
     EXPECT_EQ(b.host.timerStarts, 0);
 }
 

@@ -50,16 +50,15 @@ TEST_P(ReadChipCases, SendsTheFrameAndTheRequestsAndKeepsTheImage)
             rtsBeforeA = true;
     EXPECT_TRUE(rtsBeforeA);
 
-    // Operation start, then ReconnectNow: one handshake, the window enabled again.
+    // Operation start, then ReconnectNow: one handshake, the window usable again.
     const QStringList events = rig.opEvents();
     EXPECT_EQ(events.value(0), QStringLiteral("setProgressMax:%1").arg(flashBefore));
     EXPECT_EQ(events.value(1), QStringLiteral("setProgressBarVisible:1"));
     EXPECT_EQ(events.value(2), QStringLiteral("stopTimer1"));
     EXPECT_EQ(events.value(3), QStringLiteral("setStatus:") + VniToUnicode(texts::kReadingChip));
-    EXPECT_EQ(events.value(4), QStringLiteral("setWindowEnabled:0"));
     EXPECT_EQ(rig.host.connectHandshakeCalls, 1);
     EXPECT_EQ(rig.host.timerStarts, 0);
-    EXPECT_TRUE(rig.host.windowEnabled);
+    EXPECT_TRUE(rig.host.windowEnabled());
     EXPECT_TRUE(rig.host.messages.empty());
     EXPECT_TRUE(rig.host.stopQuestions.empty());
 

@@ -42,19 +42,17 @@ TEST(SignatureOp, Atmega8IsIdentifiedFromTheProgrammersAnswer)
     EXPECT_EQ(b.config, (ChipConfig{255, 225, 217, 255}));
     EXPECT_EQ(b.state.replyText, QByteArray("1E9307E1D9FFFF"));
 
-    // Operation frame: height, Timer1 stopped, window disabled after "E";
-    // the selection before the message, Timer1 armed after it; the window
-    // stays disabled for the handshake of the next tick.
+    // Operation frame: Timer1 stopped; the selection before the message,
+    // Timer1 armed after it; the window stays closed to commands for the
+    // handshake of the next tick.
     const int stop = b.host.indexOf("stopTimer1");
-    const int disable = b.host.indexOf("setWindowEnabled:0");
     const int select = b.host.indexOf("selectChipPosition:8");
     const int message = b.host.indexOf("showMessage:");
     const int start = b.host.indexOf("startTimer1");
-    EXPECT_TRUE(0 <= stop && stop < disable && disable < select && select < message && message < start)
+    EXPECT_TRUE(0 <= stop && stop < select && select < message && message < start)
         << b.host.events.join(", ").toStdString();
     EXPECT_EQ(b.host.timerStarts, 1);
-    EXPECT_FALSE(b.host.windowEnabled);
-    EXPECT_EQ(b.host.count("setWindowEnabled:1"), 0);
+    EXPECT_FALSE(b.host.windowEnabled());
 }
 
 TEST(SignatureOp, TheConfigurationIsKnownOnlyForTheAvrChipItsSignatureNamed)
@@ -188,8 +186,7 @@ TEST(SignatureOp, NoAnswerEndsAfterFiftyPollsWithTheWindowEnabled)
     ASSERT_EQ(b.host.messages.size(), 1u);
     EXPECT_EQ(b.host.messages[0].caption, QStringLiteral("Error !"));
     EXPECT_EQ(b.host.messages[0].text, VniToUnicode("Lo64i ke61t no61i !"));
-    EXPECT_TRUE(b.host.windowEnabled);
-    EXPECT_GT(b.host.indexOf("setWindowEnabled:1"), b.host.indexOf("showMessage:"));
+    EXPECT_TRUE(b.host.windowEnabled());
     // No handshake, Timer1 not started, nothing sent after "E"; the
     // user was not asked about the silence.
     EXPECT_EQ(b.host.timerStarts, 0);
@@ -227,7 +224,7 @@ TEST(SignatureOp, ThreeCharactersInEveryPollEndInTheTimeout)
     EXPECT_EQ(b.pump.waits, 50);
     ASSERT_EQ(b.host.messages.size(), 1u);
     EXPECT_EQ(b.host.messages[0].caption, QStringLiteral("Error !"));
-    EXPECT_TRUE(b.host.windowEnabled);
+    EXPECT_TRUE(b.host.windowEnabled());
 }
 
 // The answer to the handshake's last "T" is still on its way or waiting in
@@ -334,7 +331,7 @@ TEST(SignatureOp, NoChipSelectedSendsNothing)
     ASSERT_EQ(b.host.messages.size(), 1u);
     EXPECT_EQ(b.host.messages[0].caption, QStringLiteral("Error !"));
     EXPECT_EQ(b.host.messages[0].text, VniToUnicode(texts::kNoChipSelected));
-    EXPECT_TRUE(b.host.windowEnabled);
+    EXPECT_TRUE(b.host.windowEnabled());
     EXPECT_EQ(b.host.timerStarts, 0);
     EXPECT_EQ(b.config, (ChipConfig{1, 2, 3, 4}));
 }

@@ -78,7 +78,7 @@ TEST(SilentProgrammer, KeepingOnWaitingLetsALateAnswerFinishTheRead)
     EXPECT_EQ(rig.buffer.text, HexText(rig.emulator().flash(13, 8, 8192)));
     EXPECT_EQ(rig.state.flashSize, 8192);
     EXPECT_EQ(rig.host.connectHandshakeCalls, 1);  // ReconnectNow
-    EXPECT_TRUE(rig.host.windowEnabled);
+    EXPECT_TRUE(rig.host.windowEnabled());
 }
 
 TEST(SilentProgrammer, EveryUnboundedWaitCanBeLeft)

@@ -116,7 +116,7 @@ TEST_P(WriteChain, LocksOnlyAfterAVerifyAndWhateverItFound)
     }
     EXPECT_EQ(b.host.lastResult(), QString::fromUtf8(c.result));
     // Whatever happened, the write ends with a handshake that enables the window.
-    EXPECT_TRUE(b.host.windowEnabled);
+    EXPECT_TRUE(b.host.windowEnabled());
     EXPECT_FALSE(b.host.timer1Running);
 }
 

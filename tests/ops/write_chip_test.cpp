@@ -58,11 +58,10 @@ TEST_P(WriteChipCases, SendsTheFrameAndEveryByteAndTheChipHoldsTheImage)
     EXPECT_TRUE(dtrBeforeB);
     const int done = rig.host.indexOf(QStringLiteral("setStatus:Quá trình ghi hoàn tất"), rig.firstEvent);
     ASSERT_GE(done, 0);
-    EXPECT_EQ(rig.host.events.value(done - 1), QStringLiteral("setWindowEnabled:1"));
     EXPECT_EQ(rig.host.indexOf(QStringLiteral("connectHandshake"), rig.firstEvent), done + 2);
     EXPECT_EQ(rig.host.connectHandshakeCalls, 1);
     EXPECT_EQ(rig.host.timerStarts, 0);
-    EXPECT_TRUE(rig.host.windowEnabled);
+    EXPECT_TRUE(rig.host.windowEnabled());
     ASSERT_FALSE(rig.host.progressPositions.empty());
     EXPECT_EQ(rig.host.progressPositions.back(), chip->flashSize - (c.appendsFF ? 3 : 2));
 }
@@ -113,7 +112,7 @@ TEST(WriteChip, ARefusedByteEndsTheWriteWithItsAddress)
         EXPECT_EQ(rig.opBytes().size(), 6 + c.failAt + 1) << c.chip;
         EXPECT_EQ(rig.host.timerStarts, 1) << c.chip;   // ReconnectLater
         EXPECT_EQ(rig.host.connectHandshakeCalls, 0) << c.chip;
-        EXPECT_FALSE(rig.host.windowEnabled) << c.chip;
+        EXPECT_FALSE(rig.host.windowEnabled()) << c.chip;
         EXPECT_EQ(rig.state.flashSize, chip->flashSize) << c.chip;
     }
 }
@@ -352,7 +351,7 @@ TEST(WriteChip, ATickedVerifyReadsTheChipBackAfterTheWrite)
     EXPECT_EQ(rig.host.messages[0].caption, QStringLiteral("Verify Ok !"));
     // Handshake, verification (which ends with its own handshake), ReconnectNow.
     EXPECT_EQ(rig.host.connectHandshakeCalls, 3);
-    EXPECT_TRUE(rig.host.windowEnabled);
+    EXPECT_TRUE(rig.host.windowEnabled());
 }
 
 TEST(WriteChip, LockTickedWithoutVerifyLocksNothing)

@@ -23,13 +23,6 @@ void RecordingHost::setStatus(const QString& text)
     events << QStringLiteral("setStatus:") + text;
 }
 
-void RecordingHost::setWindowEnabled(bool enabled)
-{
-    windowEnabled = enabled;
-    windowEnabledHistory.push_back(enabled);
-    events << QStringLiteral("setWindowEnabled:%1").arg(enabled ? 1 : 0);
-}
-
 void RecordingHost::disableOperationButtons()
 {
     ++disableButtonsCalls;

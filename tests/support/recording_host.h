@@ -46,8 +46,9 @@ public:
     QString lastResult() const { return results.empty() ? QString() : results.back(); }
 
     // ---- Window and buttons ---------------------------------------------------------
-    bool windowEnabled = true;
-    std::vector<bool> windowEnabledHistory;
+    // Whether a window would take commands after the operation: not while
+    // a reconnect is pending (Timer1).
+    bool windowEnabled() const { return !timer1Running; }
     int disableButtonsCalls = 0;
     int enableButtonsCalls = 0;
 
@@ -158,7 +159,6 @@ public:
     void connectHandshake() override;
     void startTimer1() override;
     void stopTimer1() override;
-    void setWindowEnabled(bool enabled) override;
     void disableOperationButtons() override;
     void enableButtonsForGroup() override;
 };

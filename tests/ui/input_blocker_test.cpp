@@ -66,6 +66,9 @@ protected:
     }
 
     QPushButton* btn(MainButton b) const { return window->button(b); }
+    // Input kept away or let through, as the window does while its session
+    // is busy or a reconnect is pending.
+    void block(bool on) const { window->findChild<InputBlocker*>()->setBlocked(on); }
 
     // The centre of row `row` of a list, in the list's viewport.
     static QPoint RowCentre(QListWidget* list, int row) { return list->visualItemRect(list->item(row)).center(); }
@@ -88,8 +91,7 @@ TEST_F(BlockedWindowTest, ABlockedWindowLooksAsWhenIdle)
     const QImage buttonIdle = Look(btn(MainButton::Read));
     const QImage windowIdle = Look(window.get());
 
-    window->setWindowEnabled(false);
-    EXPECT_FALSE(window->windowEnabled());
+    block(true);
     EXPECT_EQ(Look(window->statusLine()), statusIdle);
     EXPECT_EQ(Look(window->strip()), stripIdle);
     EXPECT_EQ(Look(window->placementLabel()), pictureIdle);
@@ -108,7 +110,7 @@ TEST_F(BlockedWindowTest, ABlockedWindowLooksAsWhenIdle)
     const QImage stripBlocked = Look(window->strip());
     EXPECT_NE(statusBlocked, statusIdle);
     EXPECT_GT(stripBlocked.width(), stripIdle.width());
-    window->setWindowEnabled(true);
+    block(false);
     EXPECT_EQ(Look(window->statusLine()), statusBlocked);
     EXPECT_EQ(Look(window->strip()), stripBlocked);
 }
@@ -121,7 +123,7 @@ TEST_F(BlockedWindowTest, ABlockedWindowTakesNoMouseOrKeyboardInput)
     QListWidget* chips = window->chipList()->list();
     window->setStatus("kept");
 
-    window->setWindowEnabled(false);
+    block(true);
     ClickAt(btn(MainButton::Read));
     MouseAt(btn(MainButton::Read), Mouse::DoubleClick);
     QTest::keyClick(btn(MainButton::Read), Qt::Key_Space);
@@ -146,7 +148,7 @@ TEST_F(BlockedWindowTest, ABlockedWindowTakesNoMouseOrKeyboardInput)
     EXPECT_EQ(window->statusLine()->text(), "kept");
 
     // The same input once the window is enabled again does what it always did.
-    window->setWindowEnabled(true);
+    block(false);
     ClickAt(btn(MainButton::Read));
     EXPECT_EQ(reads, 1);
     ClickAt(groups->viewport(), RowCentre(groups, 3));
@@ -159,14 +161,14 @@ TEST_F(BlockedWindowTest, ABlockedWindowKeepsItsFocusWhereItWas)
 {
     window->groupList()->setFocus();
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->groupList()->hasFocus(); }, 1000));
-    window->setWindowEnabled(false);
+    block(true);
     QTest::keyClick(window->windowHandle(), Qt::Key_Tab);
     ClickAt(window->chipList()->edit());
     ClickAt(btn(MainButton::Write));
     EXPECT_TRUE(window->groupList()->hasFocus());
 
     // Enabled again, a click moves the focus as usual.
-    window->setWindowEnabled(true);
+    block(false);
     ClickAt(window->chipList()->edit());
     EXPECT_TRUE(window->chipList()->edit()->hasFocus());
 }
@@ -177,9 +179,9 @@ TEST_F(BlockedWindowTest, AButtonHeldDownWhenTheBlockStartsDoesNotClickLater)
     window->setOperation(MainButton::Read, [&reads](OperationContext&) { ++reads; });
     MouseAt(btn(MainButton::Read), Mouse::Press);
     ASSERT_TRUE(btn(MainButton::Read)->isDown());
-    window->setWindowEnabled(false);  // a handshake started by Timer1, say
+    block(true);  // a handshake started by Timer1, say
     EXPECT_FALSE(btn(MainButton::Read)->isDown());
-    window->setWindowEnabled(true);
+    block(false);
     MouseAt(btn(MainButton::Read), Mouse::Release);
     EXPECT_EQ(reads, 0);
 }
@@ -190,7 +192,6 @@ TEST_F(BlockedWindowTest, AModalWindowOpenedDuringAnOperationTakesInput)
     QWidget* parentShown = nullptr;
     bool closedByClick = false;
     window->setOperation(MainButton::Read, [&](OperationContext& ctx) {
-        ctx.session.setWindowEnabled(false);
         QTimer::singleShot(0, [&] {
             auto* message = qobject_cast<MessageWindow*>(QApplication::activeModalWidget());
             ASSERT_NE(message, nullptr);
@@ -202,7 +203,6 @@ TEST_F(BlockedWindowTest, AModalWindowOpenedDuringAnOperationTakesInput)
                 message->reject();
         });
         ctx.questions.showMessage(QString(), "during the operation");
-        ctx.session.setWindowEnabled(true);
     });
     ClickAt(btn(MainButton::Read));
     EXPECT_TRUE(blockedWhileShown);

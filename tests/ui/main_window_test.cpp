@@ -737,7 +737,6 @@ TEST_F(MainWindowTest, AnOperationThatFailsUnexpectedlyLeavesTheStripIdleAndSays
     window->setOperation(MainButton::Read, [](OperationContext& ctx) {
         ctx.progress.setProgressMax(8192);
         ctx.progress.showProgress(1000);
-        ctx.session.setWindowEnabled(false);
         throw std::runtime_error("out of memory");
     });
     QString message;
@@ -809,15 +808,20 @@ TEST_F(MainWindowTest, OperationButtonsRunTheirRegisteredHandler)
 TEST_F(MainWindowTest, OperationStartAndEndThroughTheHost)
 {
     window->show();
-    window->setOperation(MainButton::Read, [](OperationContext& ctx) {
+    EXPECT_TRUE(window->windowEnabled());
+    bool enabledWhileRunning = true;
+    window->setOperation(MainButton::Read, [&](OperationContext& ctx) {
         ctx.progress.setProgressMax(ctx.state.flashSize);
         ctx.session.stopTimer1();
         ctx.progress.setStatus("reading");
-        ctx.session.setWindowEnabled(false);
+        enabledWhileRunning = window->windowEnabled();
         ctx.progress.showProgress(512);
         ReconnectLater(ctx);
     });
     QTest::mouseClick(btn("button_read"), Qt::LeftButton);
+    // Closed to commands while it runs, and after it until Timer1's
+    // handshake has reconnected.
+    EXPECT_FALSE(enabledWhileRunning);
     EXPECT_FALSE(window->windowEnabled());
     EXPECT_EQ(window->statusLine()->text(), "reading");
     EXPECT_EQ(window->height(), 410);  // the height at start-up, the checksum line's row included
@@ -827,10 +831,7 @@ TEST_F(MainWindowTest, OperationStartAndEndThroughTheHost)
 
 TEST_F(MainWindowTest, AStoppedOperationReconnectsThroughTimer1)
 {
-    window->setOperation(MainButton::Verify, [](OperationContext& ctx) {
-        ctx.session.setWindowEnabled(false);
-        throw OperationStopped();
-    });
+    window->setOperation(MainButton::Verify, [](OperationContext&) { throw OperationStopped(); });
     btn("button_verify")->click();
     EXPECT_TRUE(window->timer1()->isActive());
     EXPECT_EQ(window->statusLine()->text(), QString::fromUtf8("Đã dừng thao tác. Đang kết nối lại ..."));

@@ -219,12 +219,14 @@ TEST_F(RememberedSettingsTest, AFileDroppedOnTheWindowIsOpenedAsTheCommandLineOp
     EXPECT_TRUE(drop({QUrl::fromLocalFile(path)}, QEvent::Drop));
     EXPECT_EQ(run.window->pendingFile(), QFileInfo(path).absoluteFilePath());
 
-    // Not while the window takes no input.
+    // Not while the window takes no input (here: a reconnect pending).
     run.window->openFileWhenIdle(QString());
-    run.window->setWindowEnabled(false);
+    run.window->startTimer1();
+    EXPECT_FALSE(run.window->windowEnabled());
     EXPECT_FALSE(drop({QUrl::fromLocalFile(path)}, QEvent::Drop));
     EXPECT_TRUE(run.window->pendingFile().isEmpty());
-    run.window->setWindowEnabled(true);
+    run.window->stopTimer1();
+    EXPECT_TRUE(run.window->windowEnabled());
 }
 
 TEST_F(RememberedSettingsTest, EnglishFromTheMenuOnTheRealWidgetsAndRemembered)
