@@ -78,14 +78,20 @@ QByteArray TestImage(int n)
     return out;
 }
 
-struct Session {
+// The real serial line to corvena-sim, in real time.
+struct LineDevices {
+    explicit LineDevices(const QString& device) : line(PortMap(QStringList{device})) {}
+    QtSerialLine line;
+    SteadyClock clock;
+    QtEventPump pump;
+};
+
+struct Session : LineDevices, HostedSession {
     explicit Session(const QString& device, double silenceLimit = 8.0)
-        : line(PortMap(QStringList{device}))
+        : LineDevices(device), HostedSession(line, clock, pump, silenceLimit)
     {
         opened = line.open(1);
-        host.state = &state;
         host.onConnectHandshake = [this] { ConnectHandshake(link, host, host, host); };
-        link.setSilenceHandler([this] { return host.askStopWaiting(link.silenceLimit()); }, silenceLimit);
     }
 
     void select(const char* chipName)
@@ -106,17 +112,6 @@ struct Session {
     bool connect() { return ConnectHandshake(link, host, host, host); }
 
     bool opened = false;
-    QtSerialLine line;
-    SteadyClock clock;
-    QtEventPump pump;
-    RecordingHost host;
-    ProgrammerSession session{line, clock, pump};
-    OperationContext& ctx = AttachHost(session, host);
-    SessionState& state = session.state();
-    Link& link = session.link();
-    DataBuffer& buffer = session.buffer();
-    ChipConfig& chipConfig = session.chipConfig();
-    FuseSelection& fuses = session.fuses();
 };
 
 class OpsEndToEnd : public ::testing::TestWithParam<const char*> {};

@@ -70,17 +70,13 @@ void CheckLoad(const QByteArray& file, int chip, bool asHex, const QByteArray& h
         FUZZ_CHECK(f.write(file) == file.size());
     }
 
-    RecordingPort port;
-    FakeClock clock;
-    FakeEventPump pump;
-    RecordingHost host;
-    ProgrammerSession session{port, clock, pump};
-    OperationContext& ctx = AttachHost(session, host);
-    DataBuffer& buffer = session.buffer();
+    RecordingSession rig;
+    RecordingHost& host = rig.host;
+    DataBuffer& buffer = rig.buffer;
     buffer.text = "5A";
     host.chipSize = chip;
     host.chooseOpenFile(path, asHex ? 0 : 1);
-    LoadProgramFile(ctx);
+    LoadProgramFile(rig.ctx);
 
     FUZZ_CHECK(host.windowEnabled());
     const ProgramFileCheck check = asHex ? CheckIntelHex(file, chip) : CheckBinary(file.size(), chip);
@@ -95,7 +91,7 @@ void CheckLoad(const QByteArray& file, int chip, bool asHex, const QByteArray& h
         FUZZ_CHECK(buffer.text.size() == 2 * size && buffer.text == buffer.text.toUpper());
         FUZZ_CHECK(QByteArray::fromHex(buffer.text) == image);
         FUZZ_CHECK(host.sizeChip == QString::number(size));
-        FUZZ_CHECK(session.state().flashSize == double(size));
+        FUZZ_CHECK(rig.state.flashSize == double(size));
     } else {
         // Refused: the image stays as it was.
         FUZZ_CHECK(!check.ok());

@@ -25,18 +25,7 @@
 
 namespace {
 
-struct Bench {
-    RecordingPort port;
-    FakeClock clock;
-    FakeEventPump pump;
-    RecordingHost host;
-    ProgrammerSession session{port, clock, pump};
-    OperationContext& ctx = AttachHost(session, host);
-    SessionState& state = session.state();
-    Link& link = session.link();
-    DataBuffer& buffer = session.buffer();
-    ChipConfig& chipConfig = session.chipConfig();
-    FuseSelection& fuses = session.fuses();
+struct Bench : RecordingSession {
     QTemporaryDir dir;
 
     explicit Bench(int chipSize = 4096)

@@ -70,8 +70,10 @@ inline std::vector<int> Percentages(const RecordingHost& host, const char* store
     return out;
 }
 
-struct Rig {
-    explicit Rig(EmulatorKnobs knobs = {}) : emulatorPort(clock, std::move(knobs))
+// The silence watchdog as the window has it: asked after 8 s.
+struct Rig : EmulatedDevices<FakeEventPump>, HostedSession {
+    explicit Rig(EmulatorKnobs knobs = {})
+        : EmulatedDevices<FakeEventPump>(std::move(knobs)), HostedSession(port, clock, pump, 8.0)
     {
         port.open(1);
         host.onConnectHandshake = [this] {
@@ -139,20 +141,6 @@ struct Rig {
 
     // The events since connect().
     QStringList opEvents() const { return host.events.mid(firstEvent); }
-
-    FakeClock clock;
-    EmulatorPort emulatorPort;
-    HookPort port{emulatorPort, clock};
-    FakeEventPump pump;
-    RecordingHost host;
-    ProgrammerSession session{port, clock, pump};
-    // The silence watchdog as the window has it: asked after 8 s.
-    OperationContext& ctx = AttachHost(session, host, 8.0);
-    SessionState& state = session.state();
-    Link& link = session.link();
-    DataBuffer& buffer = session.buffer();
-    ChipConfig& chipConfig = session.chipConfig();
-    FuseSelection& fuses = session.fuses();
 
     qsizetype startMark = 0;
     qsizetype sentMark = 0;

@@ -249,7 +249,7 @@ TEST(ReadChip, AnAvrImageOfSixBytesIsReadAsFourWords)
 
 // ---- Scripted replies: exactly what each poll finds -------------------------------
 
-struct Scripted {
+struct Scripted : RecordingSession {
     Scripted()
     {
         port.open(1);
@@ -264,17 +264,6 @@ struct Scripted {
                 answer(++nCount);
         };
     }
-    FakeClock clock;
-    RecordingPort port;
-    FakeEventPump pump;
-    RecordingHost host;
-    ProgrammerSession session{port, clock, pump};
-    OperationContext& ctx = AttachHost(session, host);
-    SessionState& state = session.state();
-    Link& link = session.link();
-    DataBuffer& buffer = session.buffer();
-    ChipConfig& chipConfig = session.chipConfig();
-    FuseSelection& fuses = session.fuses();
     int nCount = 0;
     std::function<void(int)> answer;  // queues the reply chunks for "N" number n
 };

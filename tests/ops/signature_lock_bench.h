@@ -48,12 +48,12 @@ public:
     int ticks = 0;
 };
 
-struct Bench {
-    explicit Bench(EmulatorKnobs knobs = {}) : emulatorPort(clock, std::move(knobs))
+// Its waits tick Timer1 (BenchPump).
+struct Bench : EmulatedDevices<BenchPump>, HostedSession {
+    explicit Bench(EmulatorKnobs knobs = {}) : EmulatedDevices<BenchPump>(std::move(knobs)), HostedSession(port, clock, pump)
     {
         pump.host = &host;
         pump.link = &link;
-        host.state = &state;
         // ReconnectNow runs the real handshake.
         host.onConnectHandshake = [this] { ConnectHandshake(link, host, host, host); };
         port.open(1);
@@ -88,18 +88,7 @@ struct Bench {
     ProgrammerEmulator& emulator() { return emulatorPort.emulator(); }
     QByteArray sent() const { return port.all(); }
 
-    FakeClock clock;
-    EmulatorPort emulatorPort;
-    HookPort port{emulatorPort, clock};
-    BenchPump pump;
-    RecordingHost host;
-    ProgrammerSession session{port, clock, pump};
-    OperationContext& ctx = AttachHost(session, host);
-    SessionState& state = session.state();
-    Link& link = session.link();
-    DataBuffer& buffer = session.buffer();
-    ChipConfig& config = session.chipConfig();
-    FuseSelection& fuses = session.fuses();
+    ChipConfig& config = chipConfig;
 };
 
 // A command letter and its five frame bytes.

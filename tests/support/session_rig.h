@@ -1,6 +1,10 @@
 #pragma once
 #include "ops/programmer_session.h"
+#include "sim/emulator_port.h"
+#include "sim/fake_time.h"
+#include "support/hook_port.h"
 #include "support/recording_host.h"
+#include "support/recording_port.h"
 
 #include <optional>
 
@@ -14,3 +18,48 @@ inline OperationContext& AttachHost(ProgrammerSession& session, RecordingHost& h
     session.attach({host, host, host, host}, silence);
     return session.context();
 }
+
+// The session over a port, clock and event pump of the test's own, with a
+// RecordingHost, and its records under their usual names. A rig puts what
+// it lends first (a base or members declared before) and derives from this.
+struct HostedSession {
+    HostedSession(SerialPort& port, Clock& clock, EventPump& pump, std::optional<double> silence = std::nullopt)
+        : session(port, clock, pump), ctx(AttachHost(session, host, silence))
+    {
+    }
+    HostedSession(const HostedSession&) = delete;
+    HostedSession& operator=(const HostedSession&) = delete;
+
+    RecordingHost host;
+    ProgrammerSession session;
+    OperationContext& ctx;
+    SessionState& state = session.state();
+    Link& link = session.link();
+    DataBuffer& buffer = session.buffer();
+    ChipConfig& chipConfig = session.chipConfig();
+    FuseSelection& fuses = session.fuses();
+};
+
+// A port that records what is sent and answers what the test queues, with
+// fake time.
+struct RecordingDevices {
+    FakeClock clock;
+    RecordingPort port;
+    FakeEventPump pump;
+};
+
+// The session over those (the silence watchdog off).
+struct RecordingSession : RecordingDevices, HostedSession {
+    RecordingSession() : HostedSession(port, clock, pump) {}
+};
+
+// The emulated programmer behind a port the test can hook, with fake time;
+// `Pump` runs the waits (the fake pump, or one that also ticks Timer1).
+template <class Pump>
+struct EmulatedDevices {
+    explicit EmulatedDevices(EmulatorKnobs knobs) : emulatorPort(clock, std::move(knobs)) {}
+    FakeClock clock;
+    EmulatorPort emulatorPort;
+    HookPort port{emulatorPort, clock};
+    Pump pump;
+};
