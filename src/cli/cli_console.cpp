@@ -3,7 +3,7 @@
 #include "base/texts.h"
 #include "base/vni_to_unicode.h"
 #include "cli/cli_texts.h"
-#include "link/connect_handshake.h"
+#include "ops/connect_handshake.h"
 
 #include <cstdio>
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "base/session_control.h"
-#include "base/user_questions.h"
+#include "ops/session_control.h"
+#include "ops/user_questions.h"
 #include "cli/terminal_progress.h"
 #include "link/clock.h"
 #include "link/link.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "base/chip_selection.h"
+#include "ops/chip_selection.h"
 #include "base/session_state.h"
 #include "chips/catalogue.h"
 

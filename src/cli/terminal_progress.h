@@ -1,5 +1,5 @@
 #pragma once
-#include "base/progress_display.h"
+#include "ops/progress_display.h"
 #include "link/clock.h"
 
 #include <QString>

@@ -1,7 +1,7 @@
 #include "cli/timer1_pump.h"
 
 #include "cli/cli_console.h"
-#include "link/connect_handshake.h"
+#include "ops/connect_handshake.h"
 
 void Timer1Pump::tickIfDue(Clock& clock)
 {

@@ -1,6 +1,6 @@
 #include "ops/op_texts.h"
 
-#include "base/progress_display.h"
+#include "ops/progress_display.h"
 #include "base/texts.h"
 #include "base/text_language.h"
 #include "base/vni_to_unicode.h"

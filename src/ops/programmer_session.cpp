@@ -1,6 +1,6 @@
 #include "ops/programmer_session.h"
 
-#include "link/connect_handshake.h"
+#include "ops/connect_handshake.h"
 #include "ops/operation_runner.h"
 
 #include <utility>

@@ -1,7 +1,7 @@
 #pragma once
-#include "base/chip_selection.h"
+#include "ops/chip_selection.h"
 #include "base/data_buffer.h"
-#include "base/progress_display.h"
+#include "ops/progress_display.h"
 #include "buffer/buffer_grid_model.h"
 
 #include <QDialog>

@@ -1,6 +1,6 @@
 #pragma once
 #include "base/chip_config.h"
-#include "base/user_questions.h"
+#include "ops/user_questions.h"
 #include "fuses/fuse_encoding.h"
 
 #include <QDialog>

@@ -1,5 +1,5 @@
 #pragma once
-#include "base/user_questions.h"
+#include "ops/user_questions.h"
 
 #include <QString>
 #include <QStringList>

@@ -3,7 +3,7 @@
 #include "base/texts.h"
 #include "base/vni_to_unicode.h"
 #include "chips/size_display.h"
-#include "link/connect_handshake.h"
+#include "ops/connect_handshake.h"
 #include "link/interruption.h"
 #include "link/port_label.h"
 #include "ops/operation_runner.h"

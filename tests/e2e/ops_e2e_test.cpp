@@ -7,7 +7,7 @@
 #include "chips/catalogue.h"
 #include "base/chip_config.h"
 #include "link/clock.h"
-#include "link/connect_handshake.h"
+#include "ops/connect_handshake.h"
 #include "link/link.h"
 #include "link/port_map.h"
 #include "link/qt_serial_line.h"

@@ -6,7 +6,7 @@
 #include "chips/catalogue.h"
 #include "ui/configuration_window.h"
 #include "link/clock.h"
-#include "link/connect_handshake.h"
+#include "ops/connect_handshake.h"
 #include "link/port_map.h"
 #include "link/qt_serial_line.h"
 #include "ui/main_window.h"

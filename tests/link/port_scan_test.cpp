@@ -1,7 +1,7 @@
 #include "sim/fake_time.h"
 #include "link/port_scan.h"
-#include "plugged_devices_port.h"
-#include "scripted_programmer_port.h"
+#include "support/plugged_devices_port.h"
+#include "support/scripted_programmer_port.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "base/data_buffer.h"
 #include "chips/catalogue.h"
 #include "base/chip_config.h"
-#include "link/connect_handshake.h"
+#include "ops/connect_handshake.h"
 #include "link/link.h"
 #include "ops/operation_context.h"
 #include "ops/operation_runner.h"

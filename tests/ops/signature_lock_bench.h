@@ -4,7 +4,7 @@
 // a recording main window, and a Timer1 that ticks inside waits.
 
 #include "chips/catalogue.h"
-#include "link/connect_handshake.h"
+#include "ops/connect_handshake.h"
 #include "link/link.h"
 #include "ops/operation_context.h"
 #include "sim/emulator_port.h"

@@ -1,10 +1,10 @@
 #pragma once
 #include "base/chip_config.h"
 #include "base/session_state.h"
-#include "base/chip_selection.h"
-#include "base/progress_display.h"
-#include "base/session_control.h"
-#include "base/user_questions.h"
+#include "ops/chip_selection.h"
+#include "ops/progress_display.h"
+#include "ops/session_control.h"
+#include "ops/user_questions.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "chips/catalogue.h"
 #include "link/clock.h"
-#include "link/connect_handshake.h"
+#include "ops/connect_handshake.h"
 #include "ops/operation_runner.h"
 #include "sim/emulator_port.h"
 #include "support/counting_exit.h"

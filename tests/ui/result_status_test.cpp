@@ -5,7 +5,7 @@
 #include "base/texts.h"
 #include "base/vni_to_unicode.h"
 #include "link/clock.h"
-#include "link/connect_handshake.h"
+#include "ops/connect_handshake.h"
 #include "sim/emulator_port.h"
 #include "support/counting_exit.h"
 #include "support/hook_port.h"

@@ -1,7 +1,7 @@
 #pragma once
-#include "base/progress_display.h"
-#include "base/session_control.h"
-#include "base/user_questions.h"
+#include "ops/progress_display.h"
+#include "ops/session_control.h"
+#include "ops/user_questions.h"
 #include "link/link.h"
 
 // Proves the programmer is there: "T" every 0.1 s until a read takes exactly

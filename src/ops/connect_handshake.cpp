@@ -1,4 +1,4 @@
-#include "link/connect_handshake.h"
+#include "ops/connect_handshake.h"
 
 #include "base/texts.h"
 #include "base/vni_to_unicode.h"

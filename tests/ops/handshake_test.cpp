@@ -1,7 +1,7 @@
 #include "sim/fake_time.h"
-#include "link/connect_handshake.h"
-#include "plugged_devices_port.h"
-#include "scripted_programmer_port.h"
+#include "ops/connect_handshake.h"
+#include "support/plugged_devices_port.h"
+#include "support/scripted_programmer_port.h"
 #include "base/texts.h"
 #include "base/vni_to_unicode.h"
 
