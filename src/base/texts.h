@@ -107,6 +107,14 @@ inline constexpr char kVerifyWrongCaption[] = "Verify Wrong !";
 inline constexpr char kVerifyWhere[] = "Sai tu72 d9i5a chi3 $%1: bo65 d9e65m %2, chip %3. To63ng co65ng %4 byte kha1c nhau.";
 inline constexpr char kVerifyNoByte[] = "(kho6ng co1)";
 
+// ---- Blank check -----------------------------------------------------------------
+inline constexpr char kCheckingBlank[] = "D9ang kie63m tra chip tra81ng ...";
+inline constexpr char kBlankCheckCaption[] = "Blank check";
+// %1 the chip, %2 how many bytes were read.
+inline constexpr char kChipBlank[] = "Chip %1 tro61ng: ca3 %2 byte d9e62u la2 FF.";
+// %1 the chip, %2 the first address whose byte is not FF (hex), %3 that byte.
+inline constexpr char kChipNotBlank[] = "Chip %1 kho6ng tro61ng: d9i5a chi3 %2H chu71a %3.";
+
 // ---- Write -----------------------------------------------------------------------
 inline constexpr char kWritingChip[] = "D9ang ghi chip ...";
 inline constexpr char kErasingChipNamed[] = "D9ang xo1a chip "; // chip name joined after conversion
@@ -285,6 +293,8 @@ inline constexpr char kResultVerifyOk[] = "Kie63m tra d9u1ng: ";
 inline constexpr char kResultVerifyWrong[] = "Kie63m tra SAI: ";
 inline constexpr char kResultBytesDiffer[] = " byte kha1c";  // after the count
 inline constexpr char kResultErase[] = "Xo1a chip xong: ";
+inline constexpr char kResultBlank[] = "Chip tro61ng: ";
+inline constexpr char kResultNotBlank[] = "Chip kho6ng tro61ng: ";  // then the chip name, ", " and the address
 inline constexpr char kResultEepromRead[] = "D9o5c EEPROM xong: ";
 inline constexpr char kResultEepromWrite[] = "Ghi EEPROM xong: ";
 inline constexpr char kResultLock[] = "D9a4 kho1a chip: ";
@@ -315,5 +325,6 @@ inline constexpr char kNoRecentFiles[] = "(chu7a co1)";
 inline constexpr char kLanguageMenu[] = "Ngo6n ngu74 (Language)";
 inline constexpr char kLanguageVietnamese[] = "Tie61ng Vie65t";
 inline constexpr char kLanguageEnglish[] = "English";
+inline constexpr char kBlankCheckMenu[] = "Kie63m tra chip tra81ng";
 
 } // namespace texts

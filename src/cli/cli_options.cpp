@@ -13,11 +13,12 @@ struct CommandRow {
     bool takesFile;
 };
 
-constexpr std::array<CommandRow, 11> kCommands{{
+constexpr std::array<CommandRow, 12> kCommands{{
     {"identify", CliCommand::Identify, true, false},
     {"read", CliCommand::Read, true, true},
     {"write", CliCommand::Write, true, true},
     {"verify", CliCommand::Verify, true, true},
+    {"blank-check", CliCommand::BlankCheck, true, false},
     {"erase", CliCommand::Erase, true, false},
     {"eeprom-read", CliCommand::EepromRead, true, true},
     {"eeprom-write", CliCommand::EepromWrite, true, true},

@@ -7,7 +7,7 @@
 
 // What the command line asks for:
 //   corvena-cli [--port DEVICE] --chip NAME COMMAND [FILE]   and   chips | ports
-enum class CliCommand { Identify, Read, Write, Verify, Erase, EepromRead, EepromWrite, Fuses, Checksum, Chips, Ports };
+enum class CliCommand { Identify, Read, Write, Verify, BlankCheck, Erase, EepromRead, EepromWrite, Fuses, Checksum, Chips, Ports };
 
 enum class FileFormat { ByExtension, Hex, Bin };
 

@@ -166,6 +166,7 @@ private:
         case CliCommand::EepromRead: return readInto(ReadEeprom);
         case CliCommand::Write: return write();
         case CliCommand::Verify: return verify();
+        case CliCommand::BlankCheck: return blankCheck();
         case CliCommand::Erase: return erase();
         case CliCommand::EepromWrite: return writeEeprom();
         case CliCommand::Fuses: return fuses();
@@ -352,6 +353,19 @@ private:
         if (verified.end == OperationEnd::Differs)
             return kExitVerifyMismatch;
         if (!verified.ok() || verified.verifiedSame != true)
+            return kExitProgrammerError;
+        return kExitDone;
+    }
+
+    // blank-check: what the chip holds, against an erased chip's all FF.
+    int blankCheck()
+    {
+        if (!connect())
+            return kExitNoProgrammer;
+        const OperationResult checked = operation(BlankCheck);
+        if (checked.end == OperationEnd::Differs)
+            return kExitVerifyMismatch;
+        if (!checked.ok() || checked.blank != true)
             return kExitProgrammerError;
         return kExitDone;
     }

@@ -4,7 +4,7 @@
 // The exit statuses of corvena-cli.
 enum CliExit {
     kExitDone = 0,
-    kExitVerifyMismatch = 1,  // verify (or write's verify) found a difference
+    kExitVerifyMismatch = 1,  // verify (or write's verify) found a difference; blank-check: not blank
     kExitUsage = 2,           // bad arguments, or a command refused before anything was sent
     kExitNoProgrammer = 3,    // no programmer answered
     kExitProgrammerError = 4, // the programmer or the chip failed, or went silent

@@ -141,6 +141,7 @@ inline constexpr CliText kHelp{
     "  fuses --set B1,B2[,B3[,B4]]\n"
     "                       ghi byte kho1a va2 ca1c byte ca61u hi2nh (he65 16) va2o chip AVR\n"
     "  checksum FILE        CRC-32 va2 to63ng 16 bit cu3a FILE tre6n flash cu3a chip (kho6ng ca62n bo65 na5p)\n"
+    "  blank-check          d9o5c chip va2 cho bie61t chip co1 tro61ng (toa2n FF) kho6ng\n"
     "  chips                lie65t ke6 ca1c chip trong danh mu5c\n"
     "  ports                lie65t ke6 ca1c co63ng no61i tie61p va2 co63ng na2o co1 bo65 na5p tra3 lo72i\n"
     "\n"
@@ -162,8 +163,9 @@ inline constexpr CliText kHelp{
     "File d9o5c tu72 chip kho6ng bao gio72 ghi d9e2 le6n file d9a4 co1 ne61u thie61u --force.\n"
     "File HEX co1 do2ng sai, hoa85c file lo71n ho7n chip, bi5 tu72 cho61i.\n"
     "\n"
-    "Ma4 thoa1t: 0 xong, 1 kie63m tra tha61y kha1c, 2 sai ca1ch du2ng hoa85c le65nh bi5 tu72 cho61i,\n"
-    "3 kho6ng co1 bo65 na5p tra3 lo72i, 4 bo65 na5p hoa85c chip ba1o lo64i,\n"
+    "Ma4 thoa1t: 0 xong, 1 kie63m tra tha61y kha1c (hoa85c chip kho6ng tro61ng),\n"
+    "2 sai ca1ch du2ng hoa85c le65nh bi5 tu72 cho61i, 3 kho6ng co1 bo65 na5p tra3 lo72i,\n"
+    "4 bo65 na5p hoa85c chip ba1o lo64i,\n"
     "5 kho6ng d9o5c hoa85c ghi d9u7o75c file.\n",
 
     "Usage: corvena-cli [OPTIONS] --chip NAME COMMAND [FILE]\n"
@@ -183,6 +185,7 @@ inline constexpr CliText kHelp{
     "  fuses --set B1,B2[,B3[,B4]]\n"
     "                       write the lock byte and the fuse bytes (hex) into an AVR chip\n"
     "  checksum FILE        FILE's CRC-32 and 16-bit sum over the chip's flash (no programmer needed)\n"
+    "  blank-check          read the chip and tell whether it is blank (all FF)\n"
     "  chips                list the chips of the catalogue\n"
     "  ports                list the serial ports and where the programmer answers\n"
     "\n"
@@ -204,8 +207,9 @@ inline constexpr CliText kHelp{
     "A file read from a chip never replaces an existing file without --force.\n"
     "A HEX file with a bad line, or a file larger than the chip, is refused.\n"
     "\n"
-    "Exit status: 0 done, 1 verify found a difference, 2 usage error or refused command,\n"
-    "3 no programmer answered, 4 the programmer or the chip failed,\n"
+    "Exit status: 0 done, 1 verify found a difference (or the chip is not blank),\n"
+    "2 usage error or refused command, 3 no programmer answered,\n"
+    "4 the programmer or the chip failed,\n"
     "5 a file could not be read or written.\n"};
 
 } // namespace cli_texts

@@ -10,7 +10,8 @@
 enum class OperationEnd {
     Done,       // it did what it was asked
     Cancelled,  // the user said no to a question before anything was sent
-    Differs,    // a verification read the chip, and it is not the image
+    Differs,    // a verification read the chip, and it is not the image (a
+                // blank check: the chip is not blank)
     Failed,     // refused, or the programmer, the port or a file failed it
     Stopped,    // the user stopped a wait on a silent programmer
 };
@@ -28,6 +29,9 @@ struct OperationResult {
     std::optional<bool> verifiedSame;
     qint64 differing = 0;                   // bytes that differ
     std::optional<qint64> firstDifference;  // the address of the first of them
+    // A blank check's finding: set once the chip was read; firstDifference
+    // is then the first byte that is not FF.
+    std::optional<bool> blank;
 
     // The last signature read: the reply as the programmer sent it, its
     // decoding as shown (the reply, then one line each), and the position

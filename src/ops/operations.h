@@ -7,6 +7,7 @@
 void ReadChip(OperationContext& ctx);          // button_read
 void WriteChip(OperationContext& ctx);         // button_write (with the automatic verify and lock)
 void VerifyChip(OperationContext& ctx);        // button_verify
+void BlankCheck(OperationContext& ctx);        // the window's menu, corvena-cli blank-check
 void EraseChip(OperationContext& ctx);         // button_clear
 void LockChip(OperationContext& ctx);          // button_lock
 void IdentifySignature(OperationContext& ctx); // button_signature

@@ -113,3 +113,27 @@ std::optional<QByteArray> RunReadExchange(OperationContext& ctx, ReadExchangeKin
     UpperCaseHexDigits(readText);
     return readText;
 }
+
+std::optional<QByteArray> ReadWholeChip(OperationContext& ctx, const char* status)
+{
+    const bool avr = IsAvrGroup(ctx.selection.selectedGroup());
+    const qint64 bytes = WholeBytes(ctx.state.flashSize);
+    if (RefuseUnsendable(ctx, double(FlashFrameUnits(avr, bytes)), double(bytes)))
+        return std::nullopt;
+
+    ctx.progress.setProgressMax(ctx.state.flashSize);
+    ctx.progress.setProgressBarVisible(true);
+    ctx.session.stopTimer1();
+    ctx.progress.setStatus(VniToUnicode(status));
+
+    const std::optional<QByteArray> readText = RunReadExchange(ctx, ReadExchangeKind::Read);
+    if (!readText) {
+        ShowUnsendable(ctx, double(bytes));
+        ReconnectLater(ctx);
+        return std::nullopt;
+    }
+    QByteArray image = readText->left(qsizetype(2 * bytes));
+    if (RefuseGarbledRead(ctx, image))
+        return std::nullopt;
+    return image;
+}

@@ -60,3 +60,9 @@ bool RefuseGarbledRead(OperationContext& ctx, QByteArrayView text);
 // Characters kept of a read of `bytes` bytes with units of `unitChars`
 // characters: the image and two units more.
 qsizetype ReadTextBound(qint64 bytes, int unitChars);
+
+// The chip's whole main memory as the read button reads it (refused as it
+// refuses, the status line showing `status`, a stored text): its hex text,
+// two characters a byte, or nullopt when the operation has already ended
+// (message shown, ReconnectLater).
+std::optional<QByteArray> ReadWholeChip(OperationContext& ctx, const char* status);

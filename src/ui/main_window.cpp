@@ -620,6 +620,13 @@ void MainWindow::runOperationFor(MainButton button)
     runOperation(handler);
 }
 
+void MainWindow::startOperation(const OperationHandler& handler)
+{
+    if (session_.busy() || !handler)
+        return;
+    runOperation(handler);
+}
+
 void MainWindow::runOperation(const OperationHandler& handler)
 {
     // A new operation: the last one's result goes.

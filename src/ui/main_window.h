@@ -67,6 +67,9 @@ public:
     bool hasOperation(MainButton button) const;
     // Every such button gets the operation of the button table.
     void connectOperations();
+    // Runs an operation that has no button of its own (from the menu) as a
+    // click runs a button's: not while anything runs.
+    void startOperation(const OperationHandler& handler);
 
     // Loads the program file at `path` into the buffer as button_open_file
     // loads a file chosen in its dialog, once the window is idle: shown,

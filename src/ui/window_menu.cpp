@@ -2,6 +2,7 @@
 
 #include "base/texts.h"
 #include "base/vni_to_unicode.h"
+#include "ops/operations.h"
 #include "ui/main_window.h"
 #include "ui/remembered_settings.h"
 #include "ui/twips.h"
@@ -22,6 +23,10 @@ WindowMenu::WindowMenu(MainWindow& window, RememberedSettings& settings)
 
     menu_ = new QMenu(this);
     menu_->setObjectName(QStringLiteral("window_menu"));
+    blankCheck_ = menu_->addAction(QString());
+    blankCheck_->setObjectName(QStringLiteral("blank_check"));
+    connect(blankCheck_, &QAction::triggered, this, [this] { window_.startOperation(BlankCheck); });
+    menu_->addSeparator();
     recent_ = menu_->addMenu(QString());
     recent_->setObjectName(QStringLiteral("recent_files_menu"));
     connect(recent_, &QMenu::aboutToShow, this, &WindowMenu::fillRecent);
@@ -47,6 +52,7 @@ WindowMenu::WindowMenu(MainWindow& window, RememberedSettings& settings)
 void WindowMenu::retranslate()
 {
     setText(VniToUnicode(texts::kMenuButton));
+    blankCheck_->setText(VniToUnicode(texts::kBlankCheckMenu));
     recent_->setTitle(VniToUnicode(texts::kRecentFilesMenu));
     language_->setTitle(VniToUnicode(texts::kLanguageMenu));
     vietnamese_->setText(VniToUnicode(texts::kLanguageVietnamese));

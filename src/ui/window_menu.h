@@ -7,8 +7,9 @@ class QMenu;
 class RememberedSettings;
 
 // The button under the strip, at the right of the checksum line, with the
-// main window's menu: the files loaded last (one is loaded as the open
-// button loads a file) and the language of the windows (applied at once and
+// main window's menu: the blank check of the chip, the files loaded last
+// (one is loaded as the open button loads a file) and the language of the
+// windows (applied at once and
 // remembered). Placed in the row the checksum line added, so the drawn layout
 // above stays as it was.
 class WindowMenu : public QToolButton {
@@ -19,6 +20,7 @@ public:
     QMenu* recentMenu() const { return recent_; }
     QAction* vietnameseAction() const { return vietnamese_; }
     QAction* englishAction() const { return english_; }
+    QAction* blankCheckAction() const { return blankCheck_; }
 
     // The menu's own captions in the language now in use.
     void retranslate();
@@ -34,4 +36,5 @@ private:
     QMenu* language_ = nullptr;
     QAction* vietnamese_ = nullptr;
     QAction* english_ = nullptr;
+    QAction* blankCheck_ = nullptr;
 };

@@ -477,6 +477,34 @@ TEST_F(CliEndToEnd, EepromRoundTripAndSerialErase)
     EXPECT_EQ(Read(path("blank.bin")), QByteArray(128, '\xFF'));
 }
 
+// blank-check: exit status 0 on an erased chip, 1 with where the first byte
+// that is not FF sits, and the programmer's memory untouched.
+TEST_F(CliEndToEnd, BlankCheckSaysWhetherTheChipIsErased)
+{
+    START_SIM(serial);
+    START_SIM(mcs51);
+    std::vector<CliRun> first{
+        on(serial, {"--chip", "93C46", "erase"}),
+        on(mcs51, {"--lang", "en", "--chip", "AT89C2051", "blank-check"}),
+    };
+    RunAll(first);
+    ASSERT_EQ(first[0].status, 0) << first[0].err.toStdString();
+    // The emulator's untouched AT89C2051 holds 00 at address 0 (Untouched).
+    EXPECT_EQ(first[1].status, 1) << first[1].err.toStdString();
+    EXPECT_TRUE(first[1].err.contains(QStringLiteral("Chip AT89C2051 is not blank: address 0H holds 00.")))
+        << first[1].err.toStdString();
+
+    std::vector<CliRun> then{
+        on(serial, {"--chip", "93C46", "blank-check"}),
+        on(mcs51, {"--chip", "AT89C2051", "read", path("after.bin")}),
+    };
+    RunAll(then);
+    EXPECT_EQ(then[0].status, 0) << then[0].err.toStdString();
+    EXPECT_TRUE(then[0].err.contains(QStringLiteral(u"Chip 93C46 trống: cả 128 byte đều là FF."))) << then[0].err.toStdString();
+    ASSERT_EQ(then[1].status, 0) << then[1].err.toStdString();
+    EXPECT_EQ(Read(path("after.bin")), Untouched(2048));
+}
+
 // On a terminal the progress line is drawn in place on standard error.
 TEST_F(CliEndToEnd, ProgressLineOnATerminal)
 {
@@ -613,8 +641,9 @@ TEST_F(CliEndToEnd, ChipsHelpAndVersion)
     EXPECT_EQ(chips.size(), 1 + 13 + 18 + 4 + 14);
     EXPECT_TRUE(chips.contains(QStringLiteral("ATMega8\tMCU Atmel AVR\t8192\t512")));
     EXPECT_TRUE(chips.contains(QStringLiteral("24C512\tSerial\t65536\t0")));
-    EXPECT_TRUE(runs[1].out.contains(QStringLiteral(u"Mã thoát: 0 xong, 1 kiểm tra thấy khác")));
-    EXPECT_TRUE(runs[2].out.contains(QStringLiteral("Exit status: 0 done, 1 verify found a difference, 2 usage error")));
+    EXPECT_TRUE(runs[1].out.contains(QStringLiteral(u"Mã thoát: 0 xong, 1 kiểm tra thấy khác (hoặc chip không trống),\n2 sai")));
+    EXPECT_TRUE(runs[2].out.contains(QStringLiteral("Exit status: 0 done, 1 verify found a difference (or the chip is not blank),\n2 usage error")));
+    EXPECT_TRUE(runs[2].out.contains(QStringLiteral("  blank-check          read the chip and tell whether it is blank (all FF)\n")));
     EXPECT_TRUE(runs[3].out.startsWith(QStringLiteral("corvena-cli ")));
 }
 

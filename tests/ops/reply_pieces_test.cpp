@@ -85,6 +85,8 @@ const Case kCases[] = {
     {"lock MCS-51", "AT89C51", LockChip, Case::Image::None},
     {"lock AVR", "ATTiny13", IdentifyThenLock, Case::Image::None},
     {"configuration Philips", "P89C51X2", ConfigCommand, Case::Image::None},
+    {"blank check MCS-51", "AT89C2051", BlankCheck, Case::Image::None},
+    {"blank check AVR", "ATTiny13", BlankCheck, Case::Image::None},
 };
 
 // What an operation did, as far as the user, the chip and the line can tell.

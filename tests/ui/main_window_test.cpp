@@ -8,6 +8,8 @@
 #include "ui/main_window.h"
 #include "ui/message_window.h"
 #include "ui/pictures.h"
+#include "ui/remembered_settings.h"
+#include "ui/window_menu.h"
 #include "support/file_dialog_choice.h"
 
 #include <QApplication>
@@ -856,6 +858,61 @@ TEST_F(MainWindowTest, ConnectButtonRunsTheHandshake)
         if (main.findChild<QPushButton*>(name)->isEnabled())
             on.insert(name);
     EXPECT_EQ(on, kMcs51Set);
+}
+
+// The menu's blank check runs on the chip selected as a button's operation
+// runs, reading the chip and leaving the image alone; its result stays on
+// the status line.
+TEST_F(MainWindowTest, BlankCheckFromTheMenu)
+{
+    EmulatorPort emulator(clock);
+    emulator.setExistingPorts({1});
+    emulator.setProgrammerPorts({1});
+    MainWindow main(emulator, clock, pump);
+    main.setExitAction(&programEnd);
+    QTemporaryDir dir;
+    RememberedSettings settings(main, dir.filePath(QStringLiteral("corvena.ini")));
+    auto* menu = new WindowMenu(main, settings);
+    ASSERT_TRUE(emulator.open(1));
+    main.show();
+    main.findChild<QPushButton*>("button_connect")->click();
+    const ChipEntry* chip = FindChip(main.chipName());  // the first chip, selected at start
+    ASSERT_NE(chip, nullptr);
+    main.buffer().text = "1234";
+
+    for (const bool erased : {true, false}) {
+        QByteArray memory(chip->flashSize, char(0xFF));
+        if (!erased)
+            memory[0x10] = char(0x00);
+        emulator.emulator().setFlash(chip->familyCode, chip->position, memory);
+        const qsizetype before = emulator.emulator().received().size();
+        // The message comes after the read, whose waits pass events: looked
+        // for until it is there, then closed.
+        QString shown;
+        QTimer watch;
+        watch.setInterval(5);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (auto* w = qobject_cast<MessageWindow*>(QApplication::activeModalWidget())) {
+                watch.stop();
+                shown = w->text();
+                w->okButton()->click();
+            }
+        });
+        watch.start();
+        menu->blankCheckAction()->trigger();
+        watch.stop();
+        EXPECT_TRUE(emulator.emulator().received().mid(before).contains('A'));
+        const QString name = main.chipName();
+        if (erased) {
+            EXPECT_EQ(shown, QStringLiteral(u"Chip %1 trống: cả %2 byte đều là FF.").arg(name).arg(chip->flashSize));
+            EXPECT_EQ(main.lastResult(), QStringLiteral(u"Chip trống: %1, 1 KB").arg(name));
+        } else {
+            EXPECT_EQ(shown, QStringLiteral(u"Chip %1 không trống: địa chỉ 10H chứa 00.").arg(name));
+            EXPECT_EQ(main.lastResult(), QStringLiteral(u"Chip không trống: %1, 10H").arg(name));
+        }
+        EXPECT_EQ(main.buffer().text, QByteArray("1234"));
+        EXPECT_TRUE(main.windowEnabled());
+    }
 }
 
 // The handshake's every-tenth-attempt message does not hold the attempts up:
