@@ -839,16 +839,27 @@ TEST_F(MainWindowTest, AStoppedOperationReconnectsThroughTimer1)
     EXPECT_EQ(window->statusLine()->text(), QString::fromUtf8("Đã dừng thao tác. Đang kết nối lại ..."));
 }
 
+// A main window on the emulated programmer, shown; its connect button clicked.
+struct EmulatedWindow {
+    EmulatedWindow(FakeClock& clock, FakeEventPump& pump, ProgramExit& programEnd) : emulator(clock), main(emulator, clock, pump)
+    {
+        emulator.setExistingPorts({1});
+        emulator.setProgrammerPorts({1});
+        main.setExitAction(&programEnd);
+        opened = emulator.open(1);
+        main.show();
+        main.findChild<QPushButton*>("button_connect")->click();
+    }
+    EmulatorPort emulator;
+    MainWindow main;
+    bool opened = false;
+};
+
 TEST_F(MainWindowTest, ConnectButtonRunsTheHandshake)
 {
-    EmulatorPort emulator(clock);
-    emulator.setExistingPorts({1});
-    emulator.setProgrammerPorts({1});
-    MainWindow main(emulator, clock, pump);
-    main.setExitAction(&programEnd);
-    ASSERT_TRUE(emulator.open(1));
-    main.show();
-    main.findChild<QPushButton*>("button_connect")->click();
+    EmulatedWindow w(clock, pump, programEnd);
+    ASSERT_TRUE(w.opened);
+    MainWindow& main = w.main;
     EXPECT_EQ(main.statusLine()->text(), QString::fromUtf8("Đã kết nối máy nạp !"));
     EXPECT_TRUE(main.windowEnabled());
     EXPECT_FALSE(main.progressBarVisible());
@@ -865,17 +876,13 @@ TEST_F(MainWindowTest, ConnectButtonRunsTheHandshake)
 // the status line.
 TEST_F(MainWindowTest, BlankCheckFromTheMenu)
 {
-    EmulatorPort emulator(clock);
-    emulator.setExistingPorts({1});
-    emulator.setProgrammerPorts({1});
-    MainWindow main(emulator, clock, pump);
-    main.setExitAction(&programEnd);
+    EmulatedWindow w(clock, pump, programEnd);
+    ASSERT_TRUE(w.opened);
+    MainWindow& main = w.main;
+    EmulatorPort& emulator = w.emulator;
     QTemporaryDir dir;
     RememberedSettings settings(main, dir.filePath(QStringLiteral("corvena.ini")));
     auto* menu = new WindowMenu(main, settings);
-    ASSERT_TRUE(emulator.open(1));
-    main.show();
-    main.findChild<QPushButton*>("button_connect")->click();
     const ChipEntry* chip = FindChip(main.chipName());  // the first chip, selected at start
     ASSERT_NE(chip, nullptr);
     main.buffer().text = "1234";
