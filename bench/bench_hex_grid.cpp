@@ -5,6 +5,8 @@
 #include "ui/buffer_window.h"
 #include "buffer/image_load.h"
 #include "buffer/intel_hex.h"
+#include "ops/chip_selection.h"
+#include "ops/progress_display.h"
 #include "quiet_host.h"
 
 #include <QApplication>
@@ -134,21 +136,24 @@ int main(int argc, char** argv)
     // The window as the user opens it: build, show, paint the visible rows.
     DataBuffer buffer{image.text};
     QuietHost main;
-    main.sizeChip = QString::number(kImageBytes);
+    SessionState state;
+    ChipSelection selection(state);
+    selection.setSizeChipCaption(QString::number(kImageBytes));
+    ProgressDisplay progress(main);
     int visibleRows = 0;
     Print("buffer window: build (load + UPDATE_BUFFER)", Time([&] {
-              BufferWindow window(buffer, main, main);
+              BufferWindow window(buffer, selection, progress);
               visibleRows = window.model()->rowCount();
           }));
     Print("buffer window: build + show + first paint", Time([&] {
-              BufferWindow window(buffer, main, main);
+              BufferWindow window(buffer, selection, progress);
               window.show();
               window.listView()->viewport()->grab();
               window.hide();
           }));
 
     {
-        BufferWindow window(buffer, main, main);
+        BufferWindow window(buffer, selection, progress);
         window.show();
         QApplication::processEvents();
         QTreeView* view = window.listView();

@@ -214,10 +214,8 @@ std::vector<Result> RunChip(const char* chipName, const QStringList& simArgs)
     QtEventPump pump;
     QuietHost host;
     ProgrammerSession session(port, clock, pump);
-    session.attach({host, host, host, host}, std::nullopt);
+    session.attach(host, std::nullopt);
     OperationContext& ctx = session.context();
-    SessionState& state = session.state();
-    Link& link = session.link();
     DataBuffer& buffer = session.buffer();
 
     if (!run.chip || !port.open(1)) {
@@ -225,19 +223,15 @@ std::vector<Result> RunChip(const char* chipName, const QStringList& simArgs)
         return results;
     }
     const ChipEntry* chip = run.chip;
-    host.group = QString::fromLatin1(chip->group);
-    host.chip = QString::fromLatin1(chip->name);
-    host.chipIndex = chip->position;
-    host.sizeChip = QString::number(chip->flashSize);
-    state.familyCode = chip->familyCode;
-    state.flashSize = chip->flashSize;
+    session.selection().selectGroup(QString::fromLatin1(chip->group));
+    session.selection().selectChipPosition(chip->position);
 
-    ConnectHandshake(link, host, host, host);
+    session.connect();
     buffer.text = run.imageText;
     Result write = Measure(chipName, "write", WriteChip, ctx, port, clock, chip->flashSize);
     write.ok = host.messages == 0;
 
-    ConnectHandshake(link, host, host, host);
+    session.settle();  // the write's own reconnect, if it left one waiting
     buffer.text.clear();
     Result read = Measure(chipName, "read", ReadChip, ctx, port, clock, run.units);
     read.ok = host.messages == 0 && buffer.text == run.imageText;
@@ -295,17 +289,17 @@ std::vector<Result> RunChipThroughWindow(const char* chipName, const QStringList
     }
     const auto connectedAgain = [&] {
         const double end = clock.now() + 30;
-        while (!(window.isEnabled() && !window.timer1()->isActive() && !HandshakeRunning()) && clock.now() < end)
+        while (!(window.isEnabled() && window.session().ready()) && clock.now() < end)
             pump.waitUntil(clock, clock.now() + 0.005);
     };
-    window.connectHandshake();
+    window.session().connect();
     connectedAgain();
     window.groupList()->setCurrentRow(int(GroupNames().indexOf(QString::fromLatin1(run.chip->group))));
     window.chipList()->setCurrentIndex(run.chip->position);
     window.checkVerify()->setChecked(false);
     window.checkLock()->setChecked(false);
-    if (window.chipName() != QString::fromLatin1(chipName)) {
-        std::fprintf(stderr, "%s: the window selected %s\n", chipName, qPrintable(window.chipName()));
+    if (window.session().selection().chipName() != QString::fromLatin1(chipName)) {
+        std::fprintf(stderr, "%s: the window selected %s\n", chipName, qPrintable(window.session().selection().chipName()));
         return results;
     }
 
@@ -320,7 +314,7 @@ std::vector<Result> RunChipThroughWindow(const char* chipName, const QStringList
         return Result{chipName, op, units, t1 - t0, 0, cpu1 - cpu0, 0, 0, true};
     };
     window.buffer().text = run.imageText;
-    window.setSizeChipCaption(QString::number(run.chip->flashSize));
+    window.session().selection().setSizeChipCaption(QString::number(run.chip->flashSize));
     const int before = closer.shown;
     Result write = click("write", MainButton::Write, run.chip->flashSize);
     // The write ends with a message of its own; anything more is a failure.

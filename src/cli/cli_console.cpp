@@ -3,7 +3,6 @@
 #include "base/texts.h"
 #include "base/vni_to_unicode.h"
 #include "cli/cli_texts.h"
-#include "ops/connect_handshake.h"
 
 #include <cstdio>
 
@@ -101,9 +100,44 @@ void CliConsole::showMessage(const QString& caption, const QString& text, bool e
     }
 }
 
-void CliConsole::showPlainMessage(const QString& text)
+void CliConsole::show(const SessionEvent& event)
 {
-    printResult(text);
+    using Kind = SessionEvent::Kind;
+    switch (event.kind) {
+    case Kind::Status:
+        progress_.setStatus(event.text);
+        break;
+    case Kind::Connecting:
+        handshakeStarted_ = clock_.now();
+        break;
+    case Kind::NoConnection:
+        showMessage(QString(), event.text, true);
+        break;
+    case Kind::Connected:
+        progress_.connected();
+        break;
+    case Kind::ProgressRange:
+        progress_.setProgressMax(event.value);
+        break;
+    case Kind::Progress:
+        progress_.showProgress(event.value);
+        break;
+    case Kind::ProgressReset:
+        progress_.resetProgress();
+        break;
+    case Kind::Message:
+        showMessage(event.caption, event.text, event.on);
+        break;
+    case Kind::Note:
+        printResult(event.text);
+        break;
+    case Kind::ReconnectPending:
+    case Kind::Result:
+    case Kind::ProgressIdle:
+    case Kind::ProgressShown:
+    case Kind::SelectionChanged:
+        break;  // the command's own output tells how it ended
+    }
 }
 
 std::optional<FileChoice> CliConsole::askOpenFile()
@@ -124,7 +158,7 @@ bool CliConsole::askConfirmation(const QString& caption, const QString& text)
     return settings_.force;
 }
 
-void CliConsole::runConfigurationWindow(const ChipConfig&, FuseSelection& selection)
+void CliConsole::editConfiguration(const QString&, const ChipConfig&, FuseSelection& selection)
 {
     if (!fuseBytes_)
         return;  // cancelled: nothing is sent
@@ -133,10 +167,4 @@ void CliConsole::runConfigurationWindow(const ChipConfig&, FuseSelection& select
     selection.byte3 = (*fuseBytes_)[2];
     selection.byte4 = (*fuseBytes_)[3];
     selection.accepted = true;
-}
-
-void CliConsole::connectHandshake()
-{
-    handshakeStarted_ = clock_.now();
-    ConnectHandshake(*link_, progress_, *this, *this);
 }

@@ -1,9 +1,7 @@
 #pragma once
-#include "ops/session_control.h"
-#include "ops/user_questions.h"
 #include "cli/terminal_progress.h"
 #include "link/clock.h"
-#include "link/link.h"
+#include "ops/front_end.h"
 
 #include <QString>
 #include <array>
@@ -18,8 +16,9 @@ struct ProgrammerGone : std::runtime_error {
     ProgrammerGone() : std::runtime_error("no answer from the programmer") {}
 };
 
-// The questions to the user and the session, as the command line plays them.
-// Nobody sits at the keyboard, so every question has its answer beforehand:
+// The front end of a session, as the command line plays it: the progress on
+// a terminal line, the messages printed. Nobody sits at the keyboard, so
+// every question has its answer beforehand:
 // - a message is printed (results on standard error unless quiet, failures
 //   always); how the operation ended comes from its result, not from here;
 // - the file to open is the FILE of the command line, saving is never asked;
@@ -27,11 +26,8 @@ struct ProgrammerGone : std::runtime_error {
 // - the configuration window gives the bytes of fuses --set, or is cancelled;
 // - the handshake's every-tenth-attempt message lets the attempts go on until
 //   --timeout has passed, then ends the command (ProgrammerGone);
-// - Timer1 ticks as the window's does: 0.1 s after it started, a wait of the
-//   operation (Timer1Pump) runs the handshake, as the lock's pause before its
-//   identification does; one still due when the operation ends runs then;
-// - the window, its height and its buttons do not exist.
-class CliConsole final : public UserQuestions, public SessionControl {
+// - the window, its lists and its buttons do not exist.
+class CliConsole final : public FrontEnd {
 public:
     struct Settings {
         bool quiet = false;
@@ -40,9 +36,6 @@ public:
     };
     // Messages go to `out` (standard error of the command).
     CliConsole(TerminalProgress& progress, Clock& clock, Settings settings, std::FILE* out = stderr);
-
-    // The link the handshake runs on; set before any operation.
-    void attach(Link& link) { link_ = &link; }
 
     // ---- Answers given beforehand -----------------------------------------------------------
     void setFileToOpen(FileChoice choice) { fileToOpen_ = std::move(choice); }
@@ -53,48 +46,30 @@ public:
         fuseBytes_ = bytes;
         fuseChip_ = chip;
     }
-    bool timer1Armed() const { return timer1_; }
 
     // ---- Printing ------------------------------------------------------------------------
     void printResult(const QString& text);  // unless quiet
     void printError(const QString& text);   // always, "corvena-cli: " first
     void printNote(const QString& text);    // always (the lines under an error)
 
-    // ---- UserQuestions ----------------------------------------------------------------------
-    void showMessage(const QString& caption, const QString& text, bool exitButton = false) override;
-    void showPlainMessage(const QString& text) override;
+    // ---- FrontEnd ------------------------------------------------------------------------------
+    void show(const SessionEvent& event) override;
     std::optional<FileChoice> askOpenFile() override;
     std::optional<FileChoice> askSaveFile() override { return std::nullopt; }
     bool askStopWaiting(double silentSeconds) override;
     bool askConfirmation(const QString& caption, const QString& text) override;
-    void runConfigurationWindow(const ChipConfig& config, FuseSelection& selection) override;
-
-    // ---- SessionControl ----------------------------------------------------------------------
-    void connectHandshake() override;
-    void startTimer1() override
-    {
-        timer1_ = true;
-        timer1Started_ = clock_.now();
-    }
-    void stopTimer1() override { timer1_ = false; }
-    // When Timer1's first tick falls (the window's Timer1 ticks every 0.1 s).
-    double timer1Due() const { return timer1Started_ + kTimer1Seconds; }
-    static constexpr double kTimer1Seconds = 0.1;
-    void disableOperationButtons() override {}
-    void enableButtonsForGroup() override {}
+    void editConfiguration(const QString& chip, const ChipConfig& config, FuseSelection& selection) override;
 
 private:
     void print(const QString& text);
+    void showMessage(const QString& caption, const QString& text, bool exitButton);
 
     TerminalProgress& progress_;
     Clock& clock_;
     Settings settings_;
     std::FILE* out_;
-    Link* link_ = nullptr;
     std::optional<FileChoice> fileToOpen_;
     std::optional<std::array<int, 4>> fuseBytes_;
     QString fuseChip_;
-    bool timer1_ = false;
-    double timer1Started_ = 0;
     double handshakeStarted_ = 0;
 };

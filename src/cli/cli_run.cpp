@@ -15,7 +15,6 @@
 #include "cli/chip_choice.h"
 #include "cli/cli_console.h"
 #include "cli/cli_options.h"
-#include "cli/cli_selection.h"
 #include "cli/cli_texts.h"
 #include "cli/fuse_view.h"
 #include "cli/image_files.h"
@@ -24,7 +23,6 @@
 #include "ops/op_guard.h"
 #include "cli/port_finder.h"
 #include "cli/terminal_progress.h"
-#include "cli/timer1_pump.h"
 #include "link/link.h"
 #include "link/open_problem_text.h"
 #include "link/qt_serial_line.h"
@@ -122,12 +120,13 @@ public:
           port_(map_),
           session_(port_, clock_, pump_),
           progress_(stderr, !options.quiet && ::isatty(fileno(stderr)), clock_),
-          selection_(session_.state(), chip),
           console_(progress_, clock_, {options.quiet, options.timeout, options.force})
     {
-        console_.attach(session_.link());
         // The programmer's silence beyond --timeout stops the operation.
-        session_.attach({selection_, progress_, console_, console_}, options.timeout);
+        session_.attach(console_, options.timeout);
+        // --chip, as if picked in the window's lists.
+        session_.selection().selectGroup(QString::fromLatin1(chip.group));
+        session_.selection().selectChipPosition(chip.position);
     }
 
     int run()
@@ -231,7 +230,7 @@ private:
             return false;
         }
         try {
-            console_.connectHandshake();
+            session_.connect();
         } catch (const ProgrammerGone&) {
             console_.printError(Say(cli_texts::kNoProgrammerOn).arg(device));
             return false;
@@ -240,8 +239,10 @@ private:
         return true;
     }
 
-    // One operation as a click of its button runs it, then the handshake that
-    // Timer1 would run after it. How it ended decides what the command does.
+    // One operation as a click of its button runs it, then the reconnect it
+    // left waiting, as the window's session runs it once idle. How it ended
+    // decides what the command does; after a failure the command ends
+    // without waiting for the programmer.
     OperationResult operation(void (*handler)(OperationContext&))
     {
         // Nothing else runs in the command line: the session always takes it.
@@ -250,8 +251,8 @@ private:
             result = *ran;
         else
             result.end = OperationEnd::Failed;
-        if (result.end != OperationEnd::Failed && result.end != OperationEnd::Stopped && console_.timer1Armed())
-            console_.connectHandshake();
+        if (result.end != OperationEnd::Failed && result.end != OperationEnd::Stopped)
+            session_.settle();
         return result;
     }
 
@@ -278,7 +279,7 @@ private:
             return false;
         }
         if (result.identifiedPosition && *result.identifiedPosition != named_.position) {
-            console_.printError(Say(cli_texts::kOtherChip).arg(QString::fromLatin1(selection_.chip().name), chipName()));
+            console_.printError(Say(cli_texts::kOtherChip).arg(session_.selection().chipName(), chipName()));
             return false;
         }
         if (!result.identifiedPosition && !result.signatureLines.contains(chipName())) {
@@ -332,7 +333,7 @@ private:
         const qint64 size = loadedBytes_;
         if (!connect())
             return kExitNoProgrammer;
-        selection_.setVerifyAfterWrite(!o_.noVerify);
+        session_.selection().setVerifyTicked(!o_.noVerify);
         const OperationResult written = operation(WriteChip);
         if (written.end == OperationEnd::Differs)
             return kExitVerifyMismatch;
@@ -460,12 +461,11 @@ private:
     const CliOptions& o_;
     const ChipEntry& named_;
     SteadyClock clock_;
-    Timer1Pump pump_{console_};  // the console is only reached once it exists
+    QtEventPump pump_;
     std::shared_ptr<PortMap> map_;  // shared by the search and the port
     QtSerialLine port_;
     ProgrammerSession session_;
     TerminalProgress progress_;
-    CliSelection selection_;
     CliConsole console_;
     qint64 loadedBytes_ = 0;  // the image size of the FILE loaded
 };

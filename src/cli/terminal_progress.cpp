@@ -107,15 +107,10 @@ void TerminalProgress::resetProgress()
     clearLine();
 }
 
-void TerminalProgress::setProgressValueZero()
+void TerminalProgress::connected()
 {
     position_ = -1;
-}
-
-void TerminalProgress::setProgressBarVisible(bool visible)
-{
-    if (!visible)
-        clearLine();
+    clearLine();
 }
 
 void TerminalProgress::clearLine()

@@ -1,5 +1,4 @@
 #pragma once
-#include "ops/progress_display.h"
 #include "link/clock.h"
 
 #include <QString>
@@ -10,16 +9,17 @@
 // draws only when `enabled` (standard error is a terminal and the user did
 // not ask for quiet); otherwise it shows nothing at all, so that scripts and
 // logs get only the messages.
-class TerminalProgress final : public ProgressDisplay {
+class TerminalProgress final {
 public:
     TerminalProgress(std::FILE* out, bool enabled, Clock& clock);
 
-    void setStatus(const QString& text) override;
-    void setProgressMax(double maximum) override;
-    void showProgress(double position) override;
-    void resetProgress() override;
-    void setProgressValueZero() override;
-    void setProgressBarVisible(bool visible) override;
+    void setStatus(const QString& text);
+    void setProgressMax(double maximum);
+    void showProgress(double position);
+    // Back to 0 at the end of a transfer: the line goes.
+    void resetProgress();
+    // The programmer answered the handshake: no position shown, no line.
+    void connected();
 
     // Takes the line away, so that a message can be printed in its place.
     void clearLine();

@@ -14,7 +14,7 @@ void ConfigCommand(OperationContext& ctx)
     if (RefuseUnsendable(ctx, state.flashSize, double(WholeBytes(state.flashSize))))
         return;
 
-    ctx.session.stopTimer1();
+    ctx.reconnect.cancel();
     // Disabled before the line is settled, so no user command runs in its waits.
     SettleLine(link);
     if (!SendCommand(link, 'F', ctx.selection.selectedChipIndex())) {

@@ -6,24 +6,21 @@
 #include "link/port_label.h"
 
 namespace {
-bool g_running = false;
 
-struct RunningFlag {
-    RunningFlag() { g_running = true; }
-    ~RunningFlag() { g_running = false; }
-};
-} // namespace
-
-bool HandshakeRunning()
+void Tell(FrontEnd& front, SessionEvent::Kind kind, const QString& text = {})
 {
-    return g_running;
+    SessionEvent event;
+    event.kind = kind;
+    event.text = text;
+    front.show(event);
 }
 
-bool ConnectHandshake(Link& link, ProgressDisplay& progress, UserQuestions& questions, SessionControl& session)
+} // namespace
+
+void ConnectHandshake(OperationContext& ctx)
 {
-    if (g_running)
-        return false;
-    RunningFlag running;
+    Link& link = ctx.link;
+    ProgressDisplay& progress = ctx.progress;
     SessionState& state = link.state();
     SerialPort& port = link.port();
     // Attempts have their own pacing and limit; no silence prompt here.
@@ -36,7 +33,7 @@ bool ConnectHandshake(Link& link, ProgressDisplay& progress, UserQuestions& ques
 
     link.setRts(false);
     link.setDtr(false);
-    session.disableOperationButtons();
+    Tell(ctx.frontEnd, SessionEvent::Kind::Connecting);
     state.retryCount = 0;
     // A programmer left inside a transfer would write the probes into the
     // chip: nothing is sent until it has given the transfer up.
@@ -55,7 +52,7 @@ bool ConnectHandshake(Link& link, ProgressDisplay& progress, UserQuestions& ques
             QString text = VniToUnicode(texts::kNoConnection);
             if (!openProblem.isEmpty())
                 text += QLatin1Char('\r') + openProblem;
-            questions.showNoConnectionMessage(text);
+            Tell(ctx.frontEnd, SessionEvent::Kind::NoConnection, text);
         }
 
         if (!port.isOpen()) {
@@ -90,12 +87,8 @@ bool ConnectHandshake(Link& link, ProgressDisplay& progress, UserQuestions& ques
             break;
     }
 
-    questions.closeNoConnectionMessage();
-    progress.setProgressValueZero();
+    // The no-programmer message goes before the programmer is let on.
+    Tell(ctx.frontEnd, SessionEvent::Kind::Connected, VniToUnicode(texts::kConnected));
     port.send(QByteArrayLiteral("Y"));
-    session.stopTimer1();
-    progress.setConnectedStatus(VniToUnicode(texts::kConnected));
-    session.enableButtonsForGroup();
-    progress.setProgressBarVisible(false);
-    return true;
+    ctx.reconnect.cancel();
 }

@@ -23,7 +23,7 @@ void ReadEeprom(OperationContext& ctx)
 
     // Timer1 is normally stopped by the handshake already; a tick inside this
     // read's waits would put a handshake in the middle of the exchange.
-    ctx.session.stopTimer1();
+    ctx.reconnect.cancel();
     ctx.progress.setStatus(VniToUnicode(texts::kReadingEeprom));
 
     SettleLine(link);

@@ -28,7 +28,7 @@ void WriteEeprom(OperationContext& ctx)
     if (RefuseImageLargerThan(ctx, size, QStringLiteral("EEPROM ") + ctx.selection.chipName()))
         return;
 
-    ctx.session.stopTimer1();
+    ctx.reconnect.cancel();
     state.replyText.clear();
     ctx.progress.resetProgress();
     ctx.progress.setStatus(VniToUnicode(texts::kWritingEeprom));

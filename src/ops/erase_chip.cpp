@@ -23,7 +23,7 @@ void EraseChip(OperationContext& ctx)
     if (RefuseUnsendable(ctx, state.flashSize, double(WholeBytes(state.flashSize))))
         return;
 
-    ctx.session.stopTimer1();
+    ctx.reconnect.cancel();
     ctx.progress.setStatus(VniWindowsToUnicode(texts::kErasingStored));
     ctx.progress.resetProgress();
 

@@ -62,7 +62,7 @@ void LockChip(OperationContext& ctx)
     Link& link = ctx.link;
     const bool avr = IsAvrGroup(ctx.selection.selectedGroup());
 
-    ctx.session.stopTimer1();
+    ctx.reconnect.cancel();
     ctx.fuses.accepted = false;
 
     if (const std::optional<QString> refusal = SignatureLockRefusal(ctx)) {
@@ -74,7 +74,7 @@ void LockChip(OperationContext& ctx)
     link.setDtr(true);
 
     if (avr) {
-        ctx.questions.runConfigurationWindow(ctx.chipConfig, ctx.fuses);
+        ctx.questions.editConfiguration(ctx.selection.chipListText(), ctx.chipConfig, ctx.fuses);
         // Bytes that can lock the user out are sent only when they said yes
         // to them; no is a cancel.
         if (ctx.fuses.accepted && !ConfirmRiskyFuses(ctx))

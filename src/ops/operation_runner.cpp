@@ -6,12 +6,12 @@
 
 void ReconnectNow(OperationContext& ctx)
 {
-    ctx.session.connectHandshake();
+    ctx.reconnect.now();
 }
 
 void ReconnectLater(OperationContext& ctx)
 {
-    ctx.session.startTimer1();
+    ctx.reconnect.later();
 }
 
 void NoteFailure(OperationContext& ctx, const QString& result)

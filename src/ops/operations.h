@@ -3,7 +3,7 @@
 
 // The click handlers of the main window's operation buttons. Each runs inside
 // the operation frame (start, then ReconnectNow or ReconnectLater) and reports through the
-// front end's roles in the context.
+// context's progress and questions, which reach the session's front end.
 void ReadChip(OperationContext& ctx);          // button_read
 void WriteChip(OperationContext& ctx);         // button_write (with the automatic verify and lock)
 void VerifyChip(OperationContext& ctx);        // button_verify

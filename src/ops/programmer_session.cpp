@@ -3,80 +3,133 @@
 #include "ops/connect_handshake.h"
 #include "ops/operation_runner.h"
 
+#include <cmath>
 #include <utility>
 
 ProgrammerSession::ProgrammerSession(SerialPort& port, Clock& clock, EventPump& pump)
-    : link_(port, clock, pump, state_)
+    : clock_(clock),
+      lentPump_(pump),
+      reconnection_(
+          clock, [this] { handshake(); },
+          [this](bool pending) {
+              if (front_) {
+                  SessionEvent event;
+                  event.kind = SessionEvent::Kind::ReconnectPending;
+                  event.on = pending;
+                  front_->show(event);
+              }
+              if (pending && idleReconnect_) {
+                  const double wait = std::max(0.0, reconnection_.due() - clock_.now());
+                  idleTimer_.start(int(std::ceil(wait * 1000)));
+              } else if (!pending) {
+                  idleTimer_.stop();
+              }
+              tellReady();
+          }),
+      link_(port, clock, pump_, state_)
 {
+    idleTimer_.setSingleShot(true);
+    // Inside an operation the reconnect runs in its waits, from the session's
+    // own pump; the timer is for the time in between.
+    QObject::connect(&idleTimer_, &QTimer::timeout, [this] {
+        if (!busy() && reconnectPending())
+            connect();
+    });
 }
 
-ProgrammerSession::~ProgrammerSession() = default;
-
-void ProgrammerSession::attach(Roles roles, std::optional<double> silenceSeconds)
+ProgrammerSession::~ProgrammerSession()
 {
+    idleTimer_.stop();
+}
+
+void ProgrammerSession::attach(FrontEnd& front, std::optional<double> silenceSeconds)
+{
+    front_ = &front;
+    selection_.setFrontEnd(&front);
     context_ = std::unique_ptr<OperationContext>(new OperationContext{
-        link_, roles.selection, roles.progress, roles.questions, roles.control, state_, buffer_, chipConfig_, fuses_});
+        link_, front, selection_, reconnection_, state_, buffer_, chipConfig_, fuses_});
     if (!silenceSeconds)
         return;
-    UserQuestions& questions = roles.questions;
-    link_.setSilenceHandler([this, &questions] { return questions.askStopWaiting(link_.silenceLimit()); },
-                            *silenceSeconds);
+    link_.setSilenceHandler([this, &front] { return front.askStopWaiting(link_.silenceLimit()); }, *silenceSeconds);
 }
 
 namespace {
 
-// Sets a flag for a scope, however it is left, and tells the observer at
-// both ends.
-class BusyScope {
+// Sets a flag for a scope, however it is left, and calls `changed` at both
+// ends.
+class FlagScope {
 public:
-    BusyScope(bool& flag, const std::function<void()>& observer) : flag_(flag), observer_(observer)
+    FlagScope(bool& flag, const std::function<void()>& changed) : flag_(flag), changed_(changed)
     {
         flag_ = true;
-        tell();
+        changed_();
     }
-    ~BusyScope()
+    ~FlagScope()
     {
         flag_ = false;
-        tell();
+        changed_();
     }
-    BusyScope(const BusyScope&) = delete;
-    BusyScope& operator=(const BusyScope&) = delete;
+    FlagScope(const FlagScope&) = delete;
+    FlagScope& operator=(const FlagScope&) = delete;
 
 private:
-    void tell()
-    {
-        if (observer_)
-            observer_();
-    }
     bool& flag_;
-    const std::function<void()>& observer_;
+    const std::function<void()>& changed_;
 };
 
 } // namespace
 
-bool ProgrammerSession::busy() const
+void ProgrammerSession::tellReady()
 {
-    return running_ || connecting_ || HandshakeRunning();
+    if (readyObserver_)
+        readyObserver_();
 }
 
 std::optional<OperationResult> ProgrammerSession::run(const Operation& operation)
 {
     if (busy() || !context_)
         return std::nullopt;
-    BusyScope scope(running_, busyObserver_);
+    const std::function<void()> changed = [this] { tellReady(); };
+    FlagScope scope(running_, changed);
     return RunOperation(*context_, operation);
+}
+
+void ProgrammerSession::handshake()
+{
+    if (!context_ || connecting())
+        return;
+    struct Running {
+        ProgrammerSession& session;
+        explicit Running(ProgrammerSession& s) : session(s)
+        {
+            session.reconnection_.setHandshakeRunning(true);
+            session.tellReady();
+        }
+        ~Running()
+        {
+            session.reconnection_.setHandshakeRunning(false);
+            session.tellReady();
+        }
+    } running(*this);
+    ConnectHandshake(*context_);
 }
 
 bool ProgrammerSession::connect()
 {
-    if (!context_ || HandshakeRunning())
+    if (!context_ || connecting())
         return false;
-    OperationContext& ctx = *context_;
-    // Inside an operation (its own reconnect) the session is busy already.
-    if (running_)
-        return ConnectHandshake(link_, ctx.progress, ctx.questions, ctx.session);
-    BusyScope scope(connecting_, busyObserver_);
-    return ConnectHandshake(link_, ctx.progress, ctx.questions, ctx.session);
+    handshake();
+    return true;
+}
+
+void ProgrammerSession::settle()
+{
+    if (!reconnectPending() || busy())
+        return;
+    if (clock_.now() < reconnection_.due())
+        lentPump_.waitUntil(clock_, reconnection_.due());
+    if (reconnectPending() && !busy())
+        connect();
 }
 
 QString ProgrammerSession::takePendingFile()

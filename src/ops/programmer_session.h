@@ -1,37 +1,32 @@
 #pragma once
 #include "base/chip_config.h"
-#include "ops/chip_selection.h"
 #include "base/data_buffer.h"
-#include "ops/progress_display.h"
-#include "ops/session_control.h"
 #include "base/session_state.h"
-#include "ops/user_questions.h"
 #include "link/link.h"
+#include "ops/chip_selection.h"
+#include "ops/front_end.h"
 #include "ops/operation_context.h"
 #include "ops/operation_result.h"
+#include "ops/reconnection.h"
 
 #include <QString>
+#include <QTimer>
 #include <functional>
 #include <memory>
 #include <optional>
 
 // One session with the programmer, the same under the window and the command
-// line: the records every operation shares (the image, the chip's
-// configuration bytes, the working fields), the link to the programmer, the
-// connection handshake, and operations run one at a time with the result of
-// each. A file handed over from outside waits here until nothing runs.
+// line: the records every operation shares (the image, the chip selection,
+// the chip's configuration bytes, the working fields), the link to the
+// programmer, the connection handshake and the reconnects after operations,
+// and operations run one at a time with the result of each. A file handed
+// over from outside waits here until nothing runs.
 //
-// The front end plays the roles (the chip selection, the progress display,
-// the questions to the user, and the reconnecting) and attaches them once,
-// before anything runs; the port, the clock and the event pump are lent.
+// The front end shows the session's events and answers its questions; it is
+// attached once, before anything runs. The port, the clock and the event
+// pump are lent.
 class ProgrammerSession {
 public:
-    struct Roles {
-        ChipSelection& selection;
-        ProgressDisplay& progress;
-        UserQuestions& questions;
-        SessionControl& control;
-    };
     using Operation = std::function<void(OperationContext&)>;
 
     ProgrammerSession(SerialPort& port, Clock& clock, EventPump& pump);
@@ -39,10 +34,10 @@ public:
     ProgrammerSession(const ProgrammerSession&) = delete;
     ProgrammerSession& operator=(const ProgrammerSession&) = delete;
 
-    // The roles, and how long the programmer may stay silent in a wait
+    // The front end, and how long the programmer may stay silent in a wait
     // without a limit of its own before the user is asked whether to stop
     // (none: never asked).
-    void attach(Roles roles, std::optional<double> silenceSeconds);
+    void attach(FrontEnd& front, std::optional<double> silenceSeconds);
 
     // Runs `operation` as a click of its button does (RunOperation): not
     // while another operation or the handshake runs (nullopt then).
@@ -51,12 +46,23 @@ public:
     // The connection handshake now; false when one already runs.
     bool connect();
 
+    // A reconnect the last operation left waiting runs by itself in the
+    // session's waits; with the idle timer on (a front end with an event
+    // loop) it also runs once its time comes while nothing else runs.
+    void setIdleReconnect(bool on) { idleReconnect_ = on; }
+    bool reconnectPending() const { return reconnection_.pending(); }
+    // Waits for the reconnect that is pending, if any, and runs it (a front
+    // end without the idle timer, once an operation has ended).
+    void settle();
+
     bool running() const { return running_; }
+    bool connecting() const { return reconnection_.handshakeRunning(); }
     // An operation or the handshake runs: the front end takes no commands.
-    bool busy() const;
-    // Called whenever busy() may have changed (an operation or a handshake
-    // began or ended), for the front end to follow.
-    void setBusyObserver(std::function<void()> observer) { busyObserver_ = std::move(observer); }
+    bool busy() const { return running_ || connecting(); }
+    // Neither busy nor waiting to reconnect: the user can give commands.
+    bool ready() const { return !busy() && !reconnectPending(); }
+    // Called whenever ready() may have changed, for the front end to follow.
+    void setReadyObserver(std::function<void()> observer) { readyObserver_ = std::move(observer); }
 
     // A program file handed over from outside, to load once nothing runs;
     // a later one replaces one still waiting.
@@ -67,22 +73,35 @@ public:
     SessionState& state() { return state_; }
     DataBuffer& buffer() { return buffer_; }
     const DataBuffer& buffer() const { return buffer_; }
+    ChipSelection& selection() { return selection_; }
+    const ChipSelection& selection() const { return selection_; }
     ChipConfig& chipConfig() { return chipConfig_; }
     FuseSelection& fuses() { return fuses_; }
     Link& link() { return link_; }
     SerialPort& port() { return link_.port(); }
+    Reconnection& reconnection() { return reconnection_; }
     // The context the operations run with; attach() first.
     OperationContext& context() { return *context_; }
 
 private:
+    void handshake();
+    void tellReady();
+
     SessionState state_;
     DataBuffer buffer_;
     ChipConfig chipConfig_;
     FuseSelection fuses_;
+    ChipSelection selection_{state_};
+    Clock& clock_;
+    EventPump& lentPump_;
+    Reconnection reconnection_;
+    ReconnectingPump pump_{lentPump_, reconnection_};
     Link link_;
     std::unique_ptr<OperationContext> context_;
+    FrontEnd* front_ = nullptr;
     bool running_ = false;
-    bool connecting_ = false;
-    std::function<void()> busyObserver_;
+    bool idleReconnect_ = false;
+    QTimer idleTimer_;
+    std::function<void()> readyObserver_;
     QString pendingFile_;
 };

@@ -122,8 +122,8 @@ std::optional<QByteArray> ReadWholeChip(OperationContext& ctx, const char* statu
         return std::nullopt;
 
     ctx.progress.setProgressMax(ctx.state.flashSize);
-    ctx.progress.setProgressBarVisible(true);
-    ctx.session.stopTimer1();
+    ctx.progress.showProgressBar();
+    ctx.reconnect.cancel();
     ctx.progress.setStatus(VniToUnicode(status));
 
     const std::optional<QByteArray> readText = RunReadExchange(ctx, ReadExchangeKind::Read);

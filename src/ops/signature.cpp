@@ -58,7 +58,7 @@ void ApplyReply(OperationContext& ctx, const QByteArray& reply)
     ReportDone(ctx, outcome);
     ctx.questions.showMessage(result.caption, result.messageText);
     // The handshake of the next Timer1 tick enables the window again.
-    ctx.session.startTimer1();
+    ctx.reconnect.later();
 }
 
 } // namespace
@@ -81,7 +81,7 @@ void IdentifySignature(OperationContext& ctx)
     ctx.chipConfig.byte1 = 0;
     ctx.chipConfig.byte2 = 0;
     ctx.chipConfig.readFrom.clear();
-    ctx.session.stopTimer1();
+    ctx.reconnect.cancel();
     link.setRts(true);
 
     // The 50 polls are this wait's own limit: the user is not asked about

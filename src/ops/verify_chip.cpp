@@ -42,7 +42,7 @@ VerifyOutcome VerifyImage(OperationContext& ctx)
 {
     VerifyOutcome outcome;
     ctx.progress.setProgressMax(ctx.state.flashSize);
-    ctx.progress.setProgressBarVisible(true);
+    ctx.progress.showProgressBar();
     if (ctx.buffer.isEmpty()) {
         ctx.questions.showMessage(QString(), VniToUnicode(texts::kBufferEmpty));
         ReportFailure(ctx);
@@ -56,7 +56,7 @@ VerifyOutcome VerifyImage(OperationContext& ctx)
     if (RefuseImageLargerThan(ctx, bytes, ctx.selection.chipName()))
         return outcome;
 
-    ctx.session.stopTimer1();
+    ctx.reconnect.cancel();
     ctx.progress.setStatus(VniToUnicode(texts::kReadingChip));
 
     const std::optional<QByteArray> readText = RunReadExchange(ctx, ReadExchangeKind::Verify);

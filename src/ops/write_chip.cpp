@@ -157,7 +157,7 @@ void WriteChip(OperationContext& ctx)
     SessionState& state = ctx.state;
 
     ctx.progress.setProgressMax(state.flashSize);
-    ctx.progress.setProgressBarVisible(true);
+    ctx.progress.showProgressBar();
     if (ctx.buffer.isEmpty()) {
         ctx.questions.showMessage(QString(), VniToUnicode(texts::kBufferEmpty));
         ReportFailure(ctx);
@@ -173,7 +173,7 @@ void WriteChip(OperationContext& ctx)
     if (RefuseImageLargerThan(ctx, imageBytes, ctx.selection.chipName()))
         return;
 
-    ctx.session.stopTimer1();
+    ctx.reconnect.cancel();
     state.replyText.clear();
     ctx.progress.resetProgress();
     ctx.progress.setStatus(VniToUnicode(texts::kWritingChip));
@@ -189,7 +189,7 @@ void WriteChip(OperationContext& ctx)
     ReportDone(ctx, SizedResult(texts::kResultWrite, name, imageBytes), imageBytes);
 
     if (ctx.selection.verifyTicked()) {
-        ctx.session.connectHandshake();
+        ctx.reconnect.now();
         const VerifyOutcome verified = VerifyImage(ctx);
         // A verification that could not read the chip has ended the
         // operation itself.
@@ -205,7 +205,7 @@ void WriteChip(OperationContext& ctx)
                 IdentifySignature(ctx);
             }
             link.halfSecondPause();
-            ctx.session.connectHandshake();
+            ctx.reconnect.now();
             link.halfSecondPause();
             LockChip(ctx);
             // AVR chips are locked only with the bits the user confirmed.

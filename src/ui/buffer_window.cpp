@@ -129,7 +129,7 @@ void BufferWindow::fillSampleData()
     progress_.setProgressMax(double(n));
     auto progress = [this](qint64 done) { progress_.showProgress(double(done)); };
     if (auto text = SampleImageText(n, progress)) {
-        progress_.setProgressValueZero();
+        progress_.resetProgress();
         buffer_.text = std::move(*text);
         UPDATE_BUFFER();
     }

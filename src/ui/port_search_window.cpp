@@ -101,9 +101,9 @@ void PortSearchWindow::handOver(int portNumber)
     port.close();
     if (!port.open(portNumber)) {
         // The main window's handshake goes on trying to open it.
-        main_.setStatus(OpenProblemText(portNumber, port.openProblem(), port.errorText()));
+        ProgressDisplay(main_).setStatus(OpenProblemText(portNumber, port.openProblem(), port.errorText()));
     }
-    main_.startTimer1();
+    main_.session().reconnection().later();
     // The main window is shown before this one closes, so that there is never
     // a moment without a visible window (the application would quit then).
     main_.show();

@@ -64,17 +64,14 @@ void RememberedSettings::restore()
     if (!chip.isEmpty()) {
         for (int position = 0; position < window_.chipList()->count(); ++position)
             if (window_.chipList()->itemText(position) == chip)
-                window_.selectChipPosition(position);
+                window_.session().selection().selectChipPosition(position);
     }
     window_.checkVerify()->setChecked(verify);
     // The chip selection clears Check_Lock; a chip that cannot be locked keeps it clear.
     if (window_.checkLock()->isEnabled())
         window_.checkLock()->setChecked(lock);
 
-    connect(window_.groupList(), &QListWidget::currentRowChanged, this, &RememberedSettings::saveSelection);
-    connect(window_.chipList(), &SimpleComboBox::currentIndexChanged, this, &RememberedSettings::saveSelection);
-    connect(window_.checkVerify(), &QCheckBox::toggled, this, &RememberedSettings::saveBoxes);
-    connect(window_.checkLock(), &QCheckBox::toggled, this, &RememberedSettings::saveBoxes);
+    connect(&window_, &MainWindow::selectionShown, this, &RememberedSettings::saveSelection);
     connect(&window_, &MainWindow::fileLoaded, this, &RememberedSettings::addRecentFile);
     // The folders change in the dialogs, which every operation's end follows.
     connect(&window_, &MainWindow::operationEnded, this, &RememberedSettings::saveFolders);
@@ -82,8 +79,8 @@ void RememberedSettings::restore()
 
 void RememberedSettings::saveSelection()
 {
-    settings_.setValue(kGroup, window_.selectedGroup());
-    settings_.setValue(kChip, window_.chipListText());
+    settings_.setValue(kGroup, window_.session().selection().selectedGroup());
+    settings_.setValue(kChip, window_.session().selection().chipListText());
     saveBoxes();
 }
 

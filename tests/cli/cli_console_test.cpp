@@ -5,6 +5,8 @@
 #include "cli/terminal_progress.h"
 #include "link/clock.h"
 #include "link/link.h"
+#include "ops/programmer_session.h"
+#include "ops/user_questions.h"
 #include "sim/emulator_port.h"
 
 #include <gtest/gtest.h>
@@ -65,10 +67,10 @@ TEST(CliConsole, PrintsEachMessageByItsKind)
     for (const Case& c : cases) {
         Console console(c.quiet);
         // The message window's lines break at CR, alone or before LF.
-        console.console.showMessage(c.caption, QStringLiteral("a\r\nb"));
+        UserQuestions(console.console).showMessage(c.caption, QStringLiteral("a\r\nb"));
         EXPECT_EQ(console.printed(), c.expected) << c.name;
         Console again(c.quiet);
-        again.console.showMessage(c.caption, QStringLiteral("a\rb"));
+        UserQuestions(again.console).showMessage(c.caption, QStringLiteral("a\rb"));
         EXPECT_EQ(again.printed(), c.expected) << c.name;
     }
 }
@@ -92,19 +94,18 @@ TEST(CliConsole, TheHandshakeGoesOnUntilTheTimeLimitThenGivesUp)
         EmulatorKnobs knobs;
         knobs.silent = !answers;
         EmulatorPort port(c.clock, knobs);
-        SessionState state;
-        Link link(port, c.clock, pump, state);
-        c.console.attach(link);
+        ProgrammerSession session(port, c.clock, pump);
+        session.attach(c.console, std::nullopt);
         ASSERT_TRUE(port.open(1));
         const double start = c.clock.now();
         if (!answers) {
-            EXPECT_THROW(c.console.connectHandshake(), ProgrammerGone);
+            EXPECT_THROW(session.connect(), ProgrammerGone);
             // Given up at the first message (every ten attempts of 0.1 s)
             // after 2 s: the 20th attempt.
             EXPECT_GE(c.clock.now() - start, 2.0);
             EXPECT_LT(c.clock.now() - start, 2.5);
         } else {
-            EXPECT_NO_THROW(c.console.connectHandshake());
+            EXPECT_NO_THROW(session.connect());
             EXPECT_LT(c.clock.now() - start, 1.0);
             EXPECT_TRUE(port.emulator().received().endsWith("Y"));
         }
@@ -125,11 +126,11 @@ TEST(CliConsole, FileAndFuseAnswersGivenBeforehand)
     EXPECT_FALSE(c.console.askSaveFile());
 
     FuseSelection selection{1, 2, 3, 4, false};
-    c.console.runConfigurationWindow(ChipConfig{}, selection);
+    c.console.editConfiguration(QString(), ChipConfig{}, selection);
     EXPECT_FALSE(selection.accepted);  // nothing given: cancelled, nothing sent
     EXPECT_EQ(selection.byte1, 1);
     c.console.setFuseBytes(std::array<int, 4>{0xFF, 0xE1, 0xD9, 0x07});
-    c.console.runConfigurationWindow(ChipConfig{}, selection);
+    c.console.editConfiguration(QString(), ChipConfig{}, selection);
     EXPECT_TRUE(selection.accepted);
     EXPECT_EQ(selection.byte2, 0xE1);
     EXPECT_EQ(selection.byte4, 0x07);
@@ -143,23 +144,13 @@ TEST(CliConsole, AfterFuseBytesTheLockSaysTheBytesWereWritten)
     const QString locked = VniToUnicode(texts::kLockedHead) + QStringLiteral("ATMega8") + VniToUnicode(texts::kLockedTail);
     const QString lockCaption = QString::fromUtf8(texts::kLockCaption);
     Console plain(false);
-    plain.console.showMessage(lockCaption, locked);
+    UserQuestions(plain.console).showMessage(lockCaption, locked);
     EXPECT_EQ(plain.printed(), locked + QLatin1Char('\n'));
 
     Console c(false);
     c.console.setFuseBytes(std::array<int, 4>{0xFF, 0xE1, 0xD9, 0}, QStringLiteral("ATMega8"));
-    c.console.showMessage(lockCaption, locked);
+    UserQuestions(c.console).showMessage(lockCaption, locked);
     // Other results are left as they are.
-    c.console.showMessage(QString::fromUtf8(texts::kConfigCaption), QStringLiteral("configured"));
+    UserQuestions(c.console).showMessage(QString::fromUtf8(texts::kConfigCaption), QStringLiteral("configured"));
     EXPECT_EQ(c.printed(), QStringLiteral(u"Đã ghi các byte cấu hình vào ATMega8 !\nconfigured\n"));
-}
-
-TEST(CliConsole, Timer1IsANoteThatTheHandshakeIsDue)
-{
-    Console c;
-    EXPECT_FALSE(c.console.timer1Armed());
-    c.console.startTimer1();
-    EXPECT_TRUE(c.console.timer1Armed());
-    c.console.stopTimer1();
-    EXPECT_FALSE(c.console.timer1Armed());
 }

@@ -31,7 +31,7 @@ protected:
         ASSERT_EQ(image.size(), 2 * 4096);
         window->groupList()->setCurrentRow(int(GroupNames().indexOf(QString::fromLatin1(kGroupMcs51))));
         window->chipList()->setCurrentIndex(3);
-        ASSERT_EQ(window->chipName(), QStringLiteral("AT89C51"));
+        ASSERT_EQ(window->session().selection().chipName(), QStringLiteral("AT89C51"));
     }
 
     bool loaded() const { return window->buffer().text == image; }
@@ -45,7 +45,7 @@ protected:
 // does (had it loaded first, the connected text would be on the status line).
 TEST_F(FileFromOutside, AHexFileLoadsOnceTheHandshakeHasConnected)
 {
-    window->startTimer1();
+    window->session().reconnection().later();
     window->openFileWhenIdle(kHexPath);
     ASSERT_TRUE(waitConnected());
     ASSERT_TRUE(waitLoaded());
@@ -67,7 +67,7 @@ TEST_F(FileFromOutside, AHexFileLoadsOnceTheHandshakeHasConnected)
 // interrupted: the file waits until they end.
 TEST_F(FileFromOutside, TheLoadWaitsForARunningOperationAndForTheBufferWindow)
 {
-    window->connectHandshake();
+    window->session().connect();
     ASSERT_TRUE(waitConnected());
 
     QByteArray duringOperation = "not run";
@@ -103,7 +103,7 @@ TEST_F(FileFromOutside, TheLoadWaitsForARunningOperationAndForTheBufferWindow)
 // buffer keeps what it held.
 TEST_F(FileFromOutside, AFileThatCannotBeLoadedIsToldAndTheBufferKept)
 {
-    window->connectHandshake();
+    window->session().connect();
     ASSERT_TRUE(waitConnected());
     struct Case {
         QString path;
@@ -142,7 +142,7 @@ TEST_F(FileFromOutside, AFileHandedOverBySecondStartLoadsAndNothingElseDoes)
             ++requests;
             window->openFileWhenIdle(path);
         });
-        window->connectHandshake();
+        window->session().connect();
         ASSERT_TRUE(waitConnected());
         window->buffer().text = "AA";
 

@@ -22,12 +22,12 @@ QCheckBox* BoxCaptioned(ConfigurationWindow* config, const QString& caption)
 
 TEST_F(LockEndToEnd, IdentifyConfigureLockAndIdentifyAgain)
 {
-    window->connectHandshake();
+    window->session().connect();
     ASSERT_TRUE(waitConnected());
 
     window->groupList()->setCurrentRow(int(GroupNames().indexOf(QString::fromLatin1(kGroupAvr))));
     window->chipList()->setCurrentIndex(8);
-    ASSERT_EQ(window->chipName(), QStringLiteral("ATMega8"));
+    ASSERT_EQ(window->session().selection().chipName(), QStringLiteral("ATMega8"));
     const QString atmel = VniToUnicode(" Ha4ng sa3n xua61t Atmel ");
 
     // 1. Identification: the chip's configuration comes with its signature.
@@ -104,7 +104,7 @@ TEST_F(LockEndToEnd, IdentifyConfigureLockAndIdentifyAgain)
 
 TEST_F(LockEndToEnd, ALockOutIsSentOnlyAfterYesAndNoIsTheDefault)
 {
-    window->connectHandshake();
+    window->session().connect();
     ASSERT_TRUE(waitConnected());
     window->groupList()->setCurrentRow(int(GroupNames().indexOf(QString::fromLatin1(kGroupAvr))));
     window->chipList()->setCurrentIndex(8);
@@ -152,7 +152,7 @@ TEST_F(LockEndToEnd, ALockOutIsSentOnlyAfterYesAndNoIsTheDefault)
 
 TEST_F(LockEndToEnd, CancelSendsNothingAndLeavesTheWindowUsable)
 {
-    window->connectHandshake();
+    window->session().connect();
     ASSERT_TRUE(waitConnected());
     window->groupList()->setCurrentRow(int(GroupNames().indexOf(QString::fromLatin1(kGroupAvr))));
     window->chipList()->setCurrentIndex(8);
@@ -173,10 +173,10 @@ TEST_F(LockEndToEnd, CancelSendsNothingAndLeavesTheWindowUsable)
     ASSERT_TRUE(driver.done());
     // Usable at once: enabled, no Timer1, nothing sent.
     EXPECT_TRUE(window->windowEnabled());
-    EXPECT_FALSE(window->timer1()->isActive());
+    EXPECT_FALSE(window->session().reconnectPending());
     EXPECT_FALSE(window->fuses().accepted);
     // What went out since: only the probes of the next handshake.
-    window->connectHandshake();
+    window->session().connect();
     ASSERT_TRUE(waitConnected());
     // Its "Y", too, reaches the log a moment later.
     ASSERT_TRUE(QTest::qWaitFor([&] { return received().size() > before && received().endsWith('Y'); }, 5000));

@@ -91,25 +91,16 @@ struct Session : LineDevices, HostedSession {
         : LineDevices(device), HostedSession(line, clock, pump, silenceLimit)
     {
         opened = line.open(1);
-        host.onConnectHandshake = [this] { ConnectHandshake(link, host, host, host); };
     }
 
     void select(const char* chipName)
     {
         const ChipEntry* chip = FindChip(QString::fromLatin1(chipName));
         ASSERT_NE(chip, nullptr);
-        host.group = QString::fromLatin1(chip->group);
-        host.chipIndex = chip->position;
-        host.chip = QString::fromLatin1(chip->name);
-        host.listText = host.chip;
-        host.sizeChip = QString::number(chip->flashSize);
-        state.familyCode = chip->familyCode;
-        state.flashSize = chip->flashSize;
-        if (chip->eepromSize > 0)
-            state.eepromSize = chip->eepromSize;
+        SelectBeforehand(session, host, *chip);
     }
 
-    bool connect() { return ConnectHandshake(link, host, host, host); }
+    bool connect() { return session.connect(); }
 
     bool opened = false;
 };
@@ -128,7 +119,7 @@ TEST_P(OpsEndToEnd, WriteVerifyAndReadBackAnImage)
 
     ASSERT_TRUE(s.connect());
     s.buffer.text = image.toHex().toUpper();
-    s.host.verifyTick = true;
+    s.selection.setVerifyTicked(true);
     RunOperation(s.ctx, WriteChip);
 
     ASSERT_EQ(s.host.messages.size(), 1u);

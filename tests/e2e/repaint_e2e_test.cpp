@@ -39,11 +39,11 @@ class RepaintEndToEnd : public WindowRig {};
 
 TEST_F(RepaintEndToEnd, AnAtmega8ReadRepaintsTheStatusAndStripAtMostThirtyTimesASecond)
 {
-    window->connectHandshake();
+    window->session().connect();
     ASSERT_TRUE(waitConnected());
     window->groupList()->setCurrentRow(int(GroupNames().indexOf(QString::fromLatin1(kGroupAvr))));
     window->chipList()->setCurrentIndex(8);
-    ASSERT_EQ(window->chipName(), QStringLiteral("ATMega8"));
+    ASSERT_EQ(window->session().selection().chipName(), QStringLiteral("ATMega8"));
 
     PaintCounter status(window->statusLine());
     PaintCounter strip(window->strip());

@@ -24,15 +24,15 @@ protected:
 
 TEST_F(UnpickedChip, TypedTextThatNamesNoChipLetsNoOperationSendAnything)
 {
-    window->connectHandshake();
+    window->session().connect();
     ASSERT_TRUE(waitConnected());
     window->groupList()->setCurrentRow(int(GroupNames().indexOf(QString::fromLatin1(kGroupAvr))));
-    ASSERT_EQ(window->chipName(), QStringLiteral("ATTiny13"));
+    ASSERT_EQ(window->session().selection().chipName(), QStringLiteral("ATTiny13"));
     window->chipConfig() = ChipConfig{255, 0x6A, 0xFF, 0};
     window->buffer().text = QByteArray(64, 'A');
 
     type(QStringLiteral("ATMega8 "));
-    ASSERT_EQ(window->selectedChipIndex(), -1);
+    ASSERT_EQ(window->session().selection().selectedChipIndex(), -1);
 
     const MainButton needChip[] = {MainButton::Read,      MainButton::Write,        MainButton::Verify,
                                    MainButton::Signature, MainButton::Lock,         MainButton::ReadEeprom,
@@ -56,21 +56,21 @@ TEST_F(UnpickedChip, TypedTextThatNamesNoChipLetsNoOperationSendAnything)
         const QByteArray since = received().mid(before);
         EXPECT_TRUE(QRegularExpression(QStringLiteral("^(T+Y)*$")).match(QString::fromLatin1(since)).hasMatch())
             << since.toHex().constData();
-        EXPECT_EQ(window->selectedChipIndex(), -1);
+        EXPECT_EQ(window->session().selection().selectedChipIndex(), -1);
     }
 }
 
 TEST_F(UnpickedChip, TheExactNameOfAChipPicksItForTheFrameAndTheFuseWindowAlike)
 {
-    window->connectHandshake();
+    window->session().connect();
     ASSERT_TRUE(waitConnected());
     window->groupList()->setCurrentRow(int(GroupNames().indexOf(QString::fromLatin1(kGroupAvr))));
-    ASSERT_EQ(window->chipName(), QStringLiteral("ATTiny13"));
+    ASSERT_EQ(window->session().selection().chipName(), QStringLiteral("ATTiny13"));
     window->chipConfig() = ChipConfig{255, 225, 217, 255, QStringLiteral("ATMega8")};
 
     type(QStringLiteral("ATMega8"));
-    EXPECT_EQ(window->selectedChipIndex(), 8);
-    EXPECT_EQ(window->chipName(), QStringLiteral("ATMega8"));
+    EXPECT_EQ(window->session().selection().selectedChipIndex(), 8);
+    EXPECT_EQ(window->session().selection().chipName(), QStringLiteral("ATMega8"));
     EXPECT_EQ(window->state().familyCode, 13);
 
     QStringList captions;

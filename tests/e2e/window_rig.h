@@ -172,7 +172,7 @@ protected:
     bool waitConnected()
     {
         return QTest::qWaitFor(
-            [&] { return window->windowEnabled() && !window->timer1()->isActive() && !HandshakeRunning(); }, 20000);
+            [&] { return window->windowEnabled() && !window->session().reconnectPending() && !window->session().connecting(); }, 20000);
     }
 
     // Everything the programmer received so far, from its log.

@@ -46,10 +46,10 @@ QByteArray SampleImageText(int bytes)
 
 TEST_F(WriteVerifyEndToEnd, SampleImageWrittenIntoAnAtmega8VerifiesAndReadsBack)
 {
-    window->connectHandshake();
+    window->session().connect();
     ASSERT_TRUE(waitConnected());
     selectChip(kGroupAvr, 8);
-    ASSERT_EQ(window->chipName(), QStringLiteral("ATMega8"));
+    ASSERT_EQ(window->session().selection().chipName(), QStringLiteral("ATMega8"));
 
     ModalDriver driver;
     fillBufferWith("test_inc_data", driver);
@@ -86,10 +86,10 @@ TEST_F(WriteVerifyEndToEnd, SampleImageWrittenIntoAnAtmega8VerifiesAndReadsBack)
 
 TEST_F(WriteVerifyEndToEnd, Serial24C02ErasedThenReadBackAsAllFF)
 {
-    window->connectHandshake();
+    window->session().connect();
     ASSERT_TRUE(waitConnected());
     selectChip(kGroupSerial, 1);
-    ASSERT_EQ(window->chipName(), QStringLiteral("24C02"));
+    ASSERT_EQ(window->session().selection().chipName(), QStringLiteral("24C02"));
     ASSERT_TRUE(window->button(MainButton::Clear)->isEnabled());
 
     window->button(MainButton::Clear)->click();
@@ -124,10 +124,10 @@ TEST_F(WriteVerifyEndToEnd, HexFileLoadedWrittenIntoAnAt89c51VerifiedAndSavedAsB
     const QByteArray image = PlainHexImage(hexPath);
     ASSERT_EQ(image.size(), 4096);
 
-    window->connectHandshake();
+    window->session().connect();
     ASSERT_TRUE(waitConnected());
     selectChip(kGroupMcs51, 3);
-    ASSERT_EQ(window->chipName(), QStringLiteral("AT89C51"));
+    ASSERT_EQ(window->session().selection().chipName(), QStringLiteral("AT89C51"));
 
     ModalDriver driver;
     driver.expect(ChooseFile(hexPath));

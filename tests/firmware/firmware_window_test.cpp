@@ -42,11 +42,11 @@ protected:
 
 TEST_F(FirmwareWindow, EepromReadAndWriteWithVerifyThroughTheWindow)
 {
-    window->connectHandshake();
+    window->session().connect();
     ASSERT_TRUE(waitConnected());
     window->groupList()->setCurrentRow(int(GroupNames().indexOf(QString::fromLatin1(kGroupAvr))));
     window->chipList()->setCurrentIndex(8);
-    ASSERT_EQ(window->chipName(), QStringLiteral("ATMega8"));
+    ASSERT_EQ(window->session().selection().chipName(), QStringLiteral("ATMega8"));
 
     // Two characters a byte, arriving apart: the whole EEPROM, byte for byte.
     window->button(MainButton::ReadEeprom)->click();

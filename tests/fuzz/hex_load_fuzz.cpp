@@ -74,7 +74,7 @@ void CheckLoad(const QByteArray& file, int chip, bool asHex, const QByteArray& h
     RecordingHost& host = rig.host;
     DataBuffer& buffer = rig.buffer;
     buffer.text = "5A";
-    host.chipSize = chip;
+    rig.state.flashSize = chip;
     host.chooseOpenFile(path, asHex ? 0 : 1);
     LoadProgramFile(rig.ctx);
 
@@ -90,7 +90,7 @@ void CheckLoad(const QByteArray& file, int chip, bool asHex, const QByteArray& h
         FUZZ_CHECK(image.size() == size);
         FUZZ_CHECK(buffer.text.size() == 2 * size && buffer.text == buffer.text.toUpper());
         FUZZ_CHECK(QByteArray::fromHex(buffer.text) == image);
-        FUZZ_CHECK(host.sizeChip == QString::number(size));
+        FUZZ_CHECK(rig.selection.sizeChipCaption() == QString::number(size));
         FUZZ_CHECK(rig.state.flashSize == double(size));
     } else {
         // Refused: the image stays as it was.

@@ -1,9 +1,9 @@
 // One read, write and verify of a chip over a port whose answers are the
 // input. Each take hands out the next piece of it: a length byte, then that
 // many bytes (0: the poll finds nothing). When the input runs out the
-// programmer is silent; the silence handler stops the operation at its first
-// question, and a port that is polled too often vanishes, so no input can
-// keep an operation waiting.
+// programmer is silent but for the handshake's probe; the silence handler
+// stops the operation at its first question, and a port that is polled too
+// often vanishes, so no input can keep an operation waiting.
 #include "sim/fake_time.h"
 #include "fuzz_support.h"
 
@@ -33,22 +33,35 @@ class FuzzPort final : public SerialPort {
 public:
     FuzzPort(FuzzInput& in, FakeClock& clock) : in_(in), clock_(clock) {}
 
+    // A port that vanished is back at the next open (the handshake that
+    // reconnects reopens it), with a fresh allowance of polls.
     bool open(int n) override
     {
         number_ = n;
-        open_ = !gone_;
+        gone_ = false;
+        takes_ = 0;
+        open_ = true;
         return open_;
     }
     void close() override { open_ = false; }
     bool isOpen() const override { return open_; }
     int portNumber() const override { return number_; }
     QString deviceName() const override { return QString(); }
-    bool send(const QByteArray&) override { return open_; }
+    // Once the input has run out, a handshake's probe is answered, so that
+    // the reconnects after the operations end.
+    bool send(const QByteArray& bytes) override
+    {
+        if (open_ && bytes == "T" && in_.empty())
+            answerProbe_ = true;
+        return open_;
+    }
     QByteArray takeReceived() override
     {
         clock_.advance(kTakeSeconds);
         if (!open_)
             return {};
+        if (std::exchange(answerProbe_, false))
+            return QByteArrayLiteral("OK");
         if (++takes_ > kMaxTakes) {
             gone_ = true;
             open_ = false;
@@ -72,6 +85,7 @@ private:
     int number_ = 1;
     bool open_ = false;
     bool gone_ = false;
+    bool answerProbe_ = false;
     int takes_ = 0;
 };
 
@@ -96,16 +110,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     SessionState& state = session.state();
     Link& link = session.link();
     DataBuffer& buffer = session.buffer();
+    // The handshake's attempts take the input too, until it runs out and
+    // the probe is answered: however many no-programmer messages that takes.
+    host.noConnectionLimit = std::numeric_limits<int>::max();
 
-    host.group = QString::fromLatin1(chip.group);
-    host.chipIndex = chip.position;
-    host.chip = host.listText = QString::fromLatin1(chip.name);
-    host.sizeChip = QString::number(chip.flashSize);
-    host.verifyTick = pick & 4;
-    host.lockTick = pick & 8;
-    state.familyCode = chip.familyCode;
-    state.flashSize = chip.flashSize;
-    state.eepromSize = chip.eepromSize;
+    SelectBeforehand(session, host, chip);
+    session.selection().setVerifyTicked(pick & 4);
+    session.selection().setLockTicked(pick & 8);
 
     const QString stopped = VniToUnicode(texts::kOperationStopped);
     const QString portLost = VniToUnicode(texts::kPortLost);

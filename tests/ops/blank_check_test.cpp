@@ -78,7 +78,7 @@ TEST(BlankCheck, NoChipSelectedSendsNothing)
 {
     Rig rig;
     rig.select("AT89C2051");
-    rig.host.chipIndex = -1;
+    rig.selection.clearChip();
     rig.connect();
     const OperationResult result = RunOperation(rig.ctx, BlankCheck);
     EXPECT_EQ(int(result.end), int(OperationEnd::Failed));

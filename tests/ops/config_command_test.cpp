@@ -60,7 +60,7 @@ TEST(ConfigCommand, ASilentProgrammerCanBeLeft)
     EXPECT_EQ(rig.host.lastStatus(), VniToUnicode(texts::kOperationStopped));
     EXPECT_EQ(rig.host.timerStarts, 1);
     // The Timer1 tick's handshake reconnects.
-    EXPECT_TRUE(ConnectHandshake(rig.link, rig.host, rig.host, rig.host));
+    EXPECT_TRUE(rig.session.connect());
     EXPECT_TRUE(rig.host.windowEnabled());
 }
 

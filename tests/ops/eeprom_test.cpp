@@ -21,7 +21,7 @@ TEST(ReadEeprom, AnAtMega8sEepromBecomesTheImage)
     EXPECT_EQ(rig.buffer.text, HexText(rig.emulator().eeprom(13, 8, 512)));
     EXPECT_EQ(rig.buffer.text.size(), 1024);
     EXPECT_EQ(rig.state.flashSize, 512);
-    EXPECT_EQ(rig.host.sizeChip, QStringLiteral("512"));
+    EXPECT_EQ(rig.selection.sizeChipCaption(), QStringLiteral("512"));
     const QStringList events = rig.opEvents();
     EXPECT_EQ(events.value(0), QStringLiteral("setProgressMax:512"));
     EXPECT_EQ(events.value(1), QStringLiteral("setSizeChipCaption:512"));
@@ -69,7 +69,7 @@ TEST(WriteEeprom, AnAt90S1200AcknowledgesAllButTheLastByte)
     EXPECT_EQ(rig.emulator().eeprom(10, 2, 64), image);
     EXPECT_TRUE(rig.host.messages.empty());
     EXPECT_TRUE(rig.host.stopQuestions.empty());
-    EXPECT_EQ(rig.host.sizeChip, QStringLiteral("64"));
+    EXPECT_EQ(rig.selection.sizeChipCaption(), QStringLiteral("64"));
     ASSERT_EQ(rig.host.progressPositions.size(), 63u);
     EXPECT_EQ(rig.host.progressPositions.back(), 62);
     // Half a second between the frame and the first data byte.
@@ -129,7 +129,7 @@ TEST(WriteEeprom, AnEmptyBufferIsRefusedWithNothingSent)
     EXPECT_EQ(rig.host.messages[0].text, VniToUnicode(texts::kBufferEmptyEeprom));
     EXPECT_EQ(rig.host.timerStarts, 1);
     // The image size is the EEPROM's even so.
-    EXPECT_EQ(rig.host.sizeChip, QStringLiteral("512"));
+    EXPECT_EQ(rig.selection.sizeChipCaption(), QStringLiteral("512"));
 }
 
 TEST(Eeprom, NoSelectedChipSendsNothing)
@@ -137,7 +137,7 @@ TEST(Eeprom, NoSelectedChipSendsNothing)
     for (void (*op)(OperationContext&) : {ReadEeprom, WriteEeprom}) {
         Rig rig;
         rig.select("ATMega8");
-        rig.host.chipIndex = -1;
+        rig.selection.clearChip();
         rig.buffer.text = "00";
         rig.connect();
         rig.run(op);

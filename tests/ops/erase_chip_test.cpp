@@ -108,7 +108,10 @@ TEST(EraseChip, RefusalsSendNothing)
     for (int index : {9, -1}) {
         Rig rig;
         rig.select("24C512");
-        rig.host.chipIndex = index;
+        if (index < 0)
+            rig.selection.clearChip();
+        else
+            rig.selection.selectChipPosition(index);
         rig.connect();
         rig.run(EraseChip);
         EXPECT_TRUE(rig.opBytes().isEmpty());

@@ -250,7 +250,7 @@ TEST_P(FaultMatrix, EveryOperationEndsTellsTheUserAndReconnects)
         ProgrammerBack(rig);
         rig.port.onTake = nullptr;
         rig.host.stopWhenUnscripted = false;  // a question now would be a fault
-        ASSERT_TRUE(ConnectHandshake(rig.link, rig.host, rig.host, rig.host));
+        ASSERT_TRUE(rig.session.connect());
         EXPECT_TRUE(rig.port.isOpen());
         rig.select("24C02");
         rig.connect();

@@ -1,5 +1,6 @@
 // button_open_file and button_save_file through a recording main window:
 // what lands in the buffer and in files, and what the user is shown.
+#include "chips/chip_table.h"
 #include "sim/fake_time.h"
 #include "buffer/intel_hex_write.h"
 #include "link/link.h"
@@ -28,12 +29,24 @@ namespace {
 struct Bench : RecordingSession {
     QTemporaryDir dir;
 
-    explicit Bench(int chipSize = 4096)
+    // A chip of `chipSize` bytes selected: the catalogue's first one of that
+    // size, or else none, with the image size set to it.
+    explicit Bench(int chipSize = 4096) : size(chipSize)
     {
-        host.chipSize = chipSize;
-        host.sizeChip = QString::number(chipSize);
+        for (const GroupRows& group : CatalogueGroups())
+            for (const ChipEntry& chip : group.chips)
+                if (chip.flashSize == chipSize && selection.selectedChipIndex() < 0)
+                    SelectBeforehand(session, host, chip);
+        selection.setSizeChipCaption(QString::number(chipSize));
         state.flashSize = chipSize;
+        host.takeSelectionAsSeen();
+        host.events.clear();
     }
+
+    // Selects the chip named (of the same size).
+    void pick(const char* name) { SelectBeforehand(session, host, *FindChip(QString::fromLatin1(name))); }
+
+    int size;
 
     QString path(const QString& name) const { return dir.filePath(name); }
 
@@ -106,14 +119,14 @@ TEST(LoadFile, CancelOnlyResetsTheSizes)
 {
     Bench b;
     // After an EEPROM read the image size was the EEPROM's.
-    b.host.sizeChip = "512";
+    b.selection.setSizeChipCaption("512");
     b.state.flashSize = 512;
     b.buffer.text = "0102";
     LoadProgramFile(b.ctx);
-    EXPECT_EQ(b.host.applyChipSizesCalls, 1);
+    EXPECT_EQ(b.host.count("setProgressMax:4096"), 1);
     EXPECT_EQ(b.host.openDialogs, 1);
-    EXPECT_LT(b.host.indexOf("applyChipSizes"), b.host.indexOf("askOpenFile"));
-    EXPECT_EQ(b.host.sizeChip, "4096");
+    EXPECT_LT(b.host.indexOf("setProgressMax:4096"), b.host.indexOf("askOpenFile"));
+    EXPECT_EQ(b.selection.sizeChipCaption(), "4096");
     EXPECT_EQ(b.state.flashSize, 4096);
     EXPECT_EQ(b.buffer.text, QByteArray("0102"));
     EXPECT_TRUE(b.host.windowEnabled());
@@ -126,7 +139,7 @@ TEST(LoadFile, CancelOnlyResetsTheSizes)
 void ExpectRefused(const Bench& b, const QString& path, const QString& why, const char* what = "")
 {
     EXPECT_EQ(b.buffer.text, QByteArray("0102")) << what;
-    EXPECT_EQ(b.host.sizeChip, QString::number(*b.host.chipSize)) << what;
+    EXPECT_EQ(b.selection.sizeChipCaption(), QString::number(b.size)) << what;
     EXPECT_TRUE(b.host.windowEnabled()) << what;
     ASSERT_EQ(b.host.messages.size(), 1u) << what;
     EXPECT_EQ(b.host.messages[0].text,
@@ -142,7 +155,7 @@ TEST(LoadFile, BinaryLongerThanTheChipIsRefused)
     // the chip got a program cut short.
     Bench b(4096);
     b.buffer.text = "0102";
-    b.host.chip = QStringLiteral("AT89C51");
+    b.pick("AT89C51");
     const QString path = b.write("big.bin", Pattern(4097));
     b.load(path, 1);
     ExpectRefused(b, path, VniToUnicode(texts::kFilePastChip).arg(QStringLiteral("4097"), QStringLiteral("4096"),
@@ -155,9 +168,10 @@ TEST(LoadFile, BinaryShorterThanTheChipShrinksTheImage)
     const QByteArray file = Pattern(100, 7);
     b.load(b.write("small.bin", file), 2);
     EXPECT_EQ(b.buffer.text, Hex(file));
-    EXPECT_EQ(b.host.sizeChip, "100");
+    EXPECT_EQ(b.selection.sizeChipCaption(), "100");
     EXPECT_EQ(b.state.flashSize, 100);
-    EXPECT_EQ(b.host.progressMaxima, std::vector<double>{100});
+    // The chip's size from the catalogue first, then the image's.
+    EXPECT_EQ(b.host.progressMaxima, (std::vector<double>{4096, 100}));
     EXPECT_TRUE(b.host.windowEnabled());
     // The file's name and the image's size, for the status line to keep.
     EXPECT_EQ(b.host.lastResult(), QString::fromUtf8("Mở file xong: small.bin, 100 byte"));
@@ -183,7 +197,7 @@ TEST(LoadFile, HexRecordAt0100Gives272Bytes)
     const QByteArray data = Pattern(16, 1);
     b.load(b.write("one.hex", Record(0x0100, data) + "\r\n" + kEof + "\r\n"), 0);
     EXPECT_EQ(b.buffer.text, Hex(QByteArray(256, '\0') + data));
-    EXPECT_EQ(b.host.sizeChip, "272");
+    EXPECT_EQ(b.selection.sizeChipCaption(), "272");
     EXPECT_EQ(b.state.flashSize, 272);
     EXPECT_EQ(b.host.lastStatus(), Opened());
     EXPECT_TRUE(b.host.messages.empty());
@@ -193,7 +207,7 @@ TEST(LoadFile, HexDataBeyondTheChipIsRefusedWithItsLineAndAddress)
 {
     Bench b(256);
     b.buffer.text = "0102";
-    b.host.chip = QStringLiteral("24C02");
+    b.pick("24C02");
     const QByteArray text = Record(0x0000, Pattern(16)) + "\n" + Record(0x0100, Pattern(16, 9)) + "\n" + kEof + "\n";
     const QString path = b.write("long.hex", text);
     b.load(path, 0);
@@ -225,7 +239,7 @@ TEST(LoadFile, AHexFileReadThroughTheOtherEntriesIsRawBytes)
         const QByteArray text = Record(0x0000, Pattern(4)) + "\r\n" + kEof + "\r\n";
         b.load(b.write("raw.hex", text), filter);
         EXPECT_EQ(b.buffer.text, Hex(text)) << filter;
-        EXPECT_EQ(b.host.sizeChip, QString::number(text.size())) << filter;
+        EXPECT_EQ(b.selection.sizeChipCaption(), QString::number(text.size())) << filter;
     }
 }
 
@@ -304,7 +318,7 @@ TEST(LoadFile, AFileWithoutBytesKeepsTheImage)
     for (const Case& c : cases) {
         Bench b(4096);
         b.buffer.text = "0102";
-        b.host.sizeChip = "512";
+        b.selection.setSizeChipCaption("512");
         const QString path = b.write(c.name, c.content);
         b.load(path, c.filter);
         // Sizes as the catalogue reset them before the dialog.
@@ -328,7 +342,7 @@ TEST(LoadFile, ARealFileLoads)
     b.load(QStringLiteral(CORVENA_TEST_DATA "/hex/8051Clock_Clock.hex"), 0);
     ASSERT_EQ(b.buffer.text.size(), 2 * 4096);
     EXPECT_TRUE(b.buffer.text.startsWith("0207C44D"));
-    EXPECT_EQ(b.host.sizeChip, "4096");
+    EXPECT_EQ(b.selection.sizeChipCaption(), "4096");
     EXPECT_TRUE(b.host.messages.empty());
     // Window events were processed while the lines were read.
     EXPECT_GT(b.pump.passes, 0);
@@ -371,7 +385,7 @@ TEST(LoadFile, AFailureAfterTheDialogIsToldAndLeavesTheWindowUsable)
         if (c.reasonStored) {
             EXPECT_TRUE(text.endsWith(VniToUnicode(c.reasonStored))) << c.what;
         }
-        EXPECT_EQ(b.host.sizeChip, "4096") << c.what;
+        EXPECT_EQ(b.selection.sizeChipCaption(), "4096") << c.what;
         EXPECT_NE(b.host.lastStatus(), Opened()) << c.what;
         EXPECT_EQ(b.host.lastResult(), VniToUnicode(texts::kFileOpenFailed) + QFileInfo(path).fileName()) << c.what;
         EXPECT_EQ(b.host.progressIdleCalls, 1) << c.what;
@@ -466,7 +480,7 @@ TEST(SaveFile, TheFormatFollowsTheEntryAndAHexNameNeverHoldsBinary)
         // the middle of a record.
         const QByteArray image = Pattern(4000, 3);
         b.buffer.text = Hex(image);
-        b.host.sizeChip = QStringLiteral("4000");
+        b.selection.setSizeChipCaption(QStringLiteral("4000"));
         b.save(b.path(c.name), c.entry);
         const QByteArray file = ReadFile(b.path(c.name));
         if (!c.hex) {
@@ -479,7 +493,7 @@ TEST(SaveFile, TheFormatFollowsTheEntryAndAHexNameNeverHoldsBinary)
         Bench back(4096);
         back.load(b.path(c.name), 0);
         EXPECT_EQ(back.buffer.text, Hex(image)) << c.name << " " << c.entry;
-        EXPECT_EQ(back.host.sizeChip, QStringLiteral("4000")) << c.name << " " << c.entry;
+        EXPECT_EQ(back.selection.sizeChipCaption(), QStringLiteral("4000")) << c.name << " " << c.entry;
         EXPECT_TRUE(back.host.messages.empty()) << c.name << " " << c.entry;
     }
 }
@@ -493,7 +507,7 @@ TEST(SaveFile, TheLargestChipRoundTripsThroughHex)
     Bench back(65536);
     back.load(b.path("mega64.hex"), 0);
     EXPECT_EQ(back.buffer.text, Hex(image));
-    EXPECT_EQ(back.host.sizeChip, QStringLiteral("65536"));
+    EXPECT_EQ(back.selection.sizeChipCaption(), QStringLiteral("65536"));
 }
 
 TEST(SaveFile, ReplacingALongerFileLeavesExactlyTheImage)

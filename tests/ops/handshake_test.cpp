@@ -1,5 +1,5 @@
 #include "sim/fake_time.h"
-#include "ops/connect_handshake.h"
+#include "ops/programmer_session.h"
 #include "support/plugged_devices_port.h"
 #include "support/scripted_programmer_port.h"
 #include "base/texts.h"
@@ -14,46 +14,48 @@ struct Message {
     bool exit;
 };
 
-class RecordingHandshakeHost final : public ProgressDisplay, public UserQuestions, public SessionControl {
+// What the handshake shows: its statuses, the no-programmer message, the
+// begin and end it tells. It never asks anything nor shows progress.
+class RecordingHandshakeHost final : public FrontEnd {
 public:
     QStringList statuses;
     QList<Message> messages;
-    int disableButtons = 0, enableButtons = 0, timerStarts = 0, timerStops = 0, progressZero = 0;
-    bool progressVisible = true;
+    int connecting = 0, connected = 0, reconnectsCancelled = 0;
     std::function<void()> onMessage;
-
-    void setStatus(const QString& t) override { statuses << t; }
-    void disableOperationButtons() override { ++disableButtons; }
-    void enableButtonsForGroup() override { ++enableButtons; }
-    void startTimer1() override { ++timerStarts; }
-    void stopTimer1() override { ++timerStops; }
-    void setProgressValueZero() override { ++progressZero; }
-    void setProgressBarVisible(bool v) override { progressVisible = v; }
-    void showMessage(const QString& c, const QString& t, bool exit) override
-    {
-        messages << Message{c, t, exit};
-        if (onMessage)
-            onMessage();
-    }
-    // The no-programmer message is shown as any other (as the default does)
-    // and its closing noted with what had been sent by then.
-    void showNoConnectionMessage(const QString& t) override { showMessage(QString(), t, true); }
-    int closes = 0;
+    // The message's end (Connected) noted with what had been sent by then.
     int messagesAtClose = -1;
     std::function<void()> onClose;
-    void closeNoConnectionMessage() override
-    {
-        ++closes;
-        messagesAtClose = int(messages.size());
-        if (onClose)
-            onClose();
-    }
 
-    // The handshake never reaches these.
-    void setProgressMax(double) override { ADD_FAILURE() << "setProgressMax"; }
-    void showProgress(double) override { ADD_FAILURE() << "showProgress"; }
-    void resetProgress() override { ADD_FAILURE() << "resetProgress"; }
-    void showPlainMessage(const QString&) override { ADD_FAILURE() << "showPlainMessage"; }
+    void show(const SessionEvent& event) override
+    {
+        using Kind = SessionEvent::Kind;
+        switch (event.kind) {
+        case Kind::Status:
+            statuses << event.text;
+            break;
+        case Kind::Connecting:
+            ++connecting;
+            break;
+        case Kind::NoConnection:
+            messages << Message{QString(), event.text, true};
+            if (onMessage)
+                onMessage();
+            break;
+        case Kind::Connected:
+            ++connected;
+            statuses << event.text;
+            messagesAtClose = int(messages.size());
+            if (onClose)
+                onClose();
+            break;
+        case Kind::ReconnectPending:
+            if (!event.on)
+                ++reconnectsCancelled;
+            break;
+        default:
+            ADD_FAILURE() << "event " << int(event.kind);
+        }
+    }
     std::optional<FileChoice> askOpenFile() override
     {
         ADD_FAILURE() << "askOpenFile";
@@ -74,35 +76,38 @@ public:
         ADD_FAILURE() << "askConfirmation";
         return false;
     }
-    void runConfigurationWindow(const ChipConfig&, FuseSelection&) override { ADD_FAILURE() << "configuration window"; }
-    void connectHandshake() override { ADD_FAILURE() << "connectHandshake"; }
+    void editConfiguration(const QString&, const ChipConfig&, FuseSelection&) override
+    {
+        ADD_FAILURE() << "configuration window";
+    }
 };
 
 struct HandshakeFixture : ::testing::Test {
     FakeClock clock;
     FakeEventPump pump;
-    SessionState state;
     ScriptedProgrammerPort port{clock};
-    Link link{port, clock, pump, state};
+    ProgrammerSession session{port, clock, pump};
+    SessionState& state = session.state();
     RecordingHandshakeHost host;
 
-    void SetUp() override { ASSERT_TRUE(port.open(1)); }
+    void SetUp() override
+    {
+        session.attach(host, std::nullopt);
+        ASSERT_TRUE(port.open(1));
+    }
     int attempts() const { return int(port.sent.count('T')); }
 };
 
 TEST_F(HandshakeFixture, AnswerLaterThanOnePassIsTakenByTheNextAttempt)
 {
     port.delay = 0.05;
-    ASSERT_TRUE(ConnectHandshake(link, host, host, host));
+    ASSERT_TRUE(session.connect());
     EXPECT_EQ(port.sent, QByteArray("TTY"));
     EXPECT_EQ(state.retryCount, 2);
     EXPECT_EQ(port.rts, 0);
     EXPECT_EQ(port.dtr, 0);
-    EXPECT_EQ(host.disableButtons, 1);
-    EXPECT_EQ(host.enableButtons, 1);
-    EXPECT_EQ(host.timerStops, 1);
-    EXPECT_EQ(host.progressZero, 1);
-    EXPECT_FALSE(host.progressVisible);
+    EXPECT_EQ(host.connecting, 1);
+    EXPECT_EQ(host.connected, 1);
     ASSERT_FALSE(host.statuses.isEmpty());
     EXPECT_EQ(host.statuses.first(), QStringLiteral("Đang nhận dạng bộ nạp ..."));
     EXPECT_EQ(host.statuses.last(), QStringLiteral("Đã kết nối máy nạp !"));
@@ -112,7 +117,7 @@ TEST_F(HandshakeFixture, AnswerLaterThanOnePassIsTakenByTheNextAttempt)
 TEST_F(HandshakeFixture, AnswerWithinOnePassIsTakenByTheSameAttempt)
 {
     port.delay = 0;
-    ASSERT_TRUE(ConnectHandshake(link, host, host, host));
+    ASSERT_TRUE(session.connect());
     EXPECT_EQ(port.sent, QByteArray("TY"));
     EXPECT_EQ(state.retryCount, 1);
 }
@@ -130,7 +135,7 @@ TEST_P(HandshakeReplies, OnlyExactlyOkAfterTrimmingSpacesConnects)
     // A reply that is never accepted keeps the handshake attempting; the
     // programmer is fixed after the first message so the test ends.
     host.onMessage = [&] { port.answer = "OK"; };
-    ASSERT_TRUE(ConnectHandshake(link, host, host, host));
+    ASSERT_TRUE(session.connect());
     if (GetParam().accepted) {
         EXPECT_TRUE(host.messages.isEmpty());
         EXPECT_EQ(attempts(), 2);
@@ -156,7 +161,7 @@ TEST_F(HandshakeFixture, MessageAtTheTenthAndTwentiethAttemptWithExitButton)
             port.delay = 0;
         }
     };
-    ASSERT_TRUE(ConnectHandshake(link, host, host, host));
+    ASSERT_TRUE(session.connect());
     ASSERT_EQ(host.messages.size(), 2);
     for (const Message& m : host.messages) {
         EXPECT_TRUE(m.exit);
@@ -180,9 +185,9 @@ TEST_F(HandshakeFixture, TheMessageGoesWhenTheProgrammerAnswers)
     };
     QByteArray sentAtClose;
     host.onClose = [&] { sentAtClose = port.sent; };
-    ASSERT_TRUE(ConnectHandshake(link, host, host, host));
+    ASSERT_TRUE(session.connect());
     EXPECT_EQ(host.messages.size(), 1);
-    EXPECT_EQ(host.closes, 1);
+    EXPECT_EQ(host.connected, 1);
     EXPECT_EQ(host.messagesAtClose, 1);
     EXPECT_FALSE(sentAtClose.contains('Y')) << sentAtClose.constData();
     EXPECT_TRUE(port.sent.endsWith('Y'));
@@ -192,7 +197,7 @@ TEST_F(HandshakeFixture, LeftoverBytesMakeTheFirstAttemptFail)
 {
     port.delay = 0;
     port.leftover = "N";
-    ASSERT_TRUE(ConnectHandshake(link, host, host, host));
+    ASSERT_TRUE(session.connect());
     // The first attempt takes "N" and the "OK" together, so it fails.
     EXPECT_EQ(port.sent, QByteArray("TTY"));
 }
@@ -201,7 +206,7 @@ TEST_F(HandshakeFixture, StaleOkInTheBufferIsTakenByTheFirstAttempt)
 {
     port.delay = 0.05;
     port.leftover = "OK";
-    ASSERT_TRUE(ConnectHandshake(link, host, host, host));
+    ASSERT_TRUE(session.connect());
     // The stale "OK" is read right after the first probe; the answer to that
     // probe then waits in the buffer for the next exchange.
     EXPECT_EQ(port.sent, QByteArray("TY"));
@@ -212,19 +217,19 @@ TEST_F(HandshakeFixture, SecondHandshakeWhileOneRunsIsRefused)
     port.silent = true;
     bool inner = true;
     host.onMessage = [&] {
-        inner = ConnectHandshake(link, host, host, host);
+        inner = session.connect();
         port.silent = false;
     };
-    ASSERT_TRUE(ConnectHandshake(link, host, host, host));
+    ASSERT_TRUE(session.connect());
     EXPECT_FALSE(inner);
-    EXPECT_FALSE(HandshakeRunning());
+    EXPECT_FALSE(session.connecting());
 }
 
 TEST_F(HandshakeFixture, PortClosedAtStartIsOpenedAgainByTheAttempts)
 {
     port.close();
     port.failOpens = 3;
-    ASSERT_TRUE(ConnectHandshake(link, host, host, host));
+    ASSERT_TRUE(session.connect());
     EXPECT_TRUE(port.isOpen());
     EXPECT_TRUE(host.statuses.first().startsWith(VniToUnicode(texts::kPortOpenFailed) + " 1"));
     EXPECT_EQ(host.statuses.last(), VniToUnicode(texts::kConnected));
@@ -235,7 +240,7 @@ TEST_F(HandshakeFixture, PortFailingWhileSendingIsReportedAndReopened)
     port.failSends = true;
     port.devices[1] = QStringLiteral("/dev/ttyACM0");
     host.onMessage = [&] { port.failSends = false; };
-    ASSERT_TRUE(ConnectHandshake(link, host, host, host));
+    ASSERT_TRUE(session.connect());
     EXPECT_TRUE(host.statuses.contains(VniToUnicode(texts::kPortLost) + " 1 (/dev/ttyACM0) : scripted failure"))
         << host.statuses.join('|').toStdString();
     EXPECT_EQ(host.statuses.last(), VniToUnicode(texts::kConnected));
@@ -247,7 +252,7 @@ TEST_F(HandshakeFixture, WaitsEndAcrossAnyTimeOfDay)
     // The steady clock has no midnight; a large reading changes nothing.
     clock.advance(86399.95);
     port.delay = 0.05;
-    ASSERT_TRUE(ConnectHandshake(link, host, host, host));
+    ASSERT_TRUE(session.connect());
     EXPECT_EQ(port.sent, QByteArray("TTY"));
 }
 
@@ -256,9 +261,8 @@ TEST_F(HandshakeFixture, WaitsEndAcrossAnyTimeOfDay)
 struct PluggedHandshake : ::testing::Test {
     FakeClock clock;
     FakeEventPump pump;
-    SessionState state;
     PluggedDevicesPort port{clock};
-    Link link{port, clock, pump, state};
+    ProgrammerSession session{port, clock, pump};
     RecordingHandshakeHost host;
     const QString usb0 = QStringLiteral("/dev/ttyUSB0");
     const QString usb1 = QStringLiteral("/dev/ttyUSB1");
@@ -266,6 +270,7 @@ struct PluggedHandshake : ::testing::Test {
 
     void SetUp() override
     {
+        session.attach(host, std::nullopt);
         port.programmer = usb1;
         port.plugIn(usb0);
         port.plugIn(usb1);
@@ -276,7 +281,7 @@ struct PluggedHandshake : ::testing::Test {
 
 TEST_F(PluggedHandshake, AProgrammerUnpluggedAndBackUnderItsPathKeepsItsNumber)
 {
-    ASSERT_TRUE(ConnectHandshake(link, host, host, host));
+    ASSERT_TRUE(session.connect());
     port.unplug(usb1);
     ASSERT_FALSE(port.isOpen());
     // While it is away another bridge is plugged in; then it comes back.
@@ -295,7 +300,7 @@ TEST_F(PluggedHandshake, AProgrammerUnpluggedAndBackUnderItsPathKeepsItsNumber)
             port.refreshPorts();
         }
     };
-    ASSERT_TRUE(ConnectHandshake(link, host, host, host));
+    ASSERT_TRUE(session.connect());
     EXPECT_EQ(port.portNumber(), 2);
     EXPECT_EQ(port.openDevice(), usb1);
     EXPECT_EQ(port.map().numberOf(acm0), 3);
@@ -324,9 +329,10 @@ TEST_F(PluggedHandshake, APortThatRefusesIsToldInTheStatusLineAndTheMessage)
         port.close();
         port.refusing[usb1] = {c.kind, QString(), QStringLiteral("dialout")};
         RecordingHandshakeHost fresh;
+        session.attach(fresh, std::nullopt);
         // The user mends it after the tenth attempt's message.
         fresh.onMessage = [&] { port.refusing.clear(); };
-        ASSERT_TRUE(ConnectHandshake(link, fresh, fresh, fresh));
+        ASSERT_TRUE(session.connect());
         ASSERT_FALSE(fresh.statuses.isEmpty());
         EXPECT_EQ(fresh.statuses.first(), status);
         EXPECT_EQ(fresh.statuses.count(status), 1);

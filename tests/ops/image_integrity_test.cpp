@@ -62,7 +62,7 @@ TEST(ImageIntegrity, AShortImageIsVerifiedAgainstTheBytesTheWriteSent)
         rig.select(chip);
         const QByteArray image = TestImage(1000);
         rig.buffer.text = HexText(image);
-        rig.host.verifyTick = true;
+        rig.selection.setVerifyTicked(true);
         rig.connect();
         rig.run(WriteChip);
         const ChipEntry* entry = FindChip(QString::fromLatin1(chip));
@@ -95,8 +95,8 @@ TEST(Interruption, AWriteIsFinishedAndNothingFollowsIt)
     rig.select("AT89C2051");
     const QByteArray image = TestImage(2048);
     rig.buffer.text = HexText(image);
-    rig.host.verifyTick = true;
-    rig.host.lockTick = true;
+    rig.selection.setVerifyTicked(true);
+    rig.selection.setLockTicked(true);
     rig.connect();
     int sent = 0;
     rig.port.afterSend = [&](const QByteArray&) {
@@ -154,7 +154,7 @@ TEST(HalfDoneTransfer, TheProbesWaitUntilTheProgrammerHasGivenItUp)
     rig.port.beforeSend = nullptr;
     rig.emulator().knobs().silent = false;
     const double lastByte = rig.port.sends.back().time;
-    ConnectHandshake(rig.link, rig.host, rig.host, rig.host);
+    rig.session.connect();
     // The first probe came after the programmer's give-up time.
     const auto& sends = rig.port.sends;
     const auto firstProbe = std::find_if(sends.begin(), sends.end(), [&](const auto& s) {

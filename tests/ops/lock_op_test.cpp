@@ -150,7 +150,7 @@ TEST(LockOp, Atmega8SendsFramePauseAndThreeBytesThenIdentifies)
     const QByteArray rest = all.mid(lock.size());
     EXPECT_TRUE(rest.startsWith("T")) << rest.toHex().constData();
     EXPECT_TRUE(rest.endsWith(QByteArray("Y") + Frame('E', 13, 8, 0, 32, 0))) << rest.toHex().constData();
-    EXPECT_EQ(b.pump.ticks, 1);
+    EXPECT_EQ(b.host.connectHandshakeCalls, 1);
 
     ASSERT_EQ(b.host.messages.size(), 2u);
     EXPECT_EQ(b.host.messages[0].caption, QStringLiteral("Successful Lock bit !"));
@@ -164,7 +164,7 @@ TEST(LockOp, Atmega8SendsFramePauseAndThreeBytesThenIdentifies)
     // group's buttons on), identification, its message, Timer1.
     const int lockMsg = b.host.indexOf("showMessage:Successful");
     const int endB = b.host.indexOf("startTimer1", lockMsg);
-    const int handshakeOn = b.host.indexOf("enableButtonsForGroup", endB);
+    const int handshakeOn = b.host.indexOf("connected:", endB);
     const int sigMsg = b.host.indexOf("showMessage:Signature");
     const int lastStart = b.host.indexOf("startTimer1", sigMsg);
     EXPECT_TRUE(lockMsg >= 0 && lockMsg < endB && endB < handshakeOn && handshakeOn < sigMsg && sigMsg < lastStart)
@@ -321,7 +321,7 @@ TEST(LockOp, NoChipSelectedSendsNothingAndOpensNoWindow)
 {
     Bench b;
     b.select("ATMega8");
-    b.host.chipIndex = -1;
+    b.selection.clearChip();
     AcceptWith(b, 1, 2, 3, 4);
     LockChip(b.ctx);
     EXPECT_TRUE(b.sent().isEmpty());

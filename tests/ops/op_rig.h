@@ -76,10 +76,7 @@ struct Rig : EmulatedDevices<FakeEventPump>, HostedSession {
         : EmulatedDevices<FakeEventPump>(std::move(knobs)), HostedSession(port, clock, pump, 8.0)
     {
         port.open(1);
-        host.onConnectHandshake = [this] {
-            handshakeMarks.push_back(emulator().received().size());
-            ConnectHandshake(link, host, host, host);
-        };
+        host.onConnectHandshake = [this] { handshakeMarks.push_back(emulator().received().size()); };
     }
 
     // Selects a chip as the chip selection would: group, row, name, sizes,
@@ -89,16 +86,7 @@ struct Rig : EmulatedDevices<FakeEventPump>, HostedSession {
         const ChipEntry* chip = FindChip(QString::fromLatin1(chipName));
         if (!chip)
             throw std::logic_error("no such chip");
-        host.group = QString::fromLatin1(chip->group);
-        host.chipIndex = chip->position;
-        host.chip = QString::fromLatin1(chip->name);
-        host.listText = host.chip;
-        host.sizeChip = QString::number(chip->flashSize);
-        host.progressMax = chip->flashSize;
-        state.familyCode = chip->familyCode;
-        state.flashSize = chip->flashSize;
-        if (chip->eepromSize > 0)
-            state.eepromSize = chip->eepromSize;
+        SelectBeforehand(session, host, *chip);
     }
 
     // select(), and for an operation that sends the image, a test image of
@@ -116,7 +104,10 @@ struct Rig : EmulatedDevices<FakeEventPump>, HostedSession {
     // set so that opBytes() holds only what the operation sent.
     void connect()
     {
-        ConnectHandshake(link, host, host, host);
+        session.connect();
+        // What the operation does from here on.
+        host.connectHandshakeCalls = 0;
+        host.connectedCalls = 0;
         startMark = emulator().received().size();
         sentMark = emulatorPort.totalSent();
         handshakeMarks.clear();

@@ -47,7 +47,7 @@ TEST(HowOperationsEnd, EachOperationTellsHowItEnded)
          OperationEnd::Differs, 4096, false, 4000},
         {"verify, empty buffer", "AT89C51", VerifyChip, [](Rig&) {}, OperationEnd::Failed, 0, std::nullopt, std::nullopt},
         {"write and verify", "AT89C51", WriteChip,
-         [&](Rig& r) { r.buffer.text = HexText(image); r.host.verifyTick = true; },
+         [&](Rig& r) { r.buffer.text = HexText(image); r.selection.setVerifyTicked(true); },
          OperationEnd::Done, 4096, true, std::nullopt},
         {"write without verify", "AT89C51", WriteChip, bufferHolds(image), OperationEnd::Done, 4096, std::nullopt,
          std::nullopt},
@@ -61,7 +61,7 @@ TEST(HowOperationsEnd, EachOperationTellsHowItEnded)
          std::nullopt, std::nullopt},
         {"read, silent programmer, the user stops", "AT89C51", ReadChip,
          [](Rig& r) { r.emulator().knobs().silent = true; }, OperationEnd::Stopped, 0, std::nullopt, std::nullopt},
-        {"read, no chip selected", "AT89C51", ReadChip, [](Rig& r) { r.host.chipIndex = -1; }, OperationEnd::Failed, 0,
+        {"read, no chip selected", "AT89C51", ReadChip, [](Rig& r) { r.selection.clearChip(); }, OperationEnd::Failed, 0,
          std::nullopt, std::nullopt},
         {"open, cancelled", "AT89C51", LoadProgramFile, [](Rig& r) { r.host.openChoices.push_back(std::nullopt); },
          OperationEnd::Cancelled, 0, std::nullopt, std::nullopt},
@@ -102,7 +102,7 @@ TEST(HowOperationsEnd, TheSignatureReadIsInTheResult)
     rig.connect();
     const OperationResult result = RunOperation(rig.ctx, IdentifySignature);
     EXPECT_TRUE(result.ok());
-    const QByteArray expected = rig.emulator().signatureOf(rig.state.familyCode, rig.host.chipIndex);
+    const QByteArray expected = rig.emulator().signatureOf(rig.state.familyCode, rig.selection.selectedChipIndex());
     EXPECT_EQ(result.signature, expected);
     ASSERT_FALSE(result.signatureLines.isEmpty());
     EXPECT_EQ(result.signatureLines.first(), QString::fromLatin1(expected));

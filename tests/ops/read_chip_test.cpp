@@ -134,7 +134,7 @@ TEST(ReadChipPercent, TheImageSizeCaptionDoesNotScaleThePercentage)
     for (const QString& caption : {QString::fromLatin1(texts::kSizeChipDesignCaption), QStringLiteral("512")}) {
         Rig rig;
         rig.select("ATMega8");
-        rig.host.sizeChip = caption;
+        rig.selection.setSizeChipCaption(caption);
         rig.connect();
         rig.run(ReadChip);
         const std::vector<QString> shown = PercentStatuses(rig.host);
@@ -223,7 +223,7 @@ TEST(ReadChip, NoSelectedChipIsRefusedBeforeAnythingIsSent)
 {
     Rig rig;
     rig.select("24C02");
-    rig.host.chipIndex = -1;
+    rig.selection.clearChip();
     rig.connect();
     rig.run(ReadChip);
     EXPECT_TRUE(rig.opBytes().isEmpty());
@@ -238,13 +238,13 @@ TEST(ReadChip, AnAvrImageOfSixBytesIsReadAsFourWords)
     Rig rig;
     rig.select("ATMega8");
     rig.state.flashSize = 6;
-    rig.host.sizeChip = QStringLiteral("6");
+    rig.selection.setSizeChipCaption(QStringLiteral("6"));
     rig.connect();
     rig.run(ReadChip);
     EXPECT_EQ(rig.opBytes(), Frame('A', {13, 8, 4, 0, 0}) + Repeat("N", 6));
     EXPECT_EQ(rig.buffer.text, HexText(rig.emulator().flash(13, 8, 6)));
     EXPECT_EQ(rig.state.flashSize, 6);
-    EXPECT_EQ(rig.host.sizeChip, QStringLiteral("6"));
+    EXPECT_EQ(rig.selection.sizeChipCaption(), QStringLiteral("6"));
 }
 
 // ---- Scripted replies: exactly what each poll finds -------------------------------
@@ -253,12 +253,7 @@ struct Scripted : RecordingSession {
     Scripted()
     {
         port.open(1);
-        host.group = QString::fromLatin1(kGroupSerial);
-        host.chip = QStringLiteral("24C01");
-        host.chipIndex = 0;
-        host.sizeChip = QStringLiteral("128");
-        state.familyCode = 3;
-        state.flashSize = 128;
+        SelectBeforehand(session, host, *FindChip(QStringLiteral("24C01")));
         port.onSend = [this](const QByteArray& bytes) {
             if (bytes == "N" && answer)
                 answer(++nCount);

@@ -105,7 +105,7 @@ Outcome RunCase(const Case& c, Shape shape)
     Rig rig(KnobsFor(shape));
     const ChipEntry* chip = FindChip(QString::fromLatin1(c.chip));
     rig.select(c.chip);
-    rig.host.verifyTick = c.verifyTick;
+    rig.selection.setVerifyTicked(c.verifyTick);
     switch (c.image) {
     case Case::Image::None: break;
     case Case::Image::Flash: rig.buffer.text = HexText(TestImage(chip->flashSize)); break;

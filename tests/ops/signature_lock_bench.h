@@ -19,9 +19,9 @@
 namespace sigbench {
 
 
-// The fake pump, with two additions: a hook run at every wait (before the
-// clock moves), and Timer1: while the recording host's Timer1 runs, a wait
-// of 0.1 s or more ticks it 0.1 s in, and the tick runs ConnectHandshake.
+// The fake pump, with a hook run at every wait (before the clock moves).
+// A reconnect that waits runs in the session's own waits, 0.1 s after it
+// was asked for, as in the window.
 class BenchPump final : public EventPump {
 public:
     void processPending() override { inner.processPending(); }
@@ -30,39 +30,18 @@ public:
         ++waits;
         if (onWait)
             onWait();
-        auto* fake = dynamic_cast<FakeClock*>(&clock);
-        if (fake && host && link && host->timer1Running && !HandshakeRunning()
-            && deadline - fake->now() >= 0.1) {
-            fake->advance(0.1);
-            ++ticks;
-            ConnectHandshake(*link, *host, *host, *host);
-        }
         inner.waitUntil(clock, deadline);
     }
 
     FakeEventPump inner;
-    RecordingHost* host = nullptr;
-    Link* link = nullptr;
     std::function<void()> onWait;
     int waits = 0;
-    int ticks = 0;
 };
 
-// Its waits tick Timer1 (BenchPump).
 struct Bench : EmulatedDevices<BenchPump>, HostedSession {
     explicit Bench(EmulatorKnobs knobs = {}) : EmulatedDevices<BenchPump>(std::move(knobs)), HostedSession(port, clock, pump)
     {
-        pump.host = &host;
-        pump.link = &link;
-        // ReconnectNow runs the real handshake.
-        host.onConnectHandshake = [this] { ConnectHandshake(link, host, host, host); };
         port.open(1);
-        // The chip selection the main window runs when a row is selected.
-        host.onSelectChipPosition = [this](int position) {
-            const auto chips = ChipsOfGroup(host.group);
-            if (position >= 0 && position < int(chips.size()))
-                apply(chips[position]);
-        };
     }
 
     // Shows a group and selects a chip in it, as the main window would.
@@ -71,18 +50,7 @@ struct Bench : EmulatedDevices<BenchPump>, HostedSession {
         const ChipEntry* chip = FindChip(QString::fromLatin1(chipName));
         if (!chip)
             throw std::logic_error("no such chip");
-        host.group = QString::fromLatin1(chip->group);
-        apply(*chip);
-    }
-
-    void apply(const ChipEntry& chip)
-    {
-        host.chipIndex = chip.position;
-        host.chip = QString::fromLatin1(chip.name);
-        host.listText = host.chip;
-        state.familyCode = chip.familyCode;
-        state.flashSize = chip.flashSize;
-        state.eepromSize = chip.eepromSize;
+        SelectBeforehand(session, host, *chip);
     }
 
     ProgrammerEmulator& emulator() { return emulatorPort.emulator(); }

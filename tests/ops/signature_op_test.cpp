@@ -109,7 +109,7 @@ TEST(SignatureOp, ASelectionRunsTheChipSelectionBeforeTheMessageIsShown)
     Bench b(knobs);
     b.select("ATMega8");
     QString chipWhileShown;
-    b.host.onShowMessage = [&](const RecordingHost::Message&) { chipWhileShown = b.host.chip; };
+    b.host.onShowMessage = [&](const RecordingHost::Message&) { chipWhileShown = b.selection.chipName(); };
     IdentifySignature(b.ctx);
     ASSERT_EQ(b.host.messages.size(), 1u);
     EXPECT_EQ(b.host.messages[0].caption, QStringLiteral("Signature of ATMega8"));
@@ -132,7 +132,7 @@ TEST(SignatureOp, APositionTheListShownDoesNotHaveSelectsNothing)
     ASSERT_EQ(b.host.messages.size(), 1u);
     EXPECT_EQ(b.host.messages[0].text, Lines({"1E9602", kAtmel, "Flash 64kb", "ATMega64"}));
     EXPECT_TRUE(b.host.selectedPositions.empty());
-    EXPECT_EQ(b.host.chipIndex, 1);
+    EXPECT_EQ(b.selection.selectedChipIndex(), 1);
     EXPECT_EQ(b.host.timerStarts, 1);
 }
 
@@ -190,7 +190,7 @@ TEST(SignatureOp, NoAnswerEndsAfterFiftyPollsWithTheWindowEnabled)
     // No handshake, Timer1 not started, nothing sent after "E"; the
     // user was not asked about the silence.
     EXPECT_EQ(b.host.timerStarts, 0);
-    EXPECT_EQ(b.pump.ticks, 0);
+    EXPECT_EQ(b.host.connectHandshakeCalls, 0);
     EXPECT_EQ(b.sent(), Frame('E', 13, 8, 0, 32, 0));
     EXPECT_TRUE(b.host.stopQuestions.empty());
     EXPECT_TRUE(b.host.selectedPositions.empty());
@@ -254,7 +254,7 @@ TEST_P(SignatureAfterHandshake, TheHandshakesOkNeverDecodes)
     Bench b(knobs);
     b.select("ATMega8");
 
-    ASSERT_TRUE(ConnectHandshake(b.link, b.host, b.host, b.host));
+    ASSERT_TRUE(b.session.connect());
     if (c.pauseBefore > 0)
         b.clock.advance(c.pauseBefore);
     const qsizetype before = b.sent().size();
@@ -323,7 +323,7 @@ TEST(SignatureOp, NoChipSelectedSendsNothing)
 {
     Bench b;
     b.select("ATMega8");
-    b.host.chipIndex = -1;
+    b.selection.clearChip();
     b.config = ChipConfig{1, 2, 3, 4};
     IdentifySignature(b.ctx);
     EXPECT_TRUE(b.sent().isEmpty());

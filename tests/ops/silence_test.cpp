@@ -53,7 +53,7 @@ TEST(SilentProgrammer, StoppingAReadEndsItLikeAFailureAndPutsFlashSizeBack)
     // and the next read is whole.
     rig.emulator().knobs().silent = false;
     rig.port.beforeSend = nullptr;
-    ASSERT_TRUE(ConnectHandshake(rig.link, rig.host, rig.host, rig.host));
+    ASSERT_TRUE(rig.session.connect());
     rig.connect();
     rig.run(ReadChip);
     EXPECT_EQ(rig.buffer.text, HexText(rig.emulator().flash(13, 8, 8192)));

@@ -64,7 +64,7 @@ TEST(VerifyChip, WithLockTickedASuccessIsSilent)
 {
     const QByteArray image = TestImage(4096);
     VerifyRig rig(image, HexText(image));
-    rig.host.lockTick = true;
+    rig.selection.setLockTicked(true);
     rig.run(VerifyChip);
     EXPECT_TRUE(rig.host.messages.empty());
     for (const QString& s : rig.host.statuses)
@@ -76,7 +76,7 @@ TEST(VerifyChip, WithLockTickedAFailureIsStillShown)
 {
     const QByteArray image = TestImage(4096);
     VerifyRig rig(TestImage(4095), HexText(image));
-    rig.host.lockTick = true;
+    rig.selection.setLockTicked(true);
     rig.run(VerifyChip);
     ASSERT_EQ(rig.host.messages.size(), 1u);
     EXPECT_EQ(rig.host.messages[0].caption, QStringLiteral("Verify Wrong !"));
@@ -158,7 +158,7 @@ TEST(VerifyChip, RefusalsSendNothing)
         Rig rig;
         rig.select(c.chip);
         if (c.chipIndex != -2)
-            rig.host.chipIndex = c.chipIndex;
+            rig.selection.clearChip();
         rig.buffer.text = c.buffer;
         rig.connect();
         rig.run(VerifyChip);

@@ -44,8 +44,8 @@ TEST_P(WriteChain, LocksOnlyAfterAVerifyAndWhateverItFound)
     Bench b;
     b.select(c.chip);
     const ChipEntry* chip = FindChip(QString::fromLatin1(c.chip));
-    b.host.verifyTick = c.verify;
-    b.host.lockTick = c.lock;
+    b.selection.setVerifyTicked(c.verify);
+    b.selection.setLockTicked(c.lock);
     b.link.setSilenceHandler([&] { return b.host.askStopWaiting(b.link.silenceLimit()); }, 8.0);
     b.host.onConfigurationWindow = [](const ChipConfig&, FuseSelection& s) {
         s = FuseSelection{0x3C, 0x6B, 0xFE, 0xFF, true};
@@ -64,7 +64,7 @@ TEST_P(WriteChain, LocksOnlyAfterAVerifyAndWhateverItFound)
             spoilt[100] = static_cast<char>(spoilt[100] ^ 0x01);
             b.emulator().setFlash(chip->familyCode, chip->position, spoilt);
         }
-        ConnectHandshake(b.link, b.host, b.host, b.host);
+        b.session.connect();
     };
 
     qsizetype sentBeforeWrongMessage = -1;
@@ -95,7 +95,7 @@ TEST_P(WriteChain, LocksOnlyAfterAVerifyAndWhateverItFound)
         EXPECT_GE(line.indexOf(lockFrame), sentBeforeWrongMessage);
     }
 
-    const bool avr = IsAvrGroup(b.host.group);
+    const bool avr = IsAvrGroup(b.selection.selectedGroup());
     EXPECT_EQ(b.host.configWindowShown.size(), (c.locks && avr) ? 1u : 0u);
     if (c.locks && avr) {
         // The configuration bytes went out after the frame, and the chip

@@ -234,7 +234,7 @@ TEST(WriteChip, AnAvrImageNotAMultipleOfFourIsPaddedWithFFOnTheLine)
     rig.select("ATMega8");
     rig.buffer.text = "010203040506";
     rig.state.flashSize = 6;
-    rig.host.sizeChip = QStringLiteral("6");
+    rig.selection.setSizeChipCaption(QStringLiteral("6"));
     rig.connect();
     rig.run(WriteChip);
 
@@ -244,7 +244,7 @@ TEST(WriteChip, AnAvrImageNotAMultipleOfFourIsPaddedWithFFOnTheLine)
     EXPECT_TRUE(rig.host.messages.empty());
     EXPECT_TRUE(rig.host.stopQuestions.empty());
     EXPECT_EQ(rig.state.flashSize, 6);
-    EXPECT_EQ(rig.host.sizeChip, QStringLiteral("6"));
+    EXPECT_EQ(rig.selection.sizeChipCaption(), QStringLiteral("6"));
 }
 
 TEST(WriteChip, AnEmptyBufferIsRefusedWithNothingSent)
@@ -339,7 +339,7 @@ TEST(WriteChip, ATickedVerifyReadsTheChipBackAfterTheWrite)
     rig.select("AT89C51");
     const QByteArray image = TestImage(4096);
     rig.buffer.text = HexText(image);
-    rig.host.verifyTick = true;
+    rig.selection.setVerifyTicked(true);
     rig.connect();
     rig.run(WriteChip);
 
@@ -359,7 +359,7 @@ TEST(WriteChip, LockTickedWithoutVerifyLocksNothing)
     Rig rig;
     rig.select("AT89C51");
     rig.buffer.text = HexText(TestImage(4096));
-    rig.host.lockTick = true;
+    rig.selection.setLockTicked(true);
     rig.connect();
     rig.run(WriteChip);
     QByteArray letters;
@@ -376,8 +376,8 @@ TEST(WriteChip, AWrongComparisonIsNeitherLockedNorOfferedTheConfigurationWindow)
         rig.select(name);
         const ChipEntry* chip = FindChip(QString::fromLatin1(name));
         rig.buffer.text = HexText(TestImage(chip->flashSize));
-        rig.host.verifyTick = true;
-        rig.host.lockTick = true;
+        rig.selection.setVerifyTicked(true);
+        rig.selection.setLockTicked(true);
         rig.host.onConfigurationWindow = [](const ChipConfig&, FuseSelection& selection) {
             selection.accepted = true;
         };

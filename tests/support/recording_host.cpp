@@ -17,50 +17,98 @@ int RecordingHost::indexOf(const QString& prefix, int from) const
     return -1;
 }
 
-void RecordingHost::setStatus(const QString& text)
+void RecordingHost::show(const SessionEvent& event)
 {
-    statuses.push_back(text);
-    events << QStringLiteral("setStatus:") + text;
+    using Kind = SessionEvent::Kind;
+    switch (event.kind) {
+    case Kind::Status:
+        statuses.push_back(event.text);
+        events << QStringLiteral("setStatus:") + event.text;
+        break;
+    case Kind::Connecting:
+        ++connectHandshakeCalls;
+        events << QStringLiteral("connectHandshake");
+        if (onConnectHandshake)
+            onConnectHandshake();
+        break;
+    case Kind::NoConnection:
+        showMessage(QString(), event.text, true);
+        if (++noConnections_ > noConnectionLimit)
+            throw NeverConnected();
+        break;
+    case Kind::Connected:
+        ++connectedCalls;
+        progressValue = 0;
+        progressBarVisible = false;
+        statuses.push_back(event.text);
+        events << QStringLiteral("connected:") + event.text;
+        break;
+    case Kind::ReconnectPending:
+        timer1Running = event.on;
+        ++(event.on ? timerStarts : timerStops);
+        events << (event.on ? QStringLiteral("startTimer1") : QStringLiteral("stopTimer1"));
+        break;
+    case Kind::Result:
+        results.push_back(event.text);
+        break;
+    case Kind::ProgressRange:
+        progressMax = event.value;
+        progressMaxima.push_back(event.value);
+        events << QStringLiteral("setProgressMax:%1").arg(event.value);
+        break;
+    case Kind::Progress:
+        // Positions can be many (one per byte): kept in progressPositions only.
+        progressValue = event.value;
+        progressPositions.push_back(event.value);
+        break;
+    case Kind::ProgressReset:
+        progressValue = 0;
+        ++resetProgressCalls;
+        events << QStringLiteral("resetProgress");
+        break;
+    case Kind::ProgressIdle:
+        progressValue = 0;
+        ++progressIdleCalls;
+        break;
+    case Kind::ProgressShown:
+        progressBarVisible = true;
+        events << QStringLiteral("setProgressBarVisible:1");
+        break;
+    case Kind::Message:
+        showMessage(event.caption, event.text, event.on);
+        break;
+    case Kind::Note:
+        plainMessages.push_back(event.text);
+        events << QStringLiteral("showPlainMessage:") + event.text;
+        break;
+    case Kind::SelectionChanged:
+        selectionChanged(event.on);
+        break;
+    }
 }
 
-void RecordingHost::disableOperationButtons()
+void RecordingHost::selectionChanged(bool chipSelected)
 {
-    ++disableButtonsCalls;
-    events << QStringLiteral("disableOperationButtons");
+    if (!selection)
+        return;
+    shownChip_ = selection->selectedChipIndex();
+    if (chipSelected) {
+        selectedPositions.push_back(shownChip_);
+        events << QStringLiteral("selectChipPosition:%1").arg(shownChip_);
+    }
+    if (selection->sizeChipCaption() != shownCaption_) {
+        shownCaption_ = selection->sizeChipCaption();
+        sizeChipHistory.push_back(shownCaption_);
+        events << QStringLiteral("setSizeChipCaption:") + shownCaption_;
+    }
 }
 
-void RecordingHost::enableButtonsForGroup()
+void RecordingHost::takeSelectionAsSeen()
 {
-    ++enableButtonsCalls;
-    events << QStringLiteral("enableButtonsForGroup");
-}
-
-void RecordingHost::startTimer1()
-{
-    timer1Running = true;
-    ++timerStarts;
-    events << QStringLiteral("startTimer1");
-}
-
-void RecordingHost::stopTimer1()
-{
-    timer1Running = false;
-    ++timerStops;
-    events << QStringLiteral("stopTimer1");
-}
-
-void RecordingHost::setProgressValueZero()
-{
-    progressValue = 0;
-    ++progressValueZeroCalls;
-    events << QStringLiteral("setProgressValueZero");
-}
-
-void RecordingHost::setProgressBarVisible(bool visible)
-{
-    progressBarVisible = visible;
-    progressBarVisibleHistory.push_back(visible);
-    events << QStringLiteral("setProgressBarVisible:%1").arg(visible ? 1 : 0);
+    if (!selection)
+        return;
+    shownChip_ = selection->selectedChipIndex();
+    shownCaption_ = selection->sizeChipCaption();
 }
 
 void RecordingHost::showMessage(const QString& caption, const QString& text, bool exitButton)
@@ -72,75 +120,7 @@ void RecordingHost::showMessage(const QString& caption, const QString& text, boo
         onShowMessage(m);
 }
 
-void RecordingHost::selectChipPosition(int position)
-{
-    selectedPositions.push_back(position);
-    events << QStringLiteral("selectChipPosition:%1").arg(position);
-    if (onSelectChipPosition)
-        onSelectChipPosition(position);
-    else
-        chipIndex = position;
-}
-
-void RecordingHost::applyChipSizes()
-{
-    ++applyChipSizesCalls;
-    events << QStringLiteral("applyChipSizes");
-    if (chipSize) {
-        sizeChip = QString::number(*chipSize);
-        sizeChipHistory.push_back(sizeChip);
-        if (state)
-            state->flashSize = *chipSize;
-        progressMax = *chipSize;
-    }
-    if (onApplyChipSizes)
-        onApplyChipSizes();
-}
-
-void RecordingHost::setSizeChipCaption(const QString& caption)
-{
-    sizeChip = caption;
-    sizeChipHistory.push_back(caption);
-    events << QStringLiteral("setSizeChipCaption:") + caption;
-}
-
-void RecordingHost::setProgressMax(double maximum)
-{
-    progressMax = maximum;
-    progressMaxima.push_back(maximum);
-    events << QStringLiteral("setProgressMax:%1").arg(maximum);
-}
-
-void RecordingHost::showProgress(double position)
-{
-    progressValue = position;
-    progressPositions.push_back(position);
-    // Positions can be many (one per byte): they are kept in
-    // progressPositions only, not in `events`.
-}
-
-void RecordingHost::resetProgress()
-{
-    progressValue = 0;
-    ++resetProgressCalls;
-    events << QStringLiteral("resetProgress");
-}
-
-void RecordingHost::setProgressIdle()
-{
-    progressValue = 0;
-    ++progressIdleCalls;
-}
-
-void RecordingHost::connectHandshake()
-{
-    ++connectHandshakeCalls;
-    events << QStringLiteral("connectHandshake");
-    if (onConnectHandshake)
-        onConnectHandshake();
-}
-
-void RecordingHost::runConfigurationWindow(const ChipConfig& config, FuseSelection& selection)
+void RecordingHost::editConfiguration(const QString&, const ChipConfig& config, FuseSelection& selection)
 {
     configWindowShown.push_back(config);
     events << QStringLiteral("runConfigurationWindow");
@@ -173,12 +153,6 @@ std::optional<FileChoice> RecordingHost::askSaveFile()
     ++saveDialogs;
     events << QStringLiteral("askSaveFile");
     return takeChoice(saveChoices);
-}
-
-void RecordingHost::showPlainMessage(const QString& text)
-{
-    plainMessages.push_back(text);
-    events << QStringLiteral("showPlainMessage:") + text;
 }
 
 bool RecordingHost::askConfirmation(const QString& caption, const QString& text)

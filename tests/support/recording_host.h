@@ -2,26 +2,22 @@
 #include "base/chip_config.h"
 #include "base/session_state.h"
 #include "ops/chip_selection.h"
-#include "ops/progress_display.h"
-#include "ops/session_control.h"
-#include "ops/user_questions.h"
+#include "ops/front_end.h"
 
 #include <QString>
 #include <QStringList>
 #include <deque>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
-// A main window that only records what it was told. It plays every role of
-// the front end (ChipSelection, ProgressDisplay, UserQuestions,
-// SessionControl); every call is kept in plain members, in the order it
-// happened, so a test can assert what the user would have seen. What the window would answer (selection,
-// check boxes, file choices, "stop waiting?") is set by the test beforehand.
-class RecordingHost : public ChipSelection,
-                      public ProgressDisplay,
-                      public UserQuestions,
-                      public SessionControl {
+// A front end that only records what it was shown and asked. Every event is
+// kept in plain members, in the order it came, so a test can assert what
+// the user would have seen. What the user would answer (file choices, "stop
+// waiting?", confirmations, the configuration bytes) is set by the test
+// beforehand.
+class RecordingHost : public FrontEnd {
 public:
     struct Message {
         QString caption;
@@ -29,9 +25,9 @@ public:
         bool exitButton = false;
     };
 
-    // ---- Every call, in order ------------------------------------------------
-    // One entry per call, e.g. "setStatus:Hoàn tất", "setWindowEnabled:0",
-    // "showMessage:Error|text|0", "connectHandshake". Good for order checks.
+    // ---- Every event, in order -------------------------------------------------
+    // One entry per event, e.g. "setStatus:Hoàn tất", "connectHandshake",
+    // "showMessage:Error|text|0", "startTimer1". Good for order checks.
     QStringList events;
     // Number of entries in `events` that start with `prefix`.
     int count(const QString& prefix) const;
@@ -41,65 +37,54 @@ public:
     // ---- Status line -------------------------------------------------------------
     std::vector<QString> statuses;
     QString lastStatus() const { return statuses.empty() ? QString() : statuses.back(); }
-    // Every setResult, in order (kept out of `events`).
+    // Every result, in order (kept out of `events`).
     std::vector<QString> results;
     QString lastResult() const { return results.empty() ? QString() : results.back(); }
 
-    // ---- Window and buttons ---------------------------------------------------------
+    // ---- The session's state as told ----------------------------------------------
     // Whether a window would take commands after the operation: not while
-    // a reconnect is pending (Timer1).
+    // a reconnect is pending.
     bool windowEnabled() const { return !timer1Running; }
-    int disableButtonsCalls = 0;
-    int enableButtonsCalls = 0;
-
-    // ---- Timer1 ------------------------------------------------------------------
+    // A reconnect waits ("startTimer1"/"stopTimer1" in `events`).
     bool timer1Running = false;
     int timerStarts = 0;
     int timerStops = 0;
-
-    // ---- Progress display ---------------------------------------------------------
-    std::vector<double> progressMaxima;   // every setProgressMax, in order
-    std::vector<double> progressPositions; // every showProgress, in order
-    double progressMax = 0;
-    double progressValue = 0;             // ProgressBar1.Value as last set
-    int resetProgressCalls = 0;
-    int progressIdleCalls = 0;            // setProgressIdle (kept out of `events`)
-    int progressValueZeroCalls = 0;
-    bool progressBarVisible = false;
-    std::vector<bool> progressBarVisibleHistory;
-
-    // ---- Message window and message box ---------------------------------------------
-    std::vector<Message> messages;
-    std::vector<QString> plainMessages;
-    // Runs inside showMessage (e.g. to check state while the message is up).
-    std::function<void(const Message&)> onShowMessage;
-
-    // ---- Selection, chip and sizes (set by the test) -----------------------------------
-    QString group;
-    int chipIndex = -1;
-    QString chip;
-    QString listText;
-    bool verifyTick = false;
-    bool lockTick = false;
-    std::vector<int> selectedPositions;   // every selectChipPosition, in order
-    // Runs inside selectChipPosition; without it the call only sets chipIndex.
-    std::function<void(int)> onSelectChipPosition;
-
-    QString sizeChip;                     // the SizeChip caption
-    std::vector<QString> sizeChipHistory; // every caption it had, in order (set or applied)
-
-    int applyChipSizesCalls = 0;
-    // When set, applyChipSizes writes this size as the SizeChip caption and,
-    // with `state` attached, into flashSize, and sets progressMax (what the
-    // catalogue would give; not recorded as setSizeChipCaption/setProgressMax).
-    std::optional<int> chipSize;
-    SessionState* state = nullptr;
-    // Runs inside applyChipSizes, after the default above.
-    std::function<void()> onApplyChipSizes;
-
-    // ---- Handshake ------------------------------------------------------------------
+    // Handshakes begun ("connectHandshake"), and a hook run at each.
     int connectHandshakeCalls = 0;
     std::function<void()> onConnectHandshake;
+    int connectedCalls = 0;  // handshakes that reached the programmer
+
+    // ---- Progress display ---------------------------------------------------------
+    std::vector<double> progressMaxima;   // every maximum, in order
+    std::vector<double> progressPositions; // every position, in order
+    double progressMax = 0;
+    double progressValue = 0;
+    int resetProgressCalls = 0;
+    int progressIdleCalls = 0;            // kept out of `events`
+    bool progressBarVisible = false;
+
+    // ---- Messages --------------------------------------------------------------------
+    std::vector<Message> messages;
+    std::vector<QString> plainMessages;
+    // Runs inside a message (e.g. to check state while the message is up).
+    std::function<void(const Message&)> onShowMessage;
+    // The handshake's no-programmer messages a test lets go by; one more
+    // ends it with NeverConnected, so that no test can hang on a line that
+    // never answers.
+    int noConnectionLimit = 3;
+    struct NeverConnected : std::runtime_error {
+        NeverConnected() : std::runtime_error("the programmer never answered the handshake") {}
+    };
+
+    // ---- The selection --------------------------------------------------------------
+    // The session's selection, read at each change (AttachHost sets it).
+    const ChipSelection* selection = nullptr;
+    // Every chip the selection moved to, in order ("selectChipPosition:N").
+    std::vector<int> selectedPositions;
+    std::vector<QString> sizeChipHistory; // every image size caption it had, in order
+    // The selection as it is now taken as seen, without recording it (a
+    // selection made before the test begins).
+    void takeSelectionAsSeen();
 
     // ---- Dialogs ----------------------------------------------------------------------
     std::vector<ChipConfig> configWindowShown;
@@ -124,41 +109,18 @@ public:
     std::deque<bool> confirmAnswers;
     std::vector<Message> confirmations;   // caption and text of every question
 
-    // ---- ChipSelection --------------------------------------------------------------------
-    QString selectedGroup() const override { return group; }
-    int selectedChipIndex() const override { return chipIndex; }
-    QString chipName() const override { return chip; }
-    QString chipListText() const override { return listText; }
-    void selectChipPosition(int position) override;
-    void applyChipSizes() override;
-    QString sizeChipCaption() const override { return sizeChip; }
-    void setSizeChipCaption(const QString& caption) override;
-    bool verifyTicked() const override { return verifyTick; }
-    bool lockTicked() const override { return lockTick; }
-
-    // ---- ProgressDisplay ------------------------------------------------------------------
-    void setStatus(const QString& text) override;
-    void setProgressMax(double maximum) override;
-    void showProgress(double position) override;
-    void resetProgress() override;
-    void setProgressValueZero() override;
-    void setProgressBarVisible(bool visible) override;
-    void setResult(const QString& text) override { results.push_back(text); }
-    void setProgressIdle() override;
-
-    // ---- UserQuestions --------------------------------------------------------------------
-    void showMessage(const QString& caption, const QString& text, bool exitButton = false) override;
-    void showPlainMessage(const QString& text) override;
+    // ---- FrontEnd ------------------------------------------------------------------------
+    void show(const SessionEvent& event) override;
     std::optional<FileChoice> askOpenFile() override;
     std::optional<FileChoice> askSaveFile() override;
     bool askStopWaiting(double silentSeconds) override;
     bool askConfirmation(const QString& caption, const QString& text) override;
-    void runConfigurationWindow(const ChipConfig& config, FuseSelection& selection) override;
+    void editConfiguration(const QString& chip, const ChipConfig& config, FuseSelection& selection) override;
 
-    // ---- SessionControl -------------------------------------------------------------------
-    void connectHandshake() override;
-    void startTimer1() override;
-    void stopTimer1() override;
-    void disableOperationButtons() override;
-    void enableButtonsForGroup() override;
+private:
+    void showMessage(const QString& caption, const QString& text, bool exitButton);
+    void selectionChanged(bool chipSelected);
+    int noConnections_ = 0;
+    int shownChip_ = -1;
+    QString shownCaption_;
 };

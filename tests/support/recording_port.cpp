@@ -41,6 +41,8 @@ bool RecordingPort::send(const QByteArray& bytes)
     }
     sent += bytes;
     sends << bytes;
+    if (answerProbes && bytes == "T")
+        received_.push_back(QByteArrayLiteral("OK"));
     if (onSend)
         onSend(bytes);
     return true;

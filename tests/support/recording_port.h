@@ -25,6 +25,9 @@ public:
     // Called after every successful send with the bytes sent, e.g. to queue
     // the programmer's answer.
     std::function<void(const QByteArray&)> onSend;
+    // A handshake's probe "T" is answered "OK" (queued after whatever waits),
+    // as a programmer that is there answers it.
+    bool answerProbes = true;
 
     // The next take returns `chunk` (chunks queue up in order).
     void queueReceive(const QByteArray& chunk) { received_.push_back(chunk); }

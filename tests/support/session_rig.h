@@ -1,4 +1,5 @@
 #pragma once
+#include "chips/catalogue.h"
 #include "ops/programmer_session.h"
 #include "sim/emulator_port.h"
 #include "sim/fake_time.h"
@@ -14,9 +15,23 @@
 inline OperationContext& AttachHost(ProgrammerSession& session, RecordingHost& host,
                                     std::optional<double> silence = std::nullopt)
 {
-    host.state = &session.state();
-    session.attach({host, host, host, host}, silence);
+    host.selection = &session.selection();
+    session.attach(host, silence);
     return session.context();
+}
+
+// Selects `chip` as a pick in the window's lists does (group, chip, sizes,
+// family code), before the test begins: the host is not told, and sees the
+// chip's size as the progress's maximum.
+inline void SelectBeforehand(ProgrammerSession& session, RecordingHost& host, const ChipEntry& chip)
+{
+    ChipSelection& selection = session.selection();
+    selection.setFrontEnd(nullptr);
+    selection.selectGroup(QString::fromLatin1(chip.group));
+    selection.selectChipPosition(chip.position);
+    selection.setFrontEnd(&host);
+    host.takeSelectionAsSeen();
+    host.progressMax = session.state().flashSize;
 }
 
 // The session over a port, clock and event pump of the test's own, with a
@@ -33,6 +48,7 @@ struct HostedSession {
     RecordingHost host;
     ProgrammerSession session;
     OperationContext& ctx;
+    ChipSelection& selection = session.selection();
     SessionState& state = session.state();
     Link& link = session.link();
     DataBuffer& buffer = session.buffer();

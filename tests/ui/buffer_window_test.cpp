@@ -1,5 +1,6 @@
 #include "ui/buffer_window.h"
 
+#include "ops/progress_display.h"
 #include "support/recording_host.h"
 
 #include <gtest/gtest.h>
@@ -22,14 +23,14 @@ QByteArray Sample(int n)
     return text;
 }
 
-// The main window's side of the buffer window: the image size as the SizeChip
-// caption, and the progress display, recorded.
-RecordingHost MainWindowSide(qint64 imageSize)
-{
-    RecordingHost main;
-    main.sizeChip = QString::number(imageSize);
-    return main;
-}
+// The main window's side of the buffer window: the image size in the
+// session's selection, and the progress shown, recorded.
+struct MainWindowSide : RecordingHost {
+    explicit MainWindowSide(qint64 imageSize) { selection.setSizeChipCaption(QString::number(imageSize)); }
+    SessionState state;
+    ChipSelection selection{state};
+    ProgressDisplay progress{*this};
+};
 
 int Px(double twips)
 {
@@ -39,8 +40,8 @@ int Px(double twips)
 TEST(BufferWindow, LayoutNamesAndTexts)
 {
     DataBuffer buffer;
-    RecordingHost main = MainWindowSide(64);
-    BufferWindow w(buffer, main, main);
+    MainWindowSide main(64);
+    BufferWindow w(buffer, main.selection, main.progress);
     EXPECT_EQ(w.objectName(), QStringLiteral("frm_Buffer"));
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Data buffer"));
     EXPECT_TRUE(w.isModal());
@@ -76,8 +77,8 @@ TEST(BufferWindow, LayoutNamesAndTexts)
 TEST(BufferWindow, OpeningBuildsTheGridBeforeCuttingTheBuffer)
 {
     DataBuffer buffer{Sample(8192)};
-    RecordingHost main = MainWindowSide(4096);
-    BufferWindow w(buffer, main, main);
+    MainWindowSide main(4096);
+    BufferWindow w(buffer, main.selection, main.progress);
     ASSERT_EQ(w.model()->rowCount(), 257);
     // The grid was built from the whole buffer: its last row shows bytes past the size.
     EXPECT_EQ(w.model()->cellText(256, 0), QStringLiteral("00"));
@@ -106,8 +107,8 @@ TEST(BufferWindow, CuttingTrimsSpacesAndKeepsAnEmptyBufferEmpty)
     };
     for (const auto& c : cases) {
         DataBuffer buffer{c.before};
-        RecordingHost main = MainWindowSide(qint64(c.size));
-        BufferWindow w(buffer, main, main);
+        MainWindowSide main(qint64(c.size));
+        BufferWindow w(buffer, main.selection, main.progress);
         w.cutBuffer();
         EXPECT_EQ(buffer.text, c.after) << c.before.constData();
     }
@@ -116,8 +117,8 @@ TEST(BufferWindow, CuttingTrimsSpacesAndKeepsAnEmptyBufferEmpty)
 TEST(BufferWindow, EmptyBufferShowsAddressesWithEmptyCells)
 {
     DataBuffer buffer;
-    RecordingHost main = MainWindowSide(64);
-    BufferWindow w(buffer, main, main);
+    MainWindowSide main(64);
+    BufferWindow w(buffer, main.selection, main.progress);
     w.cutBuffer();
     EXPECT_TRUE(buffer.text.isEmpty());
     ASSERT_EQ(w.model()->rowCount(), 5);
@@ -130,13 +131,13 @@ TEST(BufferWindow, EmptyBufferShowsAddressesWithEmptyCells)
 TEST(BufferWindow, ClearButtonFillsFfAndRebuildsTheGrid)
 {
     DataBuffer buffer{"0102"};
-    RecordingHost main = MainWindowSide(128);
-    BufferWindow w(buffer, main, main);
+    MainWindowSide main(128);
+    BufferWindow w(buffer, main.selection, main.progress);
     w.findChild<QPushButton*>(QStringLiteral("Clear_buffer"))->click();
     EXPECT_EQ(buffer.text, QByteArray(256, 'F'));
     EXPECT_EQ(main.progressMaxima, std::vector<double>{128});
     EXPECT_TRUE(main.progressPositions.empty());
-    EXPECT_EQ(main.progressValueZeroCalls, 0);
+    EXPECT_EQ(main.resetProgressCalls, 0);
     ASSERT_EQ(w.model()->rowCount(), 9);
     EXPECT_EQ(w.model()->cellText(7, 15), QStringLiteral("FF"));
     EXPECT_EQ(w.model()->cellText(8, 0), QString());
@@ -145,8 +146,8 @@ TEST(BufferWindow, ClearButtonFillsFfAndRebuildsTheGrid)
 TEST(BufferWindow, SampleButtonFillsTheCountingPatternWithProgress)
 {
     DataBuffer buffer;
-    RecordingHost main = MainWindowSide(300);
-    BufferWindow w(buffer, main, main);
+    MainWindowSide main(300);
+    BufferWindow w(buffer, main.selection, main.progress);
     w.findChild<QPushButton*>(QStringLiteral("test_inc_data"))->click();
     EXPECT_EQ(buffer.text, Sample(300));
     EXPECT_EQ(buffer.text.right(4), QByteArray("2A2B"));
@@ -154,7 +155,7 @@ TEST(BufferWindow, SampleButtonFillsTheCountingPatternWithProgress)
     ASSERT_FALSE(main.progressPositions.empty());
     EXPECT_EQ(main.progressPositions.front(), 0);
     EXPECT_EQ(main.progressPositions.back(), 299);
-    EXPECT_EQ(main.progressValueZeroCalls, 1);
+    EXPECT_EQ(main.resetProgressCalls, 1);
     ASSERT_EQ(w.model()->rowCount(), 19);
     EXPECT_EQ(w.model()->cellText(18, 11), QStringLiteral("2B"));
     EXPECT_EQ(w.model()->cellText(18, 12), QString());
@@ -164,18 +165,18 @@ TEST(BufferWindow, AFillAboveTheBoundLeavesBufferAndGrid)
 {
     for (auto* name : {"Clear_buffer", "test_inc_data"}) {
         DataBuffer buffer{"0102"};
-        RecordingHost main = MainWindowSide(1048832 + 1);
-        BufferWindow w(buffer, main, main);
+        MainWindowSide main(1048832 + 1);
+        BufferWindow w(buffer, main.selection, main.progress);
         const QByteArray shown = w.model()->text();
         w.findChild<QPushButton*>(QString::fromLatin1(name))->click();
         EXPECT_EQ(buffer.text, QByteArray("0102")) << name;
         EXPECT_EQ(w.model()->text(), shown) << name;
-        EXPECT_EQ(main.progressValueZeroCalls, 0) << name;
+        EXPECT_EQ(main.resetProgressCalls, 0) << name;
     }
     // At the bound itself the fill completes.
     DataBuffer buffer;
-    RecordingHost main = MainWindowSide(1048832);
-    BufferWindow w(buffer, main, main);
+    MainWindowSide main(1048832);
+    BufferWindow w(buffer, main.selection, main.progress);
     w.findChild<QPushButton*>(QStringLiteral("Clear_buffer"))->click();
     EXPECT_EQ(buffer.text.size(), 2 * 1048832);
 }
@@ -183,8 +184,8 @@ TEST(BufferWindow, AFillAboveTheBoundLeavesBufferAndGrid)
 TEST(BufferWindow, LargestImageListsEveryRow)
 {
     DataBuffer buffer{Sample(65536)};
-    RecordingHost main = MainWindowSide(65536);
-    BufferWindow w(buffer, main, main);
+    MainWindowSide main(65536);
+    BufferWindow w(buffer, main.selection, main.progress);
     EXPECT_EQ(w.listView()->model()->rowCount(), 4097);
     EXPECT_EQ(w.model()->data(w.model()->index(4095, 0)).toString(), QStringLiteral("$00FFF0"));
     EXPECT_EQ(w.model()->cellText(4095, 15), QStringLiteral("FF"));
@@ -193,7 +194,7 @@ TEST(BufferWindow, LargestImageListsEveryRow)
 TEST(BufferWindow, OpenShowsModallyAndCutsTheBuffer)
 {
     DataBuffer buffer{Sample(64) + "  "};
-    RecordingHost main = MainWindowSide(16);
+    MainWindowSide main(16);
     QString seenName;
     int seenRows = -1;
     QTimer::singleShot(0, [&] {
@@ -204,7 +205,7 @@ TEST(BufferWindow, OpenShowsModallyAndCutsTheBuffer)
             seenRows = w->model()->rowCount();
         modal->close();
     });
-    OpenBufferWindow(buffer, main, main, QPixmap(), nullptr);
+    OpenBufferWindow(buffer, main.selection, main.progress, QPixmap(), nullptr);
     EXPECT_EQ(seenName, QStringLiteral("frm_Buffer"));
     EXPECT_EQ(seenRows, 2);
     EXPECT_EQ(buffer.text, Sample(16));

@@ -66,7 +66,7 @@ protected:
         window->groupList()->setCurrentItem(window->groupList()->findItems(group, Qt::MatchExactly).value(0));
         auto* list = window->chipList()->list();
         list->setCurrentItem(list->findItems(chip, Qt::MatchExactly).value(0));
-        ASSERT_EQ(window->chipName(), chip);
+        ASSERT_EQ(window->session().selection().chipName(), chip);
     }
 
     // `bytes` as a BIN file, loaded through the open-file button.

@@ -1,5 +1,6 @@
 #include "ui/configuration_window.h"
 
+#include "ops/user_questions.h"
 #include "support/recording_host.h"
 
 #include <QApplication>
@@ -27,6 +28,7 @@ const QString kUnknownNotice = QStringLiteral("Chưa biết cấu hình của ch
 struct Opened {
     FuseSelection selection;
     RecordingHost main;
+    UserQuestions questions{main};
     QStringList notices;
     std::unique_ptr<ConfigurationWindow> window;
 
@@ -39,7 +41,7 @@ struct Opened {
         main.onShowMessage = [this](const RecordingHost::Message& m) { notices << m.text; };
         ChipConfig read = config;
         read.readFrom = readFrom.value_or(chip);
-        window = std::make_unique<ConfigurationWindow>(read, chip, selection, main);
+        window = std::make_unique<ConfigurationWindow>(read, chip, selection, questions);
     }
     QCheckBox* box(int i) const { return window->box(i); }
     QCheckBox* named(const char* name) const
@@ -458,8 +460,9 @@ TEST(ConfigurationWindow, RunShowsTheWindowModallyAndOkWritesTheSelection)
         QTest::mouseClick(window->okButton(), Qt::LeftButton);
     });
     RecordingHost main;
+    UserQuestions questions{main};
     main.onShowMessage = [&](const RecordingHost::Message& m) { notices << m.text; };
-    ConfigurationWindow::Run(nullptr, ChipConfig{255, 225, 217, 255, QStringLiteral("ATMega8")}, QStringLiteral("ATMega8"), selection, main);
+    ConfigurationWindow::Run(nullptr, ChipConfig{255, 225, 217, 255, QStringLiteral("ATMega8")}, QStringLiteral("ATMega8"), selection, questions);
     EXPECT_TRUE(notices.isEmpty());
     EXPECT_TRUE(selection.accepted);
     EXPECT_EQ(selection.byte3, 217 - 8);
@@ -477,6 +480,7 @@ TEST(ConfigurationWindow, RunShowsTheLockedNoticeBeforeTheWindow)
         QTest::mouseClick(window->cancelButton(), Qt::LeftButton);
     });
     RecordingHost main;
+    UserQuestions questions{main};
     main.onShowMessage = [&](const RecordingHost::Message& m) {
         notices << m.text;
         windowVisibleDuringNotice = false;
@@ -484,7 +488,7 @@ TEST(ConfigurationWindow, RunShowsTheLockedNoticeBeforeTheWindow)
             if (w->objectName() == QLatin1String("Configuration_bits_AVR") && w->isVisible())
                 windowVisibleDuringNotice = true;
     };
-    ConfigurationWindow::Run(nullptr, ChipConfig{0, 0, 0, 0, QStringLiteral("ATMega8")}, QStringLiteral("ATMega8"), selection, main);
+    ConfigurationWindow::Run(nullptr, ChipConfig{0, 0, 0, 0, QStringLiteral("ATMega8")}, QStringLiteral("ATMega8"), selection, questions);
     EXPECT_EQ(notices, QStringList{kLockedNotice});
     EXPECT_FALSE(windowVisibleDuringNotice);
     EXPECT_FALSE(selection.accepted);
@@ -497,7 +501,8 @@ TEST(ConfigurationWindow, BackgroundPictureFillsTheWindow)
     picture.fill(Qt::darkCyan);
     FuseSelection selection;
     RecordingHost main;
-    ConfigurationWindow w(ChipConfig{255, 255, 255, 255}, QStringLiteral("ATMega8"), selection, main, picture);
+    UserQuestions questions{main};
+    ConfigurationWindow w(ChipConfig{255, 255, 255, 255}, QStringLiteral("ATMega8"), selection, questions, picture);
     EXPECT_TRUE(w.autoFillBackground());
     EXPECT_EQ(w.palette().brush(QPalette::Window).texture().toImage().pixelColor(1, 1), QColor(Qt::darkCyan));
 }

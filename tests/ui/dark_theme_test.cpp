@@ -93,7 +93,7 @@ protected:
 TEST_P(DarkThemeTest, TheMainWindowsLabelsAndBoxesStayReadable)
 {
     // The status line and the size line lie on the window's own background.
-    window->setStatus(QStringLiteral("x"));
+    ProgressDisplay(*window).setStatus(QStringLiteral("x"));
     for (QWidget* w : std::initializer_list<QWidget*>{window->statusLine(), window->sizeLabel(), window->checkVerify(),
                                                        window->checkLock(), window->nameChip()})
         EXPECT_GE(TextContrast(window.get(), w, w), 4.5) << w->objectName().toStdString();

@@ -82,9 +82,9 @@ protected:
 
 TEST_F(BlockedWindowTest, ABlockedWindowLooksAsWhenIdle)
 {
-    window->setStatus(QString::fromUtf8("Đang đọc chip ... 28%"));
-    window->setProgressMax(8192);
-    window->showProgress(2300);
+    ProgressDisplay(*window).setStatus(QString::fromUtf8("Đang đọc chip ... 28%"));
+    ProgressDisplay(*window).setProgressMax(8192);
+    ProgressDisplay(*window).showProgress(2300);
     const QImage statusIdle = Look(window->statusLine());
     const QImage stripIdle = Look(window->strip());
     const QImage pictureIdle = Look(window->placementLabel());
@@ -104,8 +104,8 @@ TEST_F(BlockedWindowTest, ABlockedWindowLooksAsWhenIdle)
 
     // Repaints go on: a new status and position show while input is blocked
     // just as they would in an idle window.
-    window->setStatus(QString::fromUtf8("Đang đọc chip ... 57%"));
-    window->showProgress(4700);
+    ProgressDisplay(*window).setStatus(QString::fromUtf8("Đang đọc chip ... 57%"));
+    ProgressDisplay(*window).showProgress(4700);
     const QImage statusBlocked = Look(window->statusLine());
     const QImage stripBlocked = Look(window->strip());
     EXPECT_NE(statusBlocked, statusIdle);
@@ -121,7 +121,7 @@ TEST_F(BlockedWindowTest, ABlockedWindowTakesNoMouseOrKeyboardInput)
     window->setOperation(MainButton::Read, [&reads](OperationContext&) { ++reads; });
     QListWidget* groups = window->groupList();
     QListWidget* chips = window->chipList()->list();
-    window->setStatus("kept");
+    ProgressDisplay(*window).setStatus("kept");
 
     block(true);
     ClickAt(btn(MainButton::Read));
@@ -141,9 +141,9 @@ TEST_F(BlockedWindowTest, ABlockedWindowTakesNoMouseOrKeyboardInput)
     QTest::mouseMove(window->windowHandle(), QPoint(3, 3));
 
     EXPECT_EQ(reads, 0);
-    EXPECT_EQ(window->selectedGroup(), "MCU Atmel MCS51");
-    EXPECT_EQ(window->chipName(), "AT89C1051");
-    EXPECT_EQ(window->chipListText(), "AT89C1051");
+    EXPECT_EQ(window->session().selection().selectedGroup(), "MCU Atmel MCS51");
+    EXPECT_EQ(window->session().selection().chipName(), "AT89C1051");
+    EXPECT_EQ(window->session().selection().chipListText(), "AT89C1051");
     EXPECT_FALSE(window->checkVerify()->isChecked());
     EXPECT_EQ(window->statusLine()->text(), "kept");
 
@@ -152,7 +152,7 @@ TEST_F(BlockedWindowTest, ABlockedWindowTakesNoMouseOrKeyboardInput)
     ClickAt(btn(MainButton::Read));
     EXPECT_EQ(reads, 1);
     ClickAt(groups->viewport(), RowCentre(groups, 3));
-    EXPECT_EQ(window->selectedGroup(), "Serial");
+    EXPECT_EQ(window->session().selection().selectedGroup(), "Serial");
     ClickAt(window->checkVerify());
     EXPECT_TRUE(window->checkVerify()->isChecked());
 }

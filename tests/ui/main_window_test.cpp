@@ -6,6 +6,7 @@
 #include "support/counting_exit.h"
 #include "support/recording_port.h"
 #include "ui/main_window.h"
+#include "chips/size_display.h"
 #include "ui/message_window.h"
 #include "ui/pictures.h"
 #include "ui/remembered_settings.h"
@@ -127,18 +128,18 @@ TEST_F(MainWindowTest, StartUpShowsTheFourGroupsAndTheFirstChip)
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(groups->item(i)->text(), expected[i]);
     EXPECT_EQ(groups->currentRow(), 0);
-    EXPECT_EQ(window->selectedGroup(), "MCU Atmel MCS51");
+    EXPECT_EQ(window->session().selection().selectedGroup(), "MCU Atmel MCS51");
 
     EXPECT_EQ(window->chipList()->count(), 13);
-    EXPECT_EQ(window->selectedChipIndex(), 0);
-    EXPECT_EQ(window->chipListText(), "AT89C1051");
+    EXPECT_EQ(window->session().selection().selectedChipIndex(), 0);
+    EXPECT_EQ(window->session().selection().chipListText(), "AT89C1051");
     EXPECT_EQ(window->nameChip()->text(), "AT89C1051");
-    EXPECT_EQ(window->chipName(), "AT89C1051");
+    EXPECT_EQ(window->session().selection().chipName(), "AT89C1051");
 
     EXPECT_EQ(window->state().flashSize, 1024);
     EXPECT_EQ(window->state().eepromSize, 0);
     EXPECT_EQ(window->state().familyCode, 0);
-    EXPECT_EQ(window->sizeChipCaption(), "1024");
+    EXPECT_EQ(window->session().selection().sizeChipCaption(), "1024");
     EXPECT_EQ(window->sizeLabel()->text(), "1024");
     EXPECT_EQ(window->progressMaximum(), 1024);
     EXPECT_EQ(window->progressBar()->maximum(), 1024);
@@ -178,14 +179,12 @@ TEST_F(MainWindowTest, StartUpCaptions)
 
 TEST_F(MainWindowTest, StartUpHiddenStateControls)
 {
-    QTimer* timer = window->findChild<QTimer*>("Timer1");
-    ASSERT_NE(timer, nullptr);
-    EXPECT_EQ(timer->interval(), 100);
-    EXPECT_FALSE(timer->isActive());
-
-    auto* sizeChip = window->findChild<QLabel*>("SizeChip");
-    ASSERT_NE(sizeChip, nullptr);
-    EXPECT_TRUE(sizeChip->isHidden());
+    // No reconnect waits; the size label shows the first chip's size.
+    EXPECT_FALSE(window->session().reconnectPending());
+    const ChipSelection& selection = window->session().selection();
+    ASSERT_GE(selection.selectedChipIndex(), 0);
+    EXPECT_EQ(selection.sizeChipCaption(), QString::number(FindChip(selection.chipName())->flashSize));
+    EXPECT_EQ(window->sizeLabel()->text(), SizeDisplayText(selection.sizeChipCaption()));
 
     EXPECT_EQ(window->stripWidthTwips(), 8175.0f);
     EXPECT_EQ(window->stripFullWidthTwips(), 8175.0f);
@@ -279,7 +278,7 @@ TEST_F(MainWindowTest, EachGroupEnablesItsButtonSet)
     for (const auto& c : cases) {
         selectGroup(c.group);
         EXPECT_EQ(enabledButtons(), c.enabled) << c.group;
-        EXPECT_EQ(window->chipName(), c.firstChip) << c.group;
+        EXPECT_EQ(window->session().selection().chipName(), c.firstChip) << c.group;
         EXPECT_FALSE(btn("button_test_IC")->isEnabled());
     }
 }
@@ -298,9 +297,9 @@ TEST_F(MainWindowTest, TheHandshakeRulesGiveTheGroupSets)
     };
     for (const auto& c : cases) {
         selectGroup(c.group);
-        window->disableOperationButtons();
+        window->show(SessionEvent{SessionEvent::Kind::Connecting});
         EXPECT_EQ(enabledButtons(), QSet<QString>{"Command1"}) << c.group;
-        window->enableButtonsForGroup();
+        window->show(SessionEvent{SessionEvent::Kind::Connected});
         EXPECT_EQ(enabledButtons(), c.enabled) << c.group;
     }
 }
@@ -310,10 +309,10 @@ TEST_F(MainWindowTest, DisableOperationButtonsLeavesOnlyCommand1)
     // The fourteen buttons besides Command1 are operation buttons.
     for (const QString& name : kAllButtons)
         btn(name)->setEnabled(true);
-    window->disableOperationButtons();
+    window->show(SessionEvent{SessionEvent::Kind::Connecting});
     EXPECT_EQ(enabledButtons(), QSet<QString>{"Command1"});
     selectGroup("MCU Atmel AVR");
-    window->disableOperationButtons();
+    window->show(SessionEvent{SessionEvent::Kind::Connecting});
     EXPECT_EQ(enabledButtons(), QSet<QString>{"Command1"});
 }
 
@@ -338,7 +337,7 @@ TEST_F(MainWindowTest, ChipRuleSerialEepromVersusMicrocontroller)
     for (const auto& c : cases) {
         selectGroup(c.group);
         selectChip(c.chip);
-        EXPECT_EQ(window->chipName(), c.chip);
+        EXPECT_EQ(window->session().selection().chipName(), c.chip);
         EXPECT_EQ(enabledButtons(), c.enabled) << c.chip;
         EXPECT_EQ(window->checkLock()->isEnabled(), c.lockBox) << c.chip;
     }
@@ -362,7 +361,7 @@ TEST_F(MainWindowTest, ChipSelectionTouchesOnlyItsOwnButtons)
     };
     for (const auto& c : cases) {
         selectGroup(c.group);
-        window->disableOperationButtons();
+        window->show(SessionEvent{SessionEvent::Kind::Connecting});
         selectChip(c.chip);
         EXPECT_EQ(enabledButtons(), c.enabled) << c.chip;
     }
@@ -390,7 +389,7 @@ TEST_F(MainWindowTest, FirstChipOfEachGroup)
         make();
         selectGroup(c.group);
         EXPECT_EQ(window->nameChip()->text(), c.chip);
-        EXPECT_EQ(window->selectedChipIndex(), 0);
+        EXPECT_EQ(window->session().selection().selectedChipIndex(), 0);
         EXPECT_EQ(window->state().flashSize, c.flash) << c.chip;
         EXPECT_EQ(window->state().eepromSize, c.eeprom) << c.chip;
         EXPECT_EQ(window->state().familyCode, c.family) << c.chip;
@@ -418,15 +417,15 @@ TEST_F(MainWindowTest, EveryChipOfTheCatalogue)
         for (const ChipEntry& chip : ChipsOfGroup(group)) {
             const QString name = QString::fromLatin1(chip.name);
             const double flashBefore = window->state().flashSize;
-            window->selectChipPosition(chip.position);
+            window->session().selection().selectChipPosition(chip.position);
             ++chips;
             SCOPED_TRACE(chip.name);
-            EXPECT_EQ(window->selectedChipIndex(), chip.position);
-            EXPECT_EQ(window->chipListText(), name);
+            EXPECT_EQ(window->session().selection().selectedChipIndex(), chip.position);
+            EXPECT_EQ(window->session().selection().chipListText(), name);
             EXPECT_EQ(window->nameChip()->text(), name);
             const double flash = chip.flashSize > 0 ? chip.flashSize : flashBefore;
             EXPECT_EQ(window->state().flashSize, flash);
-            EXPECT_EQ(window->sizeChipCaption(), QString::number(qint64(flash)));
+            EXPECT_EQ(window->session().selection().sizeChipCaption(), QString::number(qint64(flash)));
             EXPECT_EQ(window->progressMaximum(), flash);
             EXPECT_EQ(window->state().familyCode, chip.familyCode);
             EXPECT_EQ(window->shownPlacement(), ExpectedPlacement(chip.familyCode));
@@ -456,7 +455,7 @@ TEST_F(MainWindowTest, SelectionsLeaveTheBufferAlone)
     window->buffer().text = "0102AABB";
     selectGroup("Serial");
     selectChip("24C64");
-    window->selectChipPosition(2);
+    window->session().selection().selectChipPosition(2);
     EXPECT_EQ(window->buffer().text, "0102AABB");
 }
 
@@ -465,27 +464,27 @@ TEST_F(MainWindowTest, ArrowKeysRunTheChipSelection)
     window->show();
     SimpleComboBox* combo = window->chipList();
     QTest::keyClick(combo->list(), Qt::Key_Down);
-    EXPECT_EQ(window->chipName(), "AT89C2051");
+    EXPECT_EQ(window->session().selection().chipName(), "AT89C2051");
     EXPECT_EQ(window->state().flashSize, 2048);
     // In the edit field the arrows move the selection too.
     QTest::keyClick(combo->edit(), Qt::Key_Down);
-    EXPECT_EQ(window->chipName(), "AT89C4051");
-    EXPECT_EQ(window->chipListText(), "AT89C4051");
+    EXPECT_EQ(window->session().selection().chipName(), "AT89C4051");
+    EXPECT_EQ(window->session().selection().chipListText(), "AT89C4051");
     EXPECT_EQ(window->state().flashSize, 4096);
     QTest::keyClick(combo->list(), Qt::Key_Down);
-    EXPECT_EQ(window->chipName(), "AT89C51");
+    EXPECT_EQ(window->session().selection().chipName(), "AT89C51");
     EXPECT_EQ(window->state().familyCode, 1);
     EXPECT_EQ(window->shownPlacement(), Placement::Pin40);
     QTest::keyClick(combo->edit(), Qt::Key_Up);
-    EXPECT_EQ(window->chipName(), "AT89C4051");
-    EXPECT_EQ(window->selectedChipIndex(), 2);
+    EXPECT_EQ(window->session().selection().chipName(), "AT89C4051");
+    EXPECT_EQ(window->session().selection().selectedChipIndex(), 2);
 }
 
 TEST_F(MainWindowTest, TypingPicksOnlyTheChipNamedExactly)
 {
     window->show();
     selectGroup("MCU Atmel AVR");
-    ASSERT_EQ(window->chipName(), "ATTiny13");
+    ASSERT_EQ(window->session().selection().chipName(), "ATTiny13");
     QLineEdit* edit = window->chipList()->edit();
     struct Typed {
         const char* text;
@@ -505,8 +504,8 @@ TEST_F(MainWindowTest, TypingPicksOnlyTheChipNamedExactly)
         SCOPED_TRACE(c.text);
         edit->selectAll();
         QTest::keyClicks(edit, QString::fromLatin1(c.text));
-        EXPECT_EQ(window->selectedChipIndex(), c.position);
-        EXPECT_EQ(window->chipListText(), c.name);
+        EXPECT_EQ(window->session().selection().selectedChipIndex(), c.position);
+        EXPECT_EQ(window->session().selection().chipListText(), c.name);
         EXPECT_EQ(window->nameChip()->text(), c.name);
         EXPECT_EQ(edit->text(), c.text);  // what was typed stays in the field
     }
@@ -517,12 +516,12 @@ TEST_F(MainWindowTest, ArrowKeysInTheGroupListRunTheGroupSelection)
 {
     window->show();
     QTest::keyClick(window->groupList(), Qt::Key_Down);
-    EXPECT_EQ(window->selectedGroup(), "MCU Atmel AVR");
-    EXPECT_EQ(window->chipName(), "ATTiny13");
+    EXPECT_EQ(window->session().selection().selectedGroup(), "MCU Atmel AVR");
+    EXPECT_EQ(window->session().selection().chipName(), "ATTiny13");
     EXPECT_EQ(enabledButtons(), kAvrSet);
     QTest::keyClick(window->groupList(), Qt::Key_End);
-    EXPECT_EQ(window->selectedGroup(), "Serial");
-    EXPECT_EQ(window->chipName(), "24C01");
+    EXPECT_EQ(window->session().selection().selectedGroup(), "Serial");
+    EXPECT_EQ(window->session().selection().chipName(), "24C01");
     EXPECT_EQ(enabledButtons(), kSerialSet);
 }
 
@@ -534,7 +533,7 @@ TEST_F(MainWindowTest, MouseClickOnAChipRunsTheChipSelection)
     QListWidgetItem* item = list->item(8);
     list->scrollToItem(item);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
-    EXPECT_EQ(window->chipName(), "ATMega8");
+    EXPECT_EQ(window->session().selection().chipName(), "ATMega8");
     EXPECT_EQ(window->state().flashSize, 8192);
     EXPECT_EQ(window->state().eepromSize, 512);
     EXPECT_EQ(window->state().familyCode, 13);
@@ -555,16 +554,16 @@ TEST_F(MainWindowTest, EveryChipSelectionClearsCheckLock)
         {"MCU Philips", 0, true},
     };
     for (const auto& c : cases) {
-        if (window->selectedGroup() != c.group)
+        if (window->session().selection().selectedGroup() != c.group)
             selectGroup(c.group);
         ASSERT_TRUE(window->checkLock()->isEnabled());
         window->checkLock()->setChecked(true);
         window->checkVerify()->setChecked(true);
-        window->selectChipPosition(c.position);
+        window->session().selection().selectChipPosition(c.position);
         EXPECT_FALSE(window->checkLock()->isChecked()) << c.group << " " << c.position;
-        EXPECT_FALSE(window->lockTicked());
+        EXPECT_FALSE(window->session().selection().lockTicked());
         EXPECT_EQ(window->checkLock()->isEnabled(), c.enabledAfter);
-        EXPECT_TRUE(window->verifyTicked());  // Check_verify keeps its tick
+        EXPECT_TRUE(window->session().selection().verifyTicked());  // Check_verify keeps its tick
     }
     window->checkLock()->setChecked(true);
     selectGroup("Serial");
@@ -583,8 +582,8 @@ TEST_F(MainWindowTest, SizeChipCaptionRunsTheSizeDisplay)
         {"1025", "1.00 KB ( 1025 )"},
     };
     for (const auto& c : cases) {
-        window->setSizeChipCaption(c.caption);
-        EXPECT_EQ(window->sizeChipCaption(), c.caption);
+        window->session().selection().setSizeChipCaption(c.caption);
+        EXPECT_EQ(window->session().selection().sizeChipCaption(), c.caption);
         EXPECT_EQ(window->sizeLabel()->text(), c.shown) << c.caption;
     }
 }
@@ -594,12 +593,12 @@ TEST_F(MainWindowTest, ApplyChipSizesBringsBackTheChipsOwnSizes)
     selectGroup("MCU Atmel AVR");
     selectChip("ATMega16");
     window->state().flashSize = 300;
-    window->setSizeChipCaption("300");
-    window->setProgressMax(300);
-    window->applyChipSizes();
+    window->session().selection().setSizeChipCaption("300");
+    ProgressDisplay(*window).setProgressMax(300);
+    window->session().selection().applyChipSizes();
     EXPECT_EQ(window->state().flashSize, 16384);
     EXPECT_EQ(window->state().eepromSize, 512);
-    EXPECT_EQ(window->sizeChipCaption(), "16384");
+    EXPECT_EQ(window->session().selection().sizeChipCaption(), "16384");
     EXPECT_EQ(window->sizeLabel()->text(), "16 KB ( 16384 )");
     EXPECT_EQ(window->progressMaximum(), 16384);
 }
@@ -694,8 +693,8 @@ TEST_F(MainWindowTest, ProgressDisplayFollowsThePosition)
         {7, 3, 3.0f * (8175.0f / 7.0f), 234},
     };
     for (const auto& c : cases) {
-        window->setProgressMax(c.maximum);
-        window->showProgress(c.position);
+        ProgressDisplay(*window).setProgressMax(c.maximum);
+        ProgressDisplay(*window).showProgress(c.position);
         EXPECT_EQ(window->progressBar()->value(), int(c.position));
         EXPECT_EQ(window->progressValue(), c.position);
         EXPECT_EQ(window->image1WidthTwips(), c.twips) << c.maximum << " " << c.position;
@@ -707,25 +706,25 @@ TEST_F(MainWindowTest, ProgressDisplayFollowsThePosition)
 
 TEST_F(MainWindowTest, ResetKeepsTheStripWidth)
 {
-    window->setProgressMax(8192);
-    window->showProgress(6144);
-    window->resetProgress();
+    ProgressDisplay(*window).setProgressMax(8192);
+    ProgressDisplay(*window).showProgress(6144);
+    ProgressDisplay(*window).resetProgress();
     EXPECT_EQ(window->progressBar()->value(), 0);
     EXPECT_EQ(window->image1WidthTwips(), 0.0f);
     EXPECT_EQ(window->stripWidthTwips(), 6131.25f);
     EXPECT_EQ(window->strip()->width(), 409);
 
-    window->showProgress(2048);
-    window->setProgressValueZero();
+    ProgressDisplay(*window).showProgress(2048);
+    window->show(SessionEvent{SessionEvent::Kind::Connected});  // the value alone back to 0
     EXPECT_EQ(window->progressBar()->value(), 0);
     EXPECT_EQ(window->stripWidthTwips(), 2043.75f);
 }
 
 TEST_F(MainWindowTest, IdleProgressIsTheFullStripAtPositionZero)
 {
-    window->setProgressMax(8192);
-    window->showProgress(3000);
-    window->setProgressIdle();
+    ProgressDisplay(*window).setProgressMax(8192);
+    ProgressDisplay(*window).showProgress(3000);
+    ProgressDisplay(*window).setProgressIdle();
     EXPECT_EQ(window->progressBar()->value(), 0);
     EXPECT_EQ(window->progressValue(), 0);
     EXPECT_EQ(window->image1WidthTwips(), 8175.0f);
@@ -747,34 +746,34 @@ TEST_F(MainWindowTest, AnOperationThatFailsUnexpectedlyLeavesTheStripIdleAndSays
     EXPECT_EQ(message, "out of memory");
     EXPECT_EQ(window->stripWidthTwips(), 8175.0f);
     EXPECT_EQ(window->lastResult(), QString::fromUtf8("Thao tác không thành công"));
-    EXPECT_TRUE(window->timer1()->isActive());
+    EXPECT_TRUE(window->session().reconnectPending());
 }
 
 TEST_F(MainWindowTest, PositionsTheBarCannotShowAreSkipped)
 {
-    window->setProgressMax(1000);
-    window->showProgress(500);
-    window->showProgress(1001);  // beyond the maximum
+    ProgressDisplay(*window).setProgressMax(1000);
+    ProgressDisplay(*window).showProgress(500);
+    ProgressDisplay(*window).showProgress(1001);  // beyond the maximum
     EXPECT_EQ(window->progressBar()->value(), 500);
     EXPECT_EQ(window->stripWidthTwips(), 4087.5f);
-    window->showProgress(-1);
+    ProgressDisplay(*window).showProgress(-1);
     EXPECT_EQ(window->stripWidthTwips(), 4087.5f);
 
     // A maximum of 0 cannot be set; the last one stays.
-    window->setProgressMax(0);
+    ProgressDisplay(*window).setProgressMax(0);
     EXPECT_EQ(window->progressMaximum(), 1000);
-    window->showProgress(1000);
+    ProgressDisplay(*window).showProgress(1000);
     EXPECT_EQ(window->stripWidthTwips(), 8175.0f);
 }
 
 TEST_F(MainWindowTest, ProgressBarVisibilityIsTrackedButNeverSeen)
 {
     window->show();
-    window->setProgressBarVisible(true);
+    window->show(SessionEvent{SessionEvent::Kind::ProgressShown});
     EXPECT_TRUE(window->progressBarVisible());
     EXPECT_TRUE(window->progressBar()->visibleRegion().isEmpty() ||
                 !window->rect().intersects(window->progressBar()->geometry()));
-    window->setProgressBarVisible(false);
+    window->show(SessionEvent{SessionEvent::Kind::Connected});
     EXPECT_FALSE(window->progressBarVisible());
 }
 
@@ -789,10 +788,9 @@ TEST_F(MainWindowTest, OperationButtonsRunTheirRegisteredHandler)
     for (const QString& name : operations)
         window->setOperation(MainButtonNamed(name).value(), [&runs, name, this](OperationContext& ctx) {
             ++runs[name];
-            EXPECT_EQ(&ctx.selection, static_cast<ChipSelection*>(window.get()));
-            EXPECT_EQ(&ctx.progress, static_cast<ProgressDisplay*>(window.get()));
-            EXPECT_EQ(&ctx.questions, static_cast<UserQuestions*>(window.get()));
-            EXPECT_EQ(&ctx.session, static_cast<SessionControl*>(window.get()));
+            EXPECT_EQ(&ctx.selection, &window->session().selection());
+            EXPECT_EQ(&ctx.frontEnd, static_cast<FrontEnd*>(window.get()));
+            EXPECT_EQ(&ctx.reconnect, &window->session().reconnection());
             EXPECT_EQ(&ctx.state, &window->state());
             EXPECT_EQ(&ctx.buffer, &window->buffer());
             EXPECT_TRUE(window->operationRunning());
@@ -804,7 +802,7 @@ TEST_F(MainWindowTest, OperationButtonsRunTheirRegisteredHandler)
     EXPECT_FALSE(window->operationRunning());
     // The handler runs inside RunOperation: a handler that returns normally
     // leaves Timer1 as it found it.
-    EXPECT_FALSE(window->timer1()->isActive());
+    EXPECT_FALSE(window->session().reconnectPending());
 }
 
 TEST_F(MainWindowTest, OperationStartAndEndThroughTheHost)
@@ -814,7 +812,7 @@ TEST_F(MainWindowTest, OperationStartAndEndThroughTheHost)
     bool enabledWhileRunning = true;
     window->setOperation(MainButton::Read, [&](OperationContext& ctx) {
         ctx.progress.setProgressMax(ctx.state.flashSize);
-        ctx.session.stopTimer1();
+        ctx.reconnect.cancel();
         ctx.progress.setStatus("reading");
         enabledWhileRunning = window->windowEnabled();
         ctx.progress.showProgress(512);
@@ -827,7 +825,7 @@ TEST_F(MainWindowTest, OperationStartAndEndThroughTheHost)
     EXPECT_FALSE(window->windowEnabled());
     EXPECT_EQ(window->statusLine()->text(), "reading");
     EXPECT_EQ(window->height(), 410);  // the height at start-up, the checksum line's row included
-    EXPECT_TRUE(window->timer1()->isActive());
+    EXPECT_TRUE(window->session().reconnectPending());
     EXPECT_EQ(window->stripWidthTwips(), 4087.5f);
 }
 
@@ -835,7 +833,7 @@ TEST_F(MainWindowTest, AStoppedOperationReconnectsThroughTimer1)
 {
     window->setOperation(MainButton::Verify, [](OperationContext&) { throw OperationStopped(); });
     btn("button_verify")->click();
-    EXPECT_TRUE(window->timer1()->isActive());
+    EXPECT_TRUE(window->session().reconnectPending());
     EXPECT_EQ(window->statusLine()->text(), QString::fromUtf8("Đã dừng thao tác. Đang kết nối lại ..."));
 }
 
@@ -883,7 +881,7 @@ TEST_F(MainWindowTest, BlankCheckFromTheMenu)
     QTemporaryDir dir;
     RememberedSettings settings(main, dir.filePath(QStringLiteral("corvena.ini")));
     auto* menu = new WindowMenu(main, settings);
-    const ChipEntry* chip = FindChip(main.chipName());  // the first chip, selected at start
+    const ChipEntry* chip = FindChip(main.session().selection().chipName());  // the first chip, selected at start
     ASSERT_NE(chip, nullptr);
     main.buffer().text = "1234";
 
@@ -909,7 +907,7 @@ TEST_F(MainWindowTest, BlankCheckFromTheMenu)
         menu->blankCheckAction()->trigger();
         watch.stop();
         EXPECT_TRUE(emulator.emulator().received().mid(before).contains('A'));
-        const QString name = main.chipName();
+        const QString name = main.session().selection().chipName();
         if (erased) {
             EXPECT_EQ(shown, QStringLiteral(u"Chip %1 trống: cả %2 byte đều là FF.").arg(name).arg(chip->flashSize));
             EXPECT_EQ(main.lastResult(), QStringLiteral(u"Chip trống: %1, 1 KB").arg(name));
@@ -973,12 +971,12 @@ TEST_F(MainWindowTest, Timer1TickRunsTheHandshake)
     main.setExitAction(&programEnd);
     ASSERT_TRUE(emulator.open(2));
     main.show();
-    main.startTimer1();
-    ASSERT_TRUE(main.timer1()->isActive());
-    QMetaObject::invokeMethod(main.timer1(), "timeout");
+    main.session().reconnection().later();
+    ASSERT_TRUE(main.session().reconnectPending());
+    main.session().connect();
     EXPECT_EQ(main.statusLine()->text(), QString::fromUtf8("Đã kết nối máy nạp !"));
-    EXPECT_FALSE(main.timer1()->isActive());  // stopped by the handshake's success
-    EXPECT_FALSE(HandshakeRunning());
+    EXPECT_FALSE(main.session().reconnectPending());  // stopped by the handshake's success
+    EXPECT_FALSE(main.session().connecting());
 }
 
 TEST_F(MainWindowTest, ALostPortIsClosedAndTimer1Reconnects)
@@ -987,7 +985,7 @@ TEST_F(MainWindowTest, ALostPortIsClosedAndTimer1Reconnects)
     port->device = QStringLiteral("/dev/ttyUSB2");
     port->loseLine("device removed");
     EXPECT_FALSE(port->isOpen());
-    EXPECT_TRUE(window->timer1()->isActive());
+    EXPECT_TRUE(window->session().reconnectPending());
     EXPECT_EQ(window->statusLine()->text(),
               QString::fromUtf8("Mất kết nối với cổng COM 4 (/dev/ttyUSB2) : device removed"));
 }
@@ -998,10 +996,10 @@ TEST_F(MainWindowTest, ALostPortDuringAnOperationIsLeftToTheOperation)
     bool timerDuring = true;
     QString statusDuring;
     window->setOperation(MainButton::Read, [&](OperationContext& ctx) {
-        ctx.session.stopTimer1();
+        ctx.reconnect.cancel();
         ctx.progress.setStatus("reading");
         port->loseLine("unplugged");
-        timerDuring = window->timer1()->isActive();
+        timerDuring = window->session().reconnectPending();
         statusDuring = window->statusLine()->text();
         ctx.link.send("N");  // fails: the operation ends through RunOperation
     });
@@ -1011,15 +1009,15 @@ TEST_F(MainWindowTest, ALostPortDuringAnOperationIsLeftToTheOperation)
     EXPECT_FALSE(timerDuring);
     EXPECT_EQ(statusDuring, "reading");
     EXPECT_TRUE(message.startsWith(QString::fromUtf8("Mất kết nối với cổng COM 1")));
-    EXPECT_TRUE(window->timer1()->isActive());
+    EXPECT_TRUE(window->session().reconnectPending());
 }
 
 TEST_F(MainWindowTest, SelectChipPositionOutsideTheListChangesNothing)
 {
-    window->selectChipPosition(99);
-    window->selectChipPosition(-1);
-    EXPECT_EQ(window->chipName(), "AT89C1051");
-    EXPECT_EQ(window->selectedChipIndex(), 0);
+    window->session().selection().selectChipPosition(99);
+    window->session().selection().selectChipPosition(-1);
+    EXPECT_EQ(window->session().selection().chipName(), "AT89C1051");
+    EXPECT_EQ(window->session().selection().selectedChipIndex(), 0);
 }
 
 // ---- Message window through the main window ------------------------------------------------------
@@ -1033,7 +1031,7 @@ TEST_F(MainWindowTest, MessagesThroughTheMainWindow)
         text = w->text();
         exitShown = w->exitVisible();
     });
-    window->showMessage("Verify Ok !", "same");
+    UserQuestions(*window).showMessage("Verify Ok !", "same");
     EXPECT_EQ(caption, "Verify Ok !");
     EXPECT_EQ(text, "same");
     EXPECT_FALSE(exitShown);
@@ -1042,7 +1040,7 @@ TEST_F(MainWindowTest, MessagesThroughTheMainWindow)
         caption = w->windowTitle();
         exitShown = w->exitVisible();
     });
-    window->showMessage(QString(), "failed", true);
+    UserQuestions(*window).showMessage(QString(), "failed", true);
     EXPECT_EQ(caption, "Error");
     EXPECT_TRUE(exitShown);
 }
@@ -1051,7 +1049,7 @@ TEST_F(MainWindowTest, ExitButtonClosesThePortAndEndsTheProgram)
 {
     ASSERT_TRUE(port->open(1));
     WhenMessageShown([](MessageWindow* w) { w->exitButton()->click(); });
-    window->showMessage(QString(), "no programmer", true);
+    UserQuestions(*window).showMessage(QString(), "no programmer", true);
     EXPECT_EQ(programEnd.count, 1);
     EXPECT_FALSE(port->isOpen());
 }
@@ -1060,10 +1058,10 @@ TEST_F(MainWindowTest, ClosingTheWindowClosesThePortAndEndsTheProgram)
 {
     ASSERT_TRUE(port->open(1));
     window->show();
-    window->startTimer1();
+    window->session().reconnection().later();
     window->close();
     EXPECT_FALSE(port->isOpen());
-    EXPECT_FALSE(window->timer1()->isActive());
+    EXPECT_FALSE(window->session().reconnectPending());
     EXPECT_EQ(programEnd.count, 1);
 }
 
@@ -1101,7 +1099,7 @@ TEST_F(MainWindowTest, PointerHintsInTheStatusLine)
         EXPECT_EQ(window->statusLine()->text(), QString::fromUtf8(c.status)) << c.control;
     }
     // Lists, labels and EEPROM buttons have no hint: the status line stays.
-    window->setStatus("kept");
+    ProgressDisplay(*window).setStatus("kept");
     MoveOver(window.get(), window->groupList()->geometry().center());
     MoveOver(window->groupList(), QPoint(5, 5));
     MoveOver(window.get(), window->statusLine()->geometry().center());

@@ -145,7 +145,7 @@ TEST_F(PortSearchTest, WindowAtStartUp)
 
     // The main window exists, hidden, with its start-up done.
     EXPECT_FALSE(main->isVisible());
-    EXPECT_EQ(main->chipName(), "AT89C1051");
+    EXPECT_EQ(main->session().selection().chipName(), "AT89C1051");
 }
 
 TEST_F(PortSearchTest, StripGrowsInTwentieths)
@@ -179,7 +179,7 @@ TEST_F(PortSearchTest, ProgrammerFoundIsHandedToTheMainWindow)
         EXPECT_FALSE(scanPort->isOpen());
         EXPECT_TRUE(mainPort->isOpen());
         EXPECT_EQ(mainPort->portNumber(), c.port);
-        EXPECT_TRUE(main->timer1()->isActive());
+        EXPECT_TRUE(main->session().reconnectPending());
         EXPECT_FALSE(search->isVisible());
         EXPECT_FALSE(search->timer1()->isActive());
         EXPECT_TRUE(main->isVisible());
@@ -216,7 +216,7 @@ TEST_F(PortSearchTest, MainPortFailingToOpenIsReported)
     EXPECT_FALSE(mainPort->isOpen());
     EXPECT_TRUE(main->statusLine()->text().startsWith(QString::fromUtf8("Không mở được cổng COM 5 : ")))
         << main->statusLine()->text().toStdString();
-    EXPECT_TRUE(main->timer1()->isActive());
+    EXPECT_TRUE(main->session().reconnectPending());
     EXPECT_TRUE(main->isVisible());
     EXPECT_FALSE(search->isVisible());
     EXPECT_EQ(programEnd.count, 0);

@@ -88,7 +88,7 @@ protected:
         window.groupList()->setCurrentItem(window.groupList()->findItems(group, Qt::MatchExactly).value(0));
         auto* list = window.chipList()->list();
         list->setCurrentItem(list->findItems(chip, Qt::MatchExactly).value(0));
-        ASSERT_EQ(window.chipName(), chip);
+        ASSERT_EQ(window.session().selection().chipName(), chip);
     }
 
     QTemporaryDir dir;
@@ -102,7 +102,7 @@ TEST_F(RememberedSettingsTest, SelectionBoxesFoldersAndRecentFilesSurviveARestar
     {
         WindowRun first(file());
         // Start-up's choice while nothing is kept.
-        EXPECT_EQ(first.window->chipName(), "AT89C1051");
+        EXPECT_EQ(first.window->session().selection().chipName(), "AT89C1051");
         selectChip(*first.window, "MCU Atmel AVR", "ATMega8");
         first.window->checkVerify()->setChecked(true);
         ASSERT_TRUE(first.window->checkLock()->isEnabled());
@@ -123,10 +123,10 @@ TEST_F(RememberedSettingsTest, SelectionBoxesFoldersAndRecentFilesSurviveARestar
     ASSERT_TRUE(QFile::exists(file()));
 
     WindowRun second(file());
-    EXPECT_EQ(second.window->selectedGroup(), "MCU Atmel AVR");
-    EXPECT_EQ(second.window->chipName(), "ATMega8");
-    EXPECT_EQ(second.window->chipListText(), "ATMega8");
-    EXPECT_EQ(second.window->sizeChipCaption(), "8192");
+    EXPECT_EQ(second.window->session().selection().selectedGroup(), "MCU Atmel AVR");
+    EXPECT_EQ(second.window->session().selection().chipName(), "ATMega8");
+    EXPECT_EQ(second.window->session().selection().chipListText(), "ATMega8");
+    EXPECT_EQ(second.window->session().selection().sizeChipCaption(), "8192");
     EXPECT_TRUE(second.window->checkVerify()->isChecked());
     EXPECT_TRUE(second.window->checkLock()->isChecked());
     EXPECT_EQ(second.window->files().openFolder(), QFileInfo(program).absolutePath());
@@ -157,8 +157,8 @@ TEST_F(RememberedSettingsTest, AChipTheCatalogueLacksLeavesTheStartUpChoice)
         written.setValue("selection/lockAfterWrite", true);
     }
     WindowRun run(file());
-    EXPECT_EQ(run.window->selectedGroup(), "MCU Atmel AVR");
-    EXPECT_EQ(run.window->chipName(), run.window->chipList()->itemText(0));
+    EXPECT_EQ(run.window->session().selection().selectedGroup(), "MCU Atmel AVR");
+    EXPECT_EQ(run.window->session().selection().chipName(), run.window->chipList()->itemText(0));
     // A serial EEPROM cannot be locked: its box stays clear.
     {
         QSettings written(file(), QSettings::IniFormat);
@@ -166,7 +166,7 @@ TEST_F(RememberedSettingsTest, AChipTheCatalogueLacksLeavesTheStartUpChoice)
         written.setValue("selection/chip", "24C02");
     }
     WindowRun serial(file());
-    EXPECT_EQ(serial.window->chipName(), "24C02");
+    EXPECT_EQ(serial.window->session().selection().chipName(), "24C02");
     EXPECT_FALSE(serial.window->checkLock()->isChecked());
 }
 
@@ -221,11 +221,11 @@ TEST_F(RememberedSettingsTest, AFileDroppedOnTheWindowIsOpenedAsTheCommandLineOp
 
     // Not while the window takes no input (here: a reconnect pending).
     run.window->openFileWhenIdle(QString());
-    run.window->startTimer1();
+    run.window->session().reconnection().later();
     EXPECT_FALSE(run.window->windowEnabled());
     EXPECT_FALSE(drop({QUrl::fromLocalFile(path)}, QEvent::Drop));
     EXPECT_TRUE(run.window->pendingFile().isEmpty());
-    run.window->stopTimer1();
+    run.window->session().reconnection().cancel();
     EXPECT_TRUE(run.window->windowEnabled());
 }
 

@@ -59,7 +59,7 @@ public:
         answerer.setInterval(0);
         QObject::connect(&answerer, &QTimer::timeout, [this] { answer(); });
         answerer.start();
-        window->connectHandshake();
+        window->session().connect();
         ASSERT_EQ(window->statusLine()->text(), Connected());
     }
 
@@ -71,7 +71,7 @@ public:
         const auto chips = window->chipList()->list()->findItems(QString::fromLatin1(chip), Qt::MatchExactly);
         ASSERT_EQ(chips.size(), 1);
         window->chipList()->list()->setCurrentItem(chips.first());
-        ASSERT_EQ(window->chipName(), QString::fromLatin1(chip));
+        ASSERT_EQ(window->session().selection().chipName(), QString::fromLatin1(chip));
     }
 
     // Clicks the button and waits for the handshake that ends the operation
@@ -81,7 +81,7 @@ public:
         window->button(button)->click();
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
-                return window->windowEnabled() && !window->timer1()->isActive() && !HandshakeRunning() &&
+                return window->windowEnabled() && !window->session().reconnectPending() && !window->session().connecting() &&
                        !window->operationRunning();
             },
             10000));
@@ -215,7 +215,7 @@ TEST_F(ResultStatusTest, TheNextOperationStartClearsTheResult)
     EXPECT_TRUE(resultAtStart.isEmpty());
     EXPECT_EQ(statusAtStart, Connected());
     // The connect button alone is no operation: the result would stay.
-    window->setResult(QStringLiteral("kept"));
+    ProgressDisplay(*window).setResult(QStringLiteral("kept"));
     window->button(MainButton::Connect)->click();
     EXPECT_EQ(window->statusLine()->text(), Connected() + QString::fromUtf8(" — kept"));
 }
@@ -286,14 +286,14 @@ TEST_F(ResultStatusTest, TheResultComesBackWhenThePointerLeavesAButton)
 
     // A result that comes while the hint is shown is the one that comes back.
     moveOver(write);
-    window->setResult(QStringLiteral("newer"));
+    ProgressDisplay(*window).setResult(QStringLiteral("newer"));
     EXPECT_EQ(window->statusLine()->text(), QString::fromUtf8("Nạp chương trình vào chip"));
     leave(write);
     EXPECT_EQ(window->statusLine()->text(), Connected() + QString::fromUtf8(" — newer"));
 
     // A text written over the hint stays when the pointer leaves.
     moveOver(write);
-    window->setStatus(QStringLiteral("written meanwhile"));
+    ProgressDisplay(*window).setStatus(QStringLiteral("written meanwhile"));
     leave(write);
     EXPECT_EQ(window->statusLine()->text(), QStringLiteral("written meanwhile"));
 
