@@ -68,7 +68,9 @@ QByteArray ProductionLogHeader()
 
 QByteArray ProductionLogLine(const ProductionLogEntry& entry)
 {
-    return Joined({CsvField(entry.time.toString(Qt::ISODate)), CsvField(entry.chip), CsvField(entry.file),
+    // The time with its offset from UTC, whatever zone it was taken in.
+    const QDateTime time = entry.time.toOffsetFromUtc(entry.time.offsetFromUtc());
+    return Joined({CsvField(time.toString(Qt::ISODate)), CsvField(entry.chip), CsvField(entry.file),
                    QByteArray::number(entry.crc32, 16).toUpper().rightJustified(8, '0'),
                    entry.serial ? QByteArray::number(*entry.serial) : QByteArray(), CsvField(entry.result)});
 }

@@ -1,6 +1,5 @@
 #include "ops/program_sequence.h"
 
-#include "buffer/image_checksums.h"
 #include "chips/catalogue.h"
 #include "ops/op_guard.h"
 #include "ops/operations.h"
@@ -169,9 +168,7 @@ ProgramOutcome RunProgramSequence(ProgrammerSession& session, const std::vector<
         outcome.serial = serial->next();
         image.stamp(serial->place(), serial->next());
     }
-    const ImageChecksums sums = ChecksumsOf(ctx.buffer, WholeBytes(ctx.state.flashSize));
-    outcome.bytes = sums.length;
-    outcome.crc32 = sums.crc32;
+    outcome.sums = ChecksumsOf(ctx.buffer, WholeBytes(ctx.state.flashSize));
 
     for (const ProgramStep step : AllProgramSteps()) {
         if (std::find(steps.begin(), steps.end(), step) == steps.end() || !ProgramStepAvailable(step, ctx.state.familyCode))

@@ -1,4 +1,5 @@
 #pragma once
+#include "buffer/image_checksums.h"
 #include "buffer/serial_number.h"
 #include "ops/operation_context.h"
 #include "ops/operation_result.h"
@@ -56,9 +57,8 @@ struct ProgramOutcome {
     QString refusal;
     // The number the chip got (none without a counter).
     std::optional<quint64> serial;
-    // The image the write sent (with the number in it): its size and CRC-32.
-    qint64 bytes = 0;
-    quint32 crc32 = 0;
+    // The checksums of the image the write sends (the number in it).
+    ImageChecksums sums;
     // The chip passed, but the next number could not be kept in the state
     // file (it moved on in memory).
     QString stateError;
