@@ -59,6 +59,7 @@ void usage(FILE* to)
         "  --erase-fails          answer the erase with \"N\"\n"
         "  --erase-silent         no answer to the erase\n"
         "  --fail-at K            answer \"E\" to data byte K of a write\n"
+        "  --weak-at K            keep data byte K of a write inverted (acknowledged as written)\n"
         "  --okn                  serial EEPROMs acknowledge with \"OKN\"\n"
         "  --signature TEXT       fixed answer to \"E\"\n"
         "  --signature-delay-ms MS  delay of the signature (default 50)\n"
@@ -166,6 +167,9 @@ int parse(int argc, char** argv, Options& o)
         } else if (a == "--fail-at") {
             if (!number(n, 1)) return 2;
             k.failAtByte = int(std::min(n, 1e9));
+        } else if (a == "--weak-at") {
+            if (!number(n, 1)) return 2;
+            k.weakAtByte = int(std::min(n, 1e9));
         } else if (a == "--okn") {
             k.serialAckOkn = true;
         } else if (a == "--signature") {

@@ -322,6 +322,9 @@ void ProgrammerEmulator::writeByte(unsigned char byte, double at)
         phase_ = Phase::Idle;
         return;
     }
+    // A cell that does not take its byte: only a read afterwards tells.
+    if (knobs_.weakAtByte >= 0 && i == knobs_.weakAtByte)
+        byte = static_cast<unsigned char>(~byte);
     store(memory_, key_, i, byte);
     const bool last = position_ >= units_;
     if (serialWrite_)

@@ -47,6 +47,7 @@ struct EmulatorKnobs {
     bool eraseFails = false;    // "N" instead of "Y"; the command ends
     bool eraseSilent = false;   // no answer to the erase; the command ends
     int failAtByte = -1;        // "E" instead of an acknowledgement at data byte k ("B" and "H")
+    int weakAtByte = -1;        // data byte k of a write is acknowledged but kept with its bits inverted
     bool serialAckOkn = false;  // serial EEPROMs acknowledge with "OKN" instead of "N"
 
     // --- signature ("E") ---

@@ -101,6 +101,18 @@ constexpr English kEnglish[] = {
      "The buffer holds %1 bytes, more than the %2 bytes of %3. Nothing was sent. Pick the right chip or open the file again."},
     {texts::kFileIsLink, "The file is a symbolic link: Corvena does not write through a link. Choose the file itself."},
     {texts::kDiskFull, "The disk is full: there is no room for the file."},
+    // Production runs
+    {texts::kSerialPlaceBad, "the serial number's place \"%1\" is not valid: it takes ADDR:LEN[:le|be], for example 0x1FFC:4:le"},
+    {texts::kSerialAddressBad, "the serial number's address \"%1\" is no decimal or 0x-hex number from 0 to 0x%2"},
+    {texts::kSerialLengthBad, "a serial number takes 1 to 4 bytes, not \"%1\""},
+    {texts::kSerialOrderBad, "the serial number's byte order is le or be, not \"%1\""},
+    {texts::kSerialTooLarge, "serial number %1 does not fit in %2 bytes"},
+    {texts::kSerialPastChip, "the serial number at %1H (%2 bytes) goes past the %3 bytes of chip %4"},
+    {texts::kSerialStateBad,
+     "the serial number file %1 is damaged (it must hold one line with the next number): no number was used"},
+    {texts::kSerialStateUnreadable, "cannot read the serial number file %1: %2"},
+    {texts::kSerialStateUnwritable, "cannot write the serial number file %1: %2"},
+    {texts::kProductionLogFailed, "cannot write the log %1: %2"},
     // The question before bytes that can lock the user out of the chip
     {texts::kRiskyFusesCaption, "Warning"},
     {texts::kRiskyFusesHead, "These bits can lock the chip: once written, the programmer may no longer program this chip."},

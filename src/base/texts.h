@@ -279,6 +279,29 @@ inline constexpr char kFileIsLink[] =
 // A save the disk had no room for.
 inline constexpr char kDiskFull[] = "O63 d9i4a d9a4 d9a62y, kho6ng co2n cho64 cho file.";
 
+// ---- Production runs: serial numbers and the log of chips ------------------
+// (VNI typed, shown through VniToUnicode; %n joined after the conversion.)
+// A serial number's place as typed (%1) that is no ADDR:LEN[:le|be].
+inline constexpr char kSerialPlaceBad[] =
+    "Vi5 tri1 so61 seri \"%1\" kho6ng ho75p le65: ca62n D9I5A_CHI3:SO61_BYTE[:le|be], vi1 du5 0x1FFC:4:le";
+// %1 the address as typed, %2 the highest address (hex).
+inline constexpr char kSerialAddressBad[] =
+    "D9i5a chi3 so61 seri \"%1\" kho6ng pha3i so61 tha65p pha6n hay so61 he65 16 0x tu72 0 d9e61n 0x%2";
+inline constexpr char kSerialLengthBad[] = "So61 seri chie61m tu72 1 d9e61n 4 byte, kho6ng pha3i \"%1\"";
+inline constexpr char kSerialOrderBad[] = "Thu71 tu75 byte cu3a so61 seri la2 le hoa85c be, kho6ng pha3i \"%1\"";
+// %1 the number, %2 its bytes.
+inline constexpr char kSerialTooLarge[] = "So61 seri %1 kho6ng vu72a %2 byte";
+// %1 the address (hex), %2 the number's bytes, %3 the chip's bytes, %4 the chip.
+inline constexpr char kSerialPastChip[] = "So61 seri ta5i %1H (%2 byte) vu7o75t qua1 %3 byte cu3a chip %4";
+// %1 the state file.
+inline constexpr char kSerialStateBad[] =
+    "File so61 seri %1 kho6ng ho75p le65 (ca62n mo65t do2ng chi3 co1 so61 seri tie61p theo): kho6ng du2ng so61 na2o";
+// %1 the state file, %2 why.
+inline constexpr char kSerialStateUnreadable[] = "Kho6ng d9o5c d9u7o75c file so61 seri %1: %2";
+inline constexpr char kSerialStateUnwritable[] = "Kho6ng ghi d9u7o75c file so61 seri %1: %2";
+// %1 the log file, %2 why.
+inline constexpr char kProductionLogFailed[] = "Kho6ng ghi d9u7o75c nha65t ky1 %1: %2";
+
 // ---- Results: what the last operation did, shown after the connected text --------
 // ("Đã kết nối máy nạp ! — Đọc chip xong: ATMega8, 8 KB") until the next
 // operation starts. VNI typed, shown through VniToUnicode; chip and file

@@ -3,6 +3,8 @@
 #include "buffer/image_format.h"
 
 #include <array>
+#include <span>
+#include <utility>
 
 namespace {
 
@@ -13,7 +15,7 @@ struct CommandRow {
     bool takesFile;
 };
 
-constexpr std::array<CommandRow, 12> kCommands{{
+constexpr std::array<CommandRow, 13> kCommands{{
     {"identify", CliCommand::Identify, true, false},
     {"read", CliCommand::Read, true, true},
     {"write", CliCommand::Write, true, true},
@@ -24,6 +26,7 @@ constexpr std::array<CommandRow, 12> kCommands{{
     {"eeprom-write", CliCommand::EepromWrite, true, true},
     {"fuses", CliCommand::Fuses, true, false},
     {"checksum", CliCommand::Checksum, true, true},
+    {"program", CliCommand::Program, true, true},
     {"chips", CliCommand::Chips, false, false},
     {"ports", CliCommand::Ports, false, false},
 }};
@@ -56,11 +59,28 @@ std::optional<UsageError> OptionsForCommand(const CliOptions& o, const QStringLi
         return notWith("--format");
     if (o.noVerify && o.command != CliCommand::Write)
         return notWith("--no-verify");
-    if (o.fuseBytes && o.command != CliCommand::Fuses)
+    const bool program = o.command == CliCommand::Program;
+    if (o.fuseBytes && o.command != CliCommand::Fuses && !program)
         return notWith("--set");
     const bool replacesFile = o.command == CliCommand::Read || o.command == CliCommand::EepromRead;
-    if (o.force && !replacesFile && !(o.command == CliCommand::Fuses && o.fuseBytes))
+    const bool setsFuses = (o.command == CliCommand::Fuses || program) && o.fuseBytes;
+    if (o.force && !replacesFile && !setsFuses)
         return notWith("--force");
+    const std::pair<const char*, bool> programOnly[] = {
+        {"--steps", o.steps.has_value()},
+        {"--serial", o.serialPlace.has_value()},
+        {"--serial-state", o.serialState.has_value()},
+        {"--serial-start", o.serialStart.has_value()},
+        {"--serial-step", o.serialStep.has_value()},
+        {"--log", o.log.has_value()},
+    };
+    for (const auto& [option, given] : programOnly)
+        if (given && !program)
+            return notWith(option);
+    // The settings of a serial number mean nothing without its place.
+    for (const auto& [option, given] : std::span(programOnly).subspan(2, 3))
+        if (given && !o.serialPlace)
+            return Error(cli_texts::kNeedsSerial, {QString::fromLatin1(option)});
     return std::nullopt;
 }
 
@@ -162,6 +182,24 @@ ParsedArguments ParseArguments(const QStringList& arguments)
         } else if (a == QLatin1String("--set")) {
             if (auto v = value())
                 o.fuseBytes = *v;
+        } else if (a == QLatin1String("--steps")) {
+            if (auto v = value())
+                o.steps = *v;
+        } else if (a == QLatin1String("--serial")) {
+            if (auto v = value())
+                o.serialPlace = *v;
+        } else if (a == QLatin1String("--serial-state")) {
+            if (auto v = value())
+                o.serialState = *v;
+        } else if (a == QLatin1String("--serial-start")) {
+            if (auto v = value())
+                o.serialStart = *v;
+        } else if (a == QLatin1String("--serial-step")) {
+            if (auto v = value())
+                o.serialStep = *v;
+        } else if (a == QLatin1String("--log")) {
+            if (auto v = value())
+                o.log = *v;
         } else if (a == QLatin1String("--timeout")) {
             if (auto v = value()) {
                 bool ok = false;

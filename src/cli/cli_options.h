@@ -7,7 +7,7 @@
 
 // What the command line asks for:
 //   corvena-cli [--port DEVICE] --chip NAME COMMAND [FILE]   and   chips | ports
-enum class CliCommand { Identify, Read, Write, Verify, BlankCheck, Erase, EepromRead, EepromWrite, Fuses, Checksum, Chips, Ports };
+enum class CliCommand { Identify, Read, Write, Verify, BlankCheck, Erase, EepromRead, EepromWrite, Fuses, Checksum, Program, Chips, Ports };
 
 enum class FileFormat { ByExtension, Hex, Bin };
 
@@ -20,6 +20,14 @@ struct CliOptions {
     bool noVerify = false;
     bool force = false;
     std::optional<QString> fuseBytes;  // --set, as typed
+    // program: the steps, the serial number and the log, as typed (checked
+    // by the command, in the language chosen).
+    std::optional<QString> steps;         // --steps
+    std::optional<QString> serialPlace;   // --serial ADDR:LEN[:le|be]
+    std::optional<QString> serialState;   // --serial-state FILE
+    std::optional<QString> serialStart;   // --serial-start N
+    std::optional<QString> serialStep;    // --serial-step N
+    std::optional<QString> log;           // --log FILE
     double timeout = 5.0;              // seconds of silence before giving up
     bool quiet = false;
     CliLanguage language = CliLanguage::Vietnamese;

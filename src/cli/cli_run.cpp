@@ -8,6 +8,8 @@
 #include "buffer/image_load.h"
 #include "buffer/image_save.h"
 #include "buffer/intel_hex_write.h"
+#include "buffer/production_log.h"
+#include "buffer/serial_number.h"
 #include "chips/catalogue.h"
 #include "chips/chip_table.h"
 #include "chips/signature.h"
@@ -30,6 +32,7 @@
 #include "ops/programmer_session.h"
 #include "ops/operation_runner.h"
 #include "ops/operations.h"
+#include "ops/program_sequence.h"
 
 #include <QDir>
 #include <algorithm>
@@ -170,6 +173,7 @@ private:
         case CliCommand::EepromWrite: return writeEeprom();
         case CliCommand::Fuses: return fuses();
         case CliCommand::Checksum: return checksum();
+        case CliCommand::Program: return program();
         case CliCommand::Chips:
         case CliCommand::Ports: break;
         }
@@ -403,6 +407,151 @@ private:
             return *refused;
         PrintOut(checksums(named_.flashSize));
         return kExitDone;
+    }
+
+    // program: the steps of --steps on the chip, the serial number of
+    // --serial stamped into a copy of the image, one line in the --log.
+    // Everything the options can get wrong is refused before the file is
+    // loaded or the programmer asked for anything.
+    int program()
+    {
+        const auto usage = [this](const QString& text) {
+            console_.printError(text);
+            console_.printNote(Say(cli_texts::kSeeHelp));
+            return kExitUsage;
+        };
+        const bool avr = IsAvrGroup(QString::fromLatin1(named_.group));
+        std::vector<ProgramStep> steps{ProgramStep::Write, ProgramStep::Verify};
+        if (o_.steps) {
+            steps.clear();
+            for (const QString& name : o_.steps->split(QLatin1Char(','))) {
+                const std::optional<ProgramStep> step = ProgramStepNamed(name);
+                if (!step)
+                    return usage(Say(cli_texts::kBadStep).arg(name));
+                if (!ProgramStepAvailable(*step, named_.familyCode))
+                    return usage(Say(cli_texts::kStepNotForChip).arg(chipName(), name));
+                steps.push_back(*step);
+            }
+        }
+        const bool lock = std::find(steps.begin(), steps.end(), ProgramStep::Lock) != steps.end();
+        const int fuseCount = FuseByteCount(named_.familyCode);
+        if (o_.fuseBytes && !(lock && avr))
+            return usage(Say(cli_texts::kSetNeedsAvrLock));
+        if (lock && avr && !o_.fuseBytes)
+            return usage(Say(cli_texts::kLockNeedsSet).arg(chipName()));
+        if (o_.fuseBytes && !ParseFuseBytes(*o_.fuseBytes, fuseCount, {}))
+            return usage(Say(cli_texts::kBadFuseBytes).arg(chipName()).arg(fuseCount).arg(FuseBytesPattern(fuseCount), *o_.fuseBytes));
+
+        std::optional<SerialCounter> counter;
+        if (o_.serialPlace) {
+            const SerialPlaceParse place = ParseSerialPlace(*o_.serialPlace);
+            if (!place.place)
+                return usage(place.error);
+            const auto number = [&](const std::optional<QString>& typed, const char* option, quint64 min) -> std::optional<quint64> {
+                if (!typed)
+                    return 1;
+                const std::optional<quint64> value = ParseSerialValue(*typed, min);
+                if (!value)
+                    usage(Say(cli_texts::kBadSerialValue).arg(QString::fromLatin1(option)).arg(min).arg(*typed));
+                return value;
+            };
+            const std::optional<quint64> start = number(o_.serialStart, "--serial-start", 0);
+            const std::optional<quint64> step = number(o_.serialStep, "--serial-step", 1);
+            if (!start || !step)
+                return kExitUsage;
+            quint64 next = *start;
+            if (o_.serialState) {
+                const SerialStateRead state = ReadSerialState(*o_.serialState);
+                if (!state.error.isEmpty()) {
+                    console_.printError(state.error);
+                    return kExitFileError;
+                }
+                if (state.next)
+                    next = *state.next;
+            }
+            if (const QString problem = SerialProblem(*place.place, next, named_.flashSize, chipName()); !problem.isEmpty())
+                return usage(problem);
+            counter.emplace(*place.place, next, *step, o_.serialState.value_or(QString()));
+        }
+
+        if (const auto refused = loadFile(named_.flashSize, chipName()))
+            return *refused;
+        if (!connect())
+            return kExitNoProgrammer;
+        if (counter)
+            console_.printResult(Say(cli_texts::kSerialForChip).arg(chipName()).arg(counter->next()));
+
+        ProgramHooks hooks;
+        hooks.setWriteTicks = [this](bool verify, bool) { selection_.setVerifyAfterWrite(verify); };
+        // Between the steps, the handshake the window's Timer1 would run
+        // (as after any command's operation); an interruption ends the chip.
+        hooks.afterStep = [this](const OperationResult& result) {
+            if (result.end != OperationEnd::Failed && result.end != OperationEnd::Stopped && console_.timer1Armed())
+                console_.connectHandshake();
+            return !interruption::Requested();
+        };
+        // The bytes of --set stand in for the configuration window, over
+        // the bytes the identification just read; only for the chip named.
+        hooks.beforeAvrLock = [this, fuseCount](OperationContext& ctx) {
+            if (!signatureNamesChip(ctx.result, false))
+                return false;
+            const ConfigBytes before = BytesOf(session_.chipConfig());
+            const ConfigBytes after = *ParseFuseBytes(*o_.fuseBytes, fuseCount, before);
+            const std::vector<RiskyFuseChange> risky = RiskyChanges(chipName(), before, after, fuseCount);
+            if (!risky.empty() && !o_.force) {
+                console_.printError(Say(cli_texts::kRiskyHead).arg(chipName()));
+                for (const RiskyFuseChange& change : risky)
+                    console_.printNote(RiskLine(change));
+                console_.printNote(Say(cli_texts::kAddForce));
+                return false;
+            }
+            console_.setFuseBytes(after, chipName());
+            return true;
+        };
+
+        const ProgramOutcome outcome = RunProgramSequence(session_, steps, counter ? &*counter : nullptr, hooks);
+        if (!outcome.refusal.isEmpty())
+            return usage(outcome.refusal);
+
+        QString result = QStringLiteral("passed");
+        if (outcome.failedStep)
+            result = QStringLiteral("failed: ") + ProgramStepName(*outcome.failedStep);
+        else if (outcome.stopped)
+            result = QStringLiteral("stopped");
+        int status = kExitDone;
+        if (outcome.passed) {
+            QStringList names;
+            for (const ProgramStep step : AllProgramSteps())
+                if (std::find(steps.begin(), steps.end(), step) != steps.end())
+                    names << ProgramStepName(step);
+            console_.printResult(Say(cli_texts::kProgramPassed).arg(chipName(), names.join(QLatin1Char(',')), Shown(o_.file)));
+            console_.printResult(ChecksumText(outcome.sums));
+        } else if (outcome.failedStep) {
+            const QString why = outcome.failure.message.isEmpty() ? Say(cli_texts::kProgramNotPassed) : outcome.failure.message;
+            console_.printError(Say(cli_texts::kProgramFailed).arg(chipName(), ProgramStepName(*outcome.failedStep), why));
+            status = outcome.failure.end == OperationEnd::Differs ? kExitVerifyMismatch : kExitProgrammerError;
+        } else {
+            status = kExitInterrupted;
+        }
+        if (!outcome.stateError.isEmpty()) {
+            console_.printError(outcome.stateError);
+            status = kExitFileError;
+        }
+        if (o_.log) {
+            ProductionLogEntry entry;
+            entry.time = QDateTime::currentDateTime();
+            entry.chip = chipName();
+            entry.file = o_.file;
+            entry.crc32 = outcome.sums.crc32;
+            entry.serial = outcome.serial;
+            entry.result = result;
+            if (const QString failure = AppendProductionLog(*o_.log, entry); !failure.isEmpty()) {
+                console_.printError(failure);
+                if (status == kExitDone)
+                    status = kExitFileError;
+            }
+        }
+        return status;
     }
 
     // fuses, and fuses --set: the bytes read by the signature, the lock with

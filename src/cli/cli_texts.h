@@ -46,6 +46,17 @@ inline constexpr CliText kBadLanguage{"--lang chi3 nha65n vi hoa85c en, kho6ng n
 inline constexpr CliText kBadFuseBytes{
     "--set cho %1 ca62n %2 byte he65 16 ca1ch nhau bo73i da61u pha63y (%3), kho6ng pha3i \"%4\"",
     "--set for %1 takes %2 hex bytes separated by commas (%3), not \"%4\""};
+inline constexpr CliText kNeedsSerial{"%1 ca62n --serial D9I5A_CHI3:SO61_BYTE[:le|be]", "%1 needs --serial ADDR:LEN[:le|be]"};
+inline constexpr CliText kBadStep{"--steps: kho6ng bie61t bu7o71c \"%1\" (erase, blank, write, verify, lock)",
+                                  "--steps: unknown step \"%1\" (erase, blank, write, verify, lock)"};
+inline constexpr CliText kStepNotForChip{"%1 kho6ng co1 bu7o71c %2 (erase chi3 cho EEPROM no61i tie61p, lock chi3 cho vi d9ie62u khie63n)",
+                                         "%1 has no %2 step (erase is for serial EEPROMs, lock for microcontrollers)"};
+inline constexpr CliText kLockNeedsSet{"Bu7o71c lock cu3a %1 ca62n --set B1,B2[,B3[,B4]]: byte kho1a va2 ca1c byte ca61u hi2nh",
+                                       "the lock step of %1 needs --set B1,B2[,B3[,B4]]: the lock and fuse bytes"};
+inline constexpr CliText kSetNeedsAvrLock{"--set cu3a le65nh program chi3 du2ng vo71i bu7o71c lock cu3a chip AVR",
+                                          "--set goes with program only for the lock step of an AVR chip"};
+inline constexpr CliText kBadSerialValue{"%1 nha65n so61 tha65p pha6n hay so61 he65 16 0x tu72 %2 d9e61n 4294967295, kho6ng nha65n %3",
+                                         "%1 takes a decimal or 0x-hex number from %2 to 4294967295, not %3"};
 
 // ---- Chips ------------------------------------------------------------------------------
 inline constexpr CliText kUnknownChip{"Danh mu5c kho6ng co1 chip te6n %1", "the catalogue has no chip named %1"};
@@ -78,6 +89,10 @@ inline constexpr CliText kEepromWriteDone{"D9a4 ghi %1 byte cu3a %2 va2o EEPROM 
 inline constexpr CliText kEraseDone{"D9a4 xo1a xong %1", "%1 erased"};
 inline constexpr CliText kFusesSet{"D9a4 d9a85t byte kho1a va2 byte ca61u hi2nh cu3a %1: %2",
                                    "Lock and fuse bytes of %1 set: %2"};
+inline constexpr CliText kSerialForChip{"So61 seri cho chip %1: %2", "Serial number for %1: %2"};
+inline constexpr CliText kProgramPassed{"Chip %1 qua mo5i bu7o71c (%2) vo71i %3", "Chip %1 passed every step (%2) with %3"};
+inline constexpr CliText kProgramFailed{"Chip %1 hoa1ng o73 bu7o71c %2: %3", "chip %1 failed at the %2 step: %3"};
+inline constexpr CliText kProgramNotPassed{"kho6ng d9a5t", "it did not pass"};
 inline constexpr CliText kOtherChip{"Chip trong d9e61 la2 %1, kho6ng pha3i %2", "the chip in the socket is %1, not %2"};
 inline constexpr CliText kUnnamedChip{"Chu74 ky1 kho6ng chi3 ra chip %1", "the signature does not name %1"};
 inline constexpr CliText kFuseReadBack{"Sau khi ghi, %1 d9o5c la5i la2 %2, kho6ng pha3i %3",
@@ -142,6 +157,8 @@ inline constexpr CliText kHelp{
     "                       ghi byte kho1a va2 ca1c byte ca61u hi2nh (he65 16) va2o chip AVR\n"
     "  checksum FILE        CRC-32 va2 to63ng 16 bit cu3a FILE tre6n flash cu3a chip (kho6ng ca62n bo65 na5p)\n"
     "  blank-check          d9o5c chip va2 cho bie61t chip co1 tro61ng (toa2n FF) kho6ng\n"
+    "  program FILE         na5p chip theo ca1c bu7o71c cu3a --steps (ma85c d9i5nh write,verify),\n"
+    "                       du72ng o73 bu7o71c d9a62u tie6n kho6ng d9a5t\n"
     "  chips                lie65t ke6 ca1c chip trong danh mu5c\n"
     "  ports                lie65t ke6 ca1c co63ng no61i tie61p va2 co63ng na2o co1 bo65 na5p tra3 lo72i\n"
     "\n"
@@ -153,7 +170,18 @@ inline constexpr CliText kHelp{
     "                       cu3a FILE (.hex, .ihx, .bin)\n"
     "  --no-verify          ghi ma2 kho6ng kie63m tra la5i\n"
     "  --force              ghi d9e2 le6n FILE d9a4 co1 (read, eeprom-read); gu73i ca1c byte\n"
-    "                       co1 the63 la2m ba5n kho6ng va2o d9u7o75c chip nu74a (fuses --set)\n"
+    "                       co1 the63 la2m ba5n kho6ng va2o d9u7o75c chip nu74a (fuses --set, program --set)\n"
+    "  --steps BU7O71C,...   program: erase (EEPROM no61i tie61p), blank, write, verify,\n"
+    "                       lock (vi d9ie62u khie63n; chip AVR ca62n --set), theo thu71 tu75 d9o1\n"
+    "  --serial D9I5A_CHI3:SO61_BYTE[:le|be]\n"
+    "                       program: d9a85t so61 seri (1 d9e61n 4 byte, ma85c d9i5nh le) va2o\n"
+    "                       ba3n sao cu3a a3nh tru7o71c khi ghi; file kho6ng d9o63i\n"
+    "  --serial-state FILE  giu74 so61 seri tie61p theo giu74a ca1c la62n cha5y; so61 chi3\n"
+    "                       ta8ng khi chip qua mo5i bu7o71c\n"
+    "  --serial-start N     so61 d9a62u khi chu7a co1 FILE tra5ng tha1i (ma85c d9i5nh 1)\n"
+    "  --serial-step N      bu7o71c ta8ng cu3a so61 seri (ma85c d9i5nh 1)\n"
+    "  --log FILE.csv       the6m mo65t do2ng cho mo64i chip (thu72i gian, chip, file,\n"
+    "                       CRC-32, so61 seri, ke61t qua3)\n"
     "  --timeout GIA6Y      bo3 cuo65c khi bo65 na5p im la85ng chu72ng a61y gia6y (ma85c d9i5nh 5)\n"
     "  -q, --quiet          chi3 ba1o lo64i va2 ke61t qua3 cu3a identify, fuses, chips, ports\n"
     "  --lang vi|en         ngo6n ngu74 cu3a tho6ng ba1o (ma85c d9i5nh vi)\n"
@@ -186,6 +214,8 @@ inline constexpr CliText kHelp{
     "                       write the lock byte and the fuse bytes (hex) into an AVR chip\n"
     "  checksum FILE        FILE's CRC-32 and 16-bit sum over the chip's flash (no programmer needed)\n"
     "  blank-check          read the chip and tell whether it is blank (all FF)\n"
+    "  program FILE         program the chip by the steps of --steps (default write,verify),\n"
+    "                       stopping at the first step that fails\n"
     "  chips                list the chips of the catalogue\n"
     "  ports                list the serial ports and where the programmer answers\n"
     "\n"
@@ -197,7 +227,18 @@ inline constexpr CliText kHelp{
     "                       of FILE (.hex, .ihx, .bin)\n"
     "  --no-verify          write without verifying\n"
     "  --force              replace an existing FILE (read, eeprom-read); send fuse bytes\n"
-    "                       that can lock you out of the chip (fuses --set)\n"
+    "                       that can lock you out of the chip (fuses --set, program --set)\n"
+    "  --steps STEP,...     program: erase (serial EEPROMs), blank, write, verify,\n"
+    "                       lock (microcontrollers; an AVR chip needs --set), in that order\n"
+    "  --serial ADDR:LEN[:le|be]\n"
+    "                       program: put a serial number (1 to 4 bytes, le by default)\n"
+    "                       into a copy of the image before the write; the file stays as it is\n"
+    "  --serial-state FILE  keeps the next serial number between runs; it moves on only\n"
+    "                       when the chip passed every step\n"
+    "  --serial-start N     the first number while there is no state FILE (default 1)\n"
+    "  --serial-step N      what the number grows by from chip to chip (default 1)\n"
+    "  --log FILE.csv       appends one line per chip (time, chip, file, CRC-32,\n"
+    "                       serial number, result)\n"
     "  --timeout SECONDS    give up when the programmer is silent this long (default 5)\n"
     "  -q, --quiet          only errors and the answers of identify, fuses, chips, ports\n"
     "  --lang vi|en         language of the messages (default vi)\n"

@@ -7,6 +7,7 @@
 #include "link/qt_serial_line.h"
 #include "support/sim_process.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -700,4 +701,156 @@ TEST_F(CliEndToEnd, AnInterruptedWriteOrEraseLeavesTheProgrammerReady)
         ASSERT_EQ(read.status, 0) << read.err.toStdString();
         EXPECT_EQ(Read(path("back.bin")), c.command.contains(QStringLiteral("erase")) ? QByteArray(c.size, '\xFF') : image);
     }
+}
+
+namespace {
+
+// What the emulator received, its --log lines joined: the hex of every byte.
+QByteArray ReceivedHex(const QString& log)
+{
+    QByteArray hex = Read(log);
+    hex.replace('\n', QByteArray());
+    return hex.toUpper();
+}
+
+// The data bytes of every write "B" of an AT89C1051 (family 0, position 0)
+// of `size` bytes: what follows the frame on the line.
+QList<QByteArray> WrittenImages(const QByteArray& receivedHex, int size)
+{
+    const QByteArray frame = QByteArray("420000") + QByteArray::number(size & 0xFF, 16).toUpper().rightJustified(2, '0') +
+                             QByteArray::number(size >> 8, 16).toUpper().rightJustified(2, '0') + "00";
+    QList<QByteArray> images;
+    for (qsizetype at = receivedHex.indexOf(frame); at >= 0; at = receivedHex.indexOf(frame, at + 1)) {
+        // Frames start on a byte, never inside one.
+        if (at % 2 == 0)
+            images << QByteArray::fromHex(receivedHex.mid(at + frame.size(), size * 2));
+    }
+    return images;
+}
+
+// The CRC-32 of these bytes worked out bit by bit, in the log's form.
+QString Crc32Text(const QByteArray& bytes)
+{
+    quint32 crc = ~0u;
+    for (const char byte : bytes) {
+        crc ^= static_cast<quint8>(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return QString::number(~crc, 16).toUpper().rightJustified(8, '0');
+}
+
+} // namespace
+
+// Two chips in a row with a serial number in the last two bytes of an
+// AT89C1051 (big endian, past the end of the file's 1000 bytes): each write
+// sends the file, FF up to the number, then the number, which moves on by
+// the increment after each chip that passed; the state file keeps the next
+// one; the log has a line per chip with the CRC-32 of what was written.
+// Then a chip whose byte 5 does not take its value: the verify fails, the
+// lock is never sent, the number stays and the log says which step failed.
+TEST_F(CliEndToEnd, ProgramStampsAdvancingSerialNumbersAndStopsAtAFailedVerify)
+{
+    const QString simLog = path("received.log");
+    START_SIM(sim, "--erase-ms", "20", "--log", simLog);
+    QByteArray file(1000, Qt::Uninitialized);
+    for (int a = 0; a < file.size(); ++a)
+        file[a] = static_cast<char>((a * 13 + 5) & 0xFF);
+    Write(path("fw.bin"), file);
+    const QString state = path("serial.state");
+    const QString log = path("chips.csv");
+    const QStringList program{"--lang", "en", "--chip", "AT89C1051", "program", path("fw.bin"),
+                              "--serial", "0x3FE:2:be", "--serial-state", state,
+                              "--serial-start", "0x1234", "--serial-step", "3", "--log", log};
+    const auto expected = [&](int serial) {
+        return file + QByteArray(1022 - 1000, '\xFF') + QByteArray(1, char(serial >> 8)) + QByteArray(1, char(serial & 0xFF));
+    };
+
+    const CliRun first = RunCli(on(sim, program));
+    ASSERT_EQ(first.status, 0) << first.err.toStdString();
+    EXPECT_TRUE(first.err.contains(QStringLiteral("Serial number for AT89C1051: 4660\n"))) << first.err.toStdString();
+    EXPECT_TRUE(first.err.contains(QStringLiteral("Chip AT89C1051 passed every step (write,verify)"))) << first.err.toStdString();
+    EXPECT_TRUE(first.err.contains(ChecksumLineOf(expected(0x1234), true) + '\n')) << first.err.toStdString();
+    EXPECT_EQ(Read(state), QByteArray("4663\n"));
+
+    const CliRun second = RunCli(on(sim, program));
+    ASSERT_EQ(second.status, 0) << second.err.toStdString();
+    EXPECT_TRUE(second.err.contains(QStringLiteral("Serial number for AT89C1051: 4663\n"))) << second.err.toStdString();
+    EXPECT_EQ(Read(state), QByteArray("4666\n"));
+
+    const QList<QByteArray> written = WrittenImages(ReceivedHex(simLog), 1024);
+    ASSERT_EQ(written.size(), 2);
+    EXPECT_EQ(written[0], expected(0x1234));
+    EXPECT_EQ(written[1], expected(0x1237));
+    // The file itself never holds a number.
+    EXPECT_EQ(Read(path("fw.bin")), file);
+    // The chip holds the second chip's image.
+    const CliRun back = RunCli(on(sim, {"-q", "--chip", "AT89C1051", "read", path("back.bin")}));
+    ASSERT_EQ(back.status, 0) << back.err.toStdString();
+    EXPECT_EQ(Read(path("back.bin")), expected(0x1237));
+
+    // A chip with a weak cell at byte 5.
+    const QString weakLog = path("weak-received.log");
+    START_SIM(weak, "--erase-ms", "20", "--weak-at", "5", "--log", weakLog);
+    const CliRun failed = RunCli(on(weak, QStringList(program) << "--steps" << "lock,verify,write"));
+    EXPECT_EQ(failed.status, 1) << failed.err.toStdString();
+    EXPECT_TRUE(failed.err.contains(QStringLiteral("Serial number for AT89C1051: 4666\n"))) << failed.err.toStdString();
+    EXPECT_TRUE(failed.err.contains(QStringLiteral("chip AT89C1051 failed at the verify step"))) << failed.err.toStdString();
+    EXPECT_FALSE(failed.err.contains(QStringLiteral("passed every step"))) << failed.err.toStdString();
+    EXPECT_EQ(Read(state), QByteArray("4666\n"));
+    const QByteArray weakHex = ReceivedHex(weakLog);
+    ASSERT_EQ(WrittenImages(weakHex, 1024).size(), 1);
+    EXPECT_EQ(WrittenImages(weakHex, 1024).front(), expected(4666));
+    // No lock ("D" and the chip's frame) went out after the failed verify.
+    EXPECT_FALSE(weakHex.contains("4400000004")) << weakHex.constData();
+
+    const QStringList lines = QString::fromUtf8(Read(log)).split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), 5) << Read(log).constData();  // header, three chips, the empty rest after the last CR LF
+    EXPECT_EQ(lines[0], QStringLiteral("time,chip,file,crc32,serial,result"));
+    const auto fields = [](const QString& line) { return line.split(QLatin1Char(',')); };
+    const QStringList chip1 = fields(lines[1]);
+    const QStringList chip2 = fields(lines[2]);
+    const QStringList chip3 = fields(lines[3]);
+    ASSERT_EQ(chip1.size(), 6);
+    ASSERT_EQ(chip3.size(), 6);
+    EXPECT_TRUE(QDateTime::fromString(chip1[0], Qt::ISODate).isValid()) << chip1[0].toStdString();
+    EXPECT_EQ(chip1.mid(1), (QStringList{"AT89C1051", path("fw.bin"), Crc32Text(expected(4660)), "4660", "passed"}));
+    EXPECT_EQ(chip2.mid(1), (QStringList{"AT89C1051", path("fw.bin"), Crc32Text(expected(4663)), "4663", "passed"}));
+    EXPECT_EQ(chip3.mid(1), (QStringList{"AT89C1051", path("fw.bin"), Crc32Text(expected(4666)), "4666", "failed: verify"}));
+    EXPECT_TRUE(lines[4].isEmpty());
+}
+
+// What program refuses before the file is loaded or the programmer asked:
+// a bad place, a number past its bytes or the chip, steps the chip has not,
+// a damaged state file (which stays as it was).
+TEST_F(CliEndToEnd, ProgramRefusesBadSettingsBeforeSendingAnything)
+{
+    const QString simLog = path("received.log");
+    START_SIM(sim, "--log", simLog);
+    Write(path("fw.bin"), QByteArray(16, '\x11'));
+    Write(path("damaged.state"), "12abc\n");
+    const QStringList chip{"--lang", "en", "--chip", "AT89C1051", "program", path("fw.bin")};
+    struct Refusal {
+        QStringList args;
+        int status;
+        const char* said;
+    };
+    const Refusal cases[] = {
+        {{"--serial", "0x3FE"}, 2, "it takes ADDR:LEN[:le|be]"},
+        {{"--serial", "0x3FE:5"}, 2, "1 to 4 bytes, not \"5\""},
+        {{"--serial", "0x3FF:2"}, 2, "goes past the 1024 bytes of chip AT89C1051"},
+        {{"--serial", "0:1", "--serial-start", "256"}, 2, "serial number 256 does not fit in 1 bytes"},
+        {{"--serial", "0:1", "--serial-step", "0"}, 2, "--serial-step takes a decimal or 0x-hex number from 1"},
+        {{"--serial-state", path("x.state")}, 2, "--serial-state needs --serial"},
+        {{"--steps", "write,erase"}, 2, "AT89C1051 has no erase step"},
+        {{"--steps", "write,burn"}, 2, "unknown step \"burn\""},
+        {{"--serial", "0:2", "--serial-state", path("damaged.state")}, 5, "is damaged"},
+    };
+    for (const Refusal& c : cases) {
+        const CliRun run = RunCli(on(sim, chip + c.args));
+        EXPECT_EQ(run.status, c.status) << c.args.join(' ').toStdString() << ": " << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.said))) << c.args.join(' ').toStdString() << ": " << run.err.toStdString();
+    }
+    EXPECT_EQ(Read(path("damaged.state")), QByteArray("12abc\n"));
+    EXPECT_TRUE(ReceivedHex(simLog).isEmpty()) << ReceivedHex(simLog).constData();
 }

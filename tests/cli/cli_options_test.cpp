@@ -59,6 +59,23 @@ TEST(CliArguments, WhatACommandLineAsksFor)
     EXPECT_TRUE(Parse("--version").options.version);
 }
 
+TEST(CliArguments, ProgramWithItsProductionOptions)
+{
+    const ParsedArguments p = Parse("--chip ATMega8 program fw.hex --steps write,verify,lock --set FC,E1,D9 --force "
+                                    "--serial 0x1FFC:4:be --serial-state s.state --serial-start 100 --serial-step 2 --log run.csv");
+    ASSERT_FALSE(p.error) << p.error->shown().toStdString();
+    EXPECT_EQ(p.options.command, CliCommand::Program);
+    EXPECT_EQ(p.options.file, QStringLiteral("fw.hex"));
+    EXPECT_EQ(p.options.steps, QStringLiteral("write,verify,lock"));
+    EXPECT_EQ(p.options.fuseBytes, QStringLiteral("FC,E1,D9"));
+    EXPECT_TRUE(p.options.force);
+    EXPECT_EQ(p.options.serialPlace, QStringLiteral("0x1FFC:4:be"));
+    EXPECT_EQ(p.options.serialState, QStringLiteral("s.state"));
+    EXPECT_EQ(p.options.serialStart, QStringLiteral("100"));
+    EXPECT_EQ(p.options.serialStep, QStringLiteral("2"));
+    EXPECT_EQ(p.options.log, QStringLiteral("run.csv"));
+}
+
 TEST(CliArguments, UsageErrors)
 {
     struct Case {
@@ -92,6 +109,16 @@ TEST(CliArguments, UsageErrors)
         {"--chip ATMega8 --format hex identify", cli_texts::kNotWithCommand},
         {"--chip ATMega8 chips", cli_texts::kNotWithCommand},
         {"--port /dev/ttyUSB0 chips", cli_texts::kNotWithCommand},
+        // The production options go with program only, and a serial
+        // number's settings need its place.
+        {"--chip ATMega8 --steps write write a.hex", cli_texts::kNotWithCommand},
+        {"--chip ATMega8 --serial 0:2 write a.hex", cli_texts::kNotWithCommand},
+        {"--chip ATMega8 --log run.csv verify a.hex", cli_texts::kNotWithCommand},
+        {"--chip ATMega8 --serial-state s program a.hex", cli_texts::kNeedsSerial},
+        {"--chip ATMega8 --serial-start 5 program a.hex", cli_texts::kNeedsSerial},
+        {"--chip ATMega8 --serial-step 2 program a.hex", cli_texts::kNeedsSerial},
+        {"--chip ATMega8 program", cli_texts::kNeedsFile},
+        {"--chip ATMega8 --force program a.hex", cli_texts::kNotWithCommand},
     };
     for (const Case& c : cases) {
         const ParsedArguments p = Parse(c.line);

@@ -1,0 +1,125 @@
+#include "buffer/production_log.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimeZone>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+QByteArray Read(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A CSV text read back field by field as a spreadsheet reads RFC 4180:
+// quoted fields may hold commas, doubled quotes and line breaks.
+QList<QStringList> ParseCsv(const QByteArray& bytes)
+{
+    const QString text = QString::fromUtf8(bytes);
+    QList<QStringList> rows;
+    QStringList row;
+    QString field;
+    bool quoted = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (quoted) {
+            if (c == QLatin1Char('"') && i + 1 < text.size() && text[i + 1] == QLatin1Char('"')) {
+                field += c;
+                ++i;
+            } else if (c == QLatin1Char('"')) {
+                quoted = false;
+            } else {
+                field += c;
+            }
+        } else if (c == QLatin1Char('"')) {
+            quoted = true;
+        } else if (c == QLatin1Char(',')) {
+            row << field;
+            field.clear();
+        } else if (c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n')) {
+            row << field;
+            rows << row;
+            row.clear();
+            field.clear();
+            ++i;
+        } else {
+            field += c;
+        }
+    }
+    EXPECT_TRUE(field.isEmpty() && row.isEmpty()) << "the last line has no CR LF";
+    return rows;
+}
+
+ProductionLogEntry Entry(const QString& file, std::optional<quint64> serial, const QString& result)
+{
+    ProductionLogEntry e;
+    e.time = QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9), QTimeZone(7 * 3600));
+    e.chip = QStringLiteral("ATMega8");
+    e.file = file;
+    e.crc32 = 0x0012ABCD;
+    e.serial = serial;
+    e.result = result;
+    return e;
+}
+
+TEST(ProductionLog, LinesReadBackFieldByFieldWhateverTheFileIsCalled)
+{
+    QTemporaryDir dir;
+    const QString log = dir.filePath(QStringLiteral("run.csv"));
+    const QString names[] = {
+        QStringLiteral("/tmp/plain.hex"),
+        QStringLiteral("/tmp/a,b.hex"),
+        QStringLiteral("/tmp/say \"hi\".hex"),
+        QStringLiteral("/tmp/two\nlines.hex"),
+        QString::fromUtf8("/tmp/chương trình.bin"),
+    };
+    for (const QString& name : names)
+        ASSERT_EQ(AppendProductionLog(log, Entry(name, 1234, QStringLiteral("passed"))), QString());
+    ASSERT_EQ(AppendProductionLog(log, Entry(QStringLiteral("x.hex"), std::nullopt, QStringLiteral("failed: verify"))), QString());
+
+    const QList<QStringList> rows = ParseCsv(Read(log));
+    ASSERT_EQ(rows.size(), 1 + 5 + 1);
+    EXPECT_EQ(rows[0], (QStringList{"time", "chip", "file", "crc32", "serial", "result"}));
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(rows[1 + i], (QStringList{"2024-03-05T14:07:09+07:00", "ATMega8", names[i], "0012ABCD", "1234", "passed"}))
+            << i;
+    }
+    EXPECT_EQ(rows[6], (QStringList{"2024-03-05T14:07:09+07:00", "ATMega8", "x.hex", "0012ABCD", "", "failed: verify"}));
+}
+
+TEST(ProductionLog, AppendsToAnExistingLogWithoutAHeaderAndNeverCutsIt)
+{
+    QTemporaryDir dir;
+    const QString log = dir.filePath(QStringLiteral("old.csv"));
+    const QByteArray before = "time,chip,file,crc32,serial,result\r\nearlier,line,kept,0,1,passed\r\n";
+    {
+        QFile f(log);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(before);
+    }
+    ASSERT_EQ(AppendProductionLog(log, Entry(QStringLiteral("f.hex"), 7, QStringLiteral("passed"))), QString());
+    const QByteArray after = Read(log);
+    EXPECT_TRUE(after.startsWith(before));
+    EXPECT_EQ(after.mid(before.size()), QByteArray("2024-03-05T14:07:09+07:00,ATMega8,f.hex,0012ABCD,7,passed\r\n"));
+}
+
+TEST(ProductionLog, RefusesALinkAndAFifo)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("target.csv"));
+    const QString link = dir.filePath(QStringLiteral("link.csv"));
+    ASSERT_TRUE(QFile::link(target, link));  // dangling: the append must not create its target
+    EXPECT_FALSE(AppendProductionLog(link, Entry(QStringLiteral("f"), 1, QStringLiteral("passed"))).isEmpty());
+    EXPECT_FALSE(QFile::exists(target));
+
+    const QString fifo = dir.filePath(QStringLiteral("fifo.csv"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    // Refused at once, never waited on (nobody reads the FIFO).
+    EXPECT_FALSE(AppendProductionLog(fifo, Entry(QStringLiteral("f"), 1, QStringLiteral("passed"))).isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,148 @@
+#include "op_rig.h"
+
+#include "ops/program_sequence.h"
+
+#include <gtest/gtest.h>
+
+using namespace oprig;
+
+// The steps of one chip through the session: what the programmer receives
+// and holds, the number in the image for that chip only, and the session's
+// image, sizes and check boxes as they were afterwards.
+
+namespace {
+
+// 00 11 22 ... FF: 16 bytes, shorter than the chip.
+QByteArray Image16()
+{
+    QByteArray bytes;
+    for (int k = 0; k < 16; ++k)
+        bytes.append(char(k * 0x11));
+    return bytes;
+}
+
+struct SequenceRig : Rig {
+    explicit SequenceRig(EmulatorKnobs knobs = {}) : Rig(std::move(knobs))
+    {
+        select("AT89C2051");
+        buffer.text = HexText(Image16());
+        host.sizeChip = QStringLiteral("16");
+        state.flashSize = 16;
+        // The window's boxes ticked: the write must not chain its own verify and lock.
+        host.verifyTick = true;
+        host.lockTick = true;
+        hooks.setWriteTicks = [this](bool verify, bool lock) {
+            host.verifyTick = verify;
+            host.lockTick = lock;
+            ticksSet.emplace_back(verify, lock);
+        };
+        hooks.afterStep = [this](const OperationResult&) {
+            if (host.timer1Running)
+                host.connectHandshake();
+            return true;
+        };
+        connect();
+    }
+    // The frames of `letter` the programmer received for the chip (family 0,
+    // position 1) with `units`.
+    int framesOf(char letter, int units)
+    {
+        return int(emulator().received().count(Frame(letter, {0, 1, units & 0xFF, units >> 8, 0})));
+    }
+    ProgramHooks hooks;
+    std::vector<std::pair<bool, bool>> ticksSet;
+};
+
+const std::vector<ProgramStep> kWriteVerify{ProgramStep::Verify, ProgramStep::Write};  // any order: write first
+
+} // namespace
+
+TEST(ProgramSequence, TheNumberGoesIntoThisChipOnlyAndMovesOnAfterAPass)
+{
+    SequenceRig rig;
+    const QByteArray before = rig.buffer.text;
+    SerialCounter counter({0x10, 2, SerialByteOrder::Big}, 0xABCD, 7);
+    const ProgramOutcome outcome = RunProgramSequence(rig.session, kWriteVerify, &counter, rig.hooks);
+
+    ASSERT_TRUE(outcome.passed) << outcome.failure.message.toStdString();
+    EXPECT_FALSE(outcome.failedStep);
+    EXPECT_EQ(outcome.serial, 0xABCDu);
+    EXPECT_EQ(counter.next(), 0xABCDu + 7);
+    // Written: the image, then the number big endian just past its end.
+    const QByteArray written = Image16() + QByteArray("\xAB\xCD", 2);
+    EXPECT_EQ(rig.emulator().flash(0, 1, 18), written);
+    EXPECT_EQ(outcome.sums.length, 18);
+    EXPECT_EQ(outcome.sums.crc32, Crc32(written));
+    // One write of 18 bytes and one verify (the sequence's own), no lock.
+    EXPECT_EQ(rig.framesOf('B', 18), 1);
+    EXPECT_EQ(rig.framesOf('A', 18), 1);
+    EXPECT_FALSE(rig.emulator().received().contains(Frame('D', {0, 1, 18, 0, 0})));
+    EXPECT_FALSE(rig.emulator().received().contains(Frame('D', {0, 1, 16, 0, 0})));
+    // The write ran with both boxes off; they are back as the user left them.
+    EXPECT_EQ(rig.ticksSet, (std::vector<std::pair<bool, bool>>{{false, false}, {true, true}}));
+    EXPECT_TRUE(rig.host.verifyTick);
+    EXPECT_TRUE(rig.host.lockTick);
+    // The loaded image never keeps the number; the sizes are as before.
+    EXPECT_EQ(rig.buffer.text, before);
+    EXPECT_EQ(rig.state.flashSize, 16.0);
+    EXPECT_EQ(rig.host.sizeChip, QStringLiteral("16"));
+}
+
+TEST(ProgramSequence, AFailedVerifyEndsTheChipAndKeepsTheNumber)
+{
+    EmulatorKnobs knobs;
+    knobs.weakAtByte = 3;
+    SequenceRig rig(knobs);
+    const QByteArray before = rig.buffer.text;
+    SerialCounter counter({0, 1, SerialByteOrder::Little}, 42, 1);
+    const std::vector<ProgramStep> steps{ProgramStep::Write, ProgramStep::Verify, ProgramStep::Lock};
+    const ProgramOutcome outcome = RunProgramSequence(rig.session, steps, &counter, rig.hooks);
+
+    EXPECT_FALSE(outcome.passed);
+    ASSERT_TRUE(outcome.failedStep);
+    EXPECT_EQ(*outcome.failedStep, ProgramStep::Verify);
+    EXPECT_EQ(int(outcome.failure.end), int(OperationEnd::Differs));
+    EXPECT_EQ(outcome.failure.firstDifference, 3);
+    EXPECT_EQ(outcome.serial, 42u);
+    EXPECT_EQ(counter.next(), 42u);
+    // The lock was never sent.
+    EXPECT_FALSE(rig.emulator().received().contains(Frame('D', {0, 1, 16, 0, 0})));
+    EXPECT_EQ(rig.buffer.text, before);
+}
+
+TEST(ProgramSequence, ARefusedByteEndsTheChipBeforeTheVerify)
+{
+    EmulatorKnobs knobs;
+    knobs.failAtByte = 5;
+    SequenceRig rig(knobs);
+    const ProgramOutcome outcome = RunProgramSequence(rig.session, kWriteVerify, nullptr, rig.hooks);
+    ASSERT_TRUE(outcome.failedStep);
+    EXPECT_EQ(*outcome.failedStep, ProgramStep::Write);
+    EXPECT_FALSE(outcome.serial);
+    EXPECT_EQ(rig.framesOf('A', 16), 0);
+}
+
+TEST(ProgramSequence, ANumberThatDoesNotFitSendsNothing)
+{
+    SequenceRig rig;
+    const qsizetype received = rig.emulator().received().size();
+    SerialCounter tooBig({0, 1, SerialByteOrder::Little}, 256, 1);
+    const ProgramOutcome big = RunProgramSequence(rig.session, kWriteVerify, &tooBig, rig.hooks);
+    EXPECT_FALSE(big.passed);
+    EXPECT_FALSE(big.refusal.isEmpty());
+    SerialCounter pastChip({2047, 2, SerialByteOrder::Little}, 1, 1);
+    const ProgramOutcome past = RunProgramSequence(rig.session, kWriteVerify, &pastChip, rig.hooks);
+    EXPECT_FALSE(past.refusal.isEmpty());
+    EXPECT_EQ(rig.emulator().received().size(), received);
+}
+
+TEST(ProgramSequence, StepsByNameAndByFamily)
+{
+    for (const ProgramStep step : AllProgramSteps())
+        EXPECT_EQ(ProgramStepNamed(ProgramStepName(step)), step);
+    EXPECT_FALSE(ProgramStepNamed(QStringLiteral("Write")));
+    EXPECT_TRUE(ProgramStepAvailable(ProgramStep::Erase, 3));   // 24C01
+    EXPECT_FALSE(ProgramStepAvailable(ProgramStep::Erase, 13)); // ATMega8
+    EXPECT_FALSE(ProgramStepAvailable(ProgramStep::Lock, 4));   // 24C32
+    EXPECT_TRUE(ProgramStepAvailable(ProgramStep::Lock, 2));    // AT89S51
+}
