@@ -1,4 +1,5 @@
 #include "buffer/production_log.h"
+#include "support/file_bytes.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -9,11 +10,7 @@
 
 namespace {
 
-QByteArray Read(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using file_bytes::Read;
 
 // A CSV text read back field by field as a spreadsheet reads RFC 4180:
 // quoted fields may hold commas, doubled quotes and line breaks.

@@ -4,6 +4,7 @@
 // emulated programmer received and holds.
 
 #include "buffer/intel_hex.h"
+#include "support/file_bytes.h"
 #include "link/qt_serial_line.h"
 #include "support/sim_process.h"
 
@@ -71,18 +72,9 @@ CliRun RunCli(QStringList args, QStringList env = {})
     return runs.front();
 }
 
-QByteArray Read(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using file_bytes::Read;
 
-void Write(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
+using file_bytes::Write;
 
 // The emulator's untouched memory: (a + a/256) mod 256 at address a.
 QByteArray Untouched(int size)

@@ -5,6 +5,7 @@
 // the modelled chip's memories as the rig dumps them when it stops.
 
 #include "support/sim_process.h"
+#include "support/file_bytes.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -86,18 +87,9 @@ void RunAll(const std::vector<CliRun*>& runs)
     RunChains(chains);
 }
 
-QByteArray Read(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using file_bytes::Read;
 
-void Write(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
+using file_bytes::Write;
 
 // An image with runs of FF (pages the firmware need not write) among bytes
 // that differ from address to address and from page to page.
