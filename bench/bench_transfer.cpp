@@ -313,16 +313,16 @@ std::vector<Result> RunChipThroughWindow(const char* chipName, const QStringList
         connectedAgain();
         return Result{chipName, op, units, t1 - t0, 0, cpu1 - cpu0, 0, 0, true};
     };
-    window.buffer().text = run.imageText;
+    window.session().buffer().text = run.imageText;
     window.session().selection().setSizeChipCaption(QString::number(run.chip->flashSize));
     const int before = closer.shown;
     Result write = click("write", MainButton::Write, run.chip->flashSize);
     // The write ends with a message of its own; anything more is a failure.
     write.ok = closer.shown <= before + 1 && !closer.last.contains(QStringLiteral("Error"));
-    window.buffer().text.clear();
+    window.session().buffer().text.clear();
     const int beforeRead = closer.shown;
     Result read = click("read", MainButton::Read, run.units);
-    read.ok = closer.shown == beforeRead && window.buffer().text == run.imageText;
+    read.ok = closer.shown == beforeRead && window.session().buffer().text == run.imageText;
     if (!write.ok || !read.ok)
         std::fprintf(stderr, "%s: %s\n", chipName, qPrintable(closer.last));
     qApp->removeEventFilter(&closer);

@@ -93,7 +93,7 @@ int main(int argc, char** argv)
     const QString connected = VniToUnicode(texts::kConnected);
     // Connected, with or without the last result after the connected text.
     auto ready = [&] {
-        return main.isVisible() && main.windowEnabled() && !main.operationRunning() &&
+        return main.isVisible() && main.windowEnabled() && !main.session().running() &&
                main.statusLine()->text().startsWith(connected);
     };
     if (!waitFor(ready, 20000)) {
@@ -130,7 +130,7 @@ int main(int argc, char** argv)
     QTimer during;
     QObject::connect(&during, &QTimer::timeout, [&] {
         const QString status = main.statusLine()->text();
-        if (grabbed || !main.operationRunning() || !status.startsWith(reading))
+        if (grabbed || !main.session().running() || !status.startsWith(reading))
             return;
         if (status.mid(reading.size()).chopped(1).toInt() >= 40) {
             grabbed = true;
@@ -150,8 +150,8 @@ int main(int argc, char** argv)
 
     // One byte of the image changed: the verification says where.
     const qsizetype at = 0x1A4 * 2;
-    const int was = main.buffer().text.mid(at, 2).toInt(nullptr, 16);
-    main.buffer().text.replace(at, 2, QByteArray::number(was ^ 0x5A, 16).rightJustified(2, '0').toUpper());
+    const int was = main.session().buffer().text.mid(at, 2).toInt(nullptr, 16);
+    main.session().buffer().text.replace(at, 2, QByteArray::number(was ^ 0x5A, 16).rightJustified(2, '0').toUpper());
     clickThrough([&] { main.button(MainButton::Verify)->click(); },
                  {[&](QWidget* w) {
                       save(w, out.filePath(QStringLiteral("verify-wrong.png")));

@@ -197,6 +197,7 @@ constexpr English kEnglish[] = {
     {texts::kKeepWaitingButton, "Keep waiting"},
     {texts::kRecentFilesMenu, "Recent files"},
     {texts::kBlankCheckMenu, "Blank check"},
+    {texts::kFileChangedQuestion, "The file %1 has changed on disk. Load it into the buffer again?"},
     {texts::kNoRecentFiles, "(none)"},
     {texts::kLanguageMenu, "Language"},
     {texts::kLanguageVietnamese, "Vietnamese"},

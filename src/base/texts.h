@@ -174,6 +174,9 @@ inline constexpr char kSaveTitle[] = "Save file";
 inline constexpr char kSaveFilter[] =
     "Intel Bin (*.bin)|*.bin| All file (*.*)|*.*| Intel HEX (*.hex *.ihx *.ihex)|*.hex;*.ihx;*.ihex|";
 inline constexpr char kFileOpened[] = "Hoa2n ta61t vie65c mo73 file";
+// The loaded file changed on disk: the question whether to load it again.
+inline constexpr char kFileChangedCaption[] = "File changed";
+inline constexpr char kFileChangedQuestion[] = "Te65p %1 d9a4 thay d9o63i tre6n d9i4a. Na5p la5i va2o bo65 d9e65m?";
 inline constexpr char kFileSaved[] = "Saved file !";
 
 // ---- Buffer window -----------------------------------------------------------------------------

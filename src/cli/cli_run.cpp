@@ -293,6 +293,23 @@ private:
         return true;
     }
 
+    // Bytes that can lock the user out of the chip only with --force, else
+    // refused with what they would do; allowed ones stand in for the
+    // configuration window.
+    bool fuseBytesAllowed(const ConfigBytes& before, const ConfigBytes& after, int count)
+    {
+        const std::vector<RiskyFuseChange> risky = RiskyChanges(chipName(), before, after, count);
+        if (!risky.empty() && !o_.force) {
+            console_.printError(Say(cli_texts::kRiskyHead).arg(chipName()));
+            for (const RiskyFuseChange& change : risky)
+                console_.printNote(RiskLine(change));
+            console_.printNote(Say(cli_texts::kAddForce));
+            return false;
+        }
+        console_.setFuseBytes(after, chipName());
+        return true;
+    }
+
     // ---- The commands ------------------------------------------------------------------------
 
     int identify()
@@ -482,31 +499,15 @@ private:
             console_.printResult(Say(cli_texts::kSerialForChip).arg(chipName()).arg(counter->next()));
 
         ProgramHooks hooks;
-        hooks.setWriteTicks = [this](bool verify, bool) { selection_.setVerifyAfterWrite(verify); };
-        // Between the steps, the handshake the window's Timer1 would run
-        // (as after any command's operation); an interruption ends the chip.
-        hooks.afterStep = [this](const OperationResult& result) {
-            if (result.end != OperationEnd::Failed && result.end != OperationEnd::Stopped && console_.timer1Armed())
-                console_.connectHandshake();
-            return !interruption::Requested();
-        };
+        // An interruption ends the chip between two steps.
+        hooks.afterStep = [](const OperationResult&) { return !interruption::Requested(); };
         // The bytes of --set stand in for the configuration window, over
         // the bytes the identification just read; only for the chip named.
         hooks.beforeAvrLock = [this, fuseCount](OperationContext& ctx) {
             if (!signatureNamesChip(ctx.result, false))
                 return false;
             const ConfigBytes before = BytesOf(session_.chipConfig());
-            const ConfigBytes after = *ParseFuseBytes(*o_.fuseBytes, fuseCount, before);
-            const std::vector<RiskyFuseChange> risky = RiskyChanges(chipName(), before, after, fuseCount);
-            if (!risky.empty() && !o_.force) {
-                console_.printError(Say(cli_texts::kRiskyHead).arg(chipName()));
-                for (const RiskyFuseChange& change : risky)
-                    console_.printNote(RiskLine(change));
-                console_.printNote(Say(cli_texts::kAddForce));
-                return false;
-            }
-            console_.setFuseBytes(after, chipName());
-            return true;
+            return fuseBytesAllowed(before, *ParseFuseBytes(*o_.fuseBytes, fuseCount, before), fuseCount);
         };
 
         const ProgramOutcome outcome = RunProgramSequence(session_, steps, counter ? &*counter : nullptr, hooks);
@@ -580,15 +581,8 @@ private:
         }
 
         const ConfigBytes after = *ParseFuseBytes(*o_.fuseBytes, count, before);
-        const std::vector<RiskyFuseChange> risky = RiskyChanges(chipName(), before, after, count);
-        if (!risky.empty() && !o_.force) {
-            console_.printError(Say(cli_texts::kRiskyHead).arg(chipName()));
-            for (const RiskyFuseChange& change : risky)
-                console_.printNote(RiskLine(change));
-            console_.printNote(Say(cli_texts::kAddForce));
+        if (!fuseBytesAllowed(before, after, count))
             return kExitUsage;
-        }
-        console_.setFuseBytes(after, chipName());
         const OperationResult lock = operation(LockChip);
         if (!lock.ok())
             return kExitProgrammerError;

@@ -55,20 +55,26 @@ private:
     QString caption_;
 };
 
-// The check boxes of the write off for its own step, and back after it.
+// The check boxes that chain a verify and a lock to the write off for its
+// own step (the sequence runs its own), and back as the user left them after.
 class WriteAlone {
 public:
-    WriteAlone(const OperationContext& ctx, const ProgramHooks& hooks)
-        : hooks_(hooks), verify_(ctx.selection.verifyTicked()), lock_(ctx.selection.lockTicked())
+    explicit WriteAlone(ChipSelection& selection)
+        : selection_(selection), verify_(selection.verifyTicked()), lock_(selection.lockTicked())
     {
-        hooks_.setWriteTicks(false, false);
+        selection_.setVerifyTicked(false);
+        selection_.setLockTicked(false);
     }
-    ~WriteAlone() { hooks_.setWriteTicks(verify_, lock_); }
+    ~WriteAlone()
+    {
+        selection_.setVerifyTicked(verify_);
+        selection_.setLockTicked(lock_);
+    }
     WriteAlone(const WriteAlone&) = delete;
     WriteAlone& operator=(const WriteAlone&) = delete;
 
 private:
-    const ProgramHooks& hooks_;
+    ChipSelection& selection_;
     bool verify_;
     bool lock_;
 };
@@ -89,7 +95,7 @@ void LockStep(OperationContext& ctx, const ProgramHooks& hooks, bool& refused)
             return;
         }
         link.halfSecondPause();
-        ctx.session.connectHandshake();
+        ctx.reconnect.now();
         link.halfSecondPause();
     }
     LockChip(ctx);
@@ -179,7 +185,7 @@ ProgramOutcome RunProgramSequence(ProgrammerSession& session, const std::vector<
         case ProgramStep::Erase: ran = session.run(EraseChip); break;
         case ProgramStep::BlankCheck: ran = session.run(BlankCheck); break;
         case ProgramStep::Write: {
-            WriteAlone alone(ctx, hooks);
+            WriteAlone alone(session.selection());
             ran = session.run(WriteChip);
             break;
         }
@@ -197,6 +203,10 @@ ProgramOutcome RunProgramSequence(ProgrammerSession& session, const std::vector<
         if (refused)
             result.end = OperationEnd::Cancelled;
         const bool passed = Passed(step, result, ctx);
+        // The reconnect the step left, before the next step talks to the
+        // programmer (after a failure it is left to the front end).
+        if (passed)
+            session.settle();
         const bool goOn = !hooks.afterStep || hooks.afterStep(result);
         if (!passed) {
             outcome.failedStep = step;

@@ -31,13 +31,9 @@ bool ProgramStepAvailable(ProgramStep step, int familyCode);
 
 // What the front end adds between the steps.
 struct ProgramHooks {
-    // The check boxes that chain a verify and a lock to a write: set to
-    // (false, false) for the write step, and back afterwards (the sequence
-    // runs its own verify and lock). Required.
-    std::function<void(bool verifyAfterWrite, bool lockAfterWrite)> setWriteTicks;
-    // After each step that ran, with how it ended: what the front end does
-    // before the next one (the command line runs the handshake its Timer1
-    // would run). False stops the chip there. May be empty.
+    // After each step that ran, with how it ended (and the reconnect it left
+    // done, when it passed): false stops the chip there (the command line
+    // stops on Ctrl-C). May be empty.
     std::function<bool(const OperationResult&)> afterStep;
     // For AVR chips, after the identification that comes before the lock
     // and before the configuration window: the front end prepares the bytes
@@ -68,7 +64,9 @@ struct ProgramOutcome {
 // in; a step the chip's family has not is skipped) on the chip selected,
 // with the image in the session's buffer, each through session.run(). With
 // a counter its next number is stamped before the first step and advanced
-// after the last one passed. The session's buffer and sizes are as before
+// after the last one passed. The write runs with the check boxes that chain
+// a verify and a lock to it off (the sequence runs its own), and they are
+// back as the user left them afterwards. The session's buffer and sizes are as before
 // when it returns (or throws).
 ProgramOutcome RunProgramSequence(ProgrammerSession& session, const std::vector<ProgramStep>& steps,
                                   SerialCounter* serial, const ProgramHooks& hooks);

@@ -1,6 +1,7 @@
 #include "ops/programmer_session.h"
 
 #include "ops/connect_handshake.h"
+#include "link/port_label.h"
 #include "ops/operation_runner.h"
 
 #include <cmath>
@@ -34,6 +35,19 @@ ProgrammerSession::ProgrammerSession(SerialPort& port, Clock& clock, EventPump& 
     QObject::connect(&idleTimer_, &QTimer::timeout, [this] {
         if (!busy() && reconnectPending())
             connect();
+    });
+    // The device vanished while nothing ran (a running operation fails on
+    // its next send and ends through RunOperation): closed, told, and
+    // reconnected by the handshake, which reopens it at each attempt.
+    QObject::connect(&port, &SerialPort::lost, &idleTimer_, [this, &port] {
+        if (running_ || !front_)
+            return;
+        const int number = port.portNumber();
+        const QString device = port.deviceName();
+        const QString reason = port.errorText();
+        port.close();
+        front_->show(SessionEvent(SessionEvent::Kind::Status, PortLostText(number, device, reason)));
+        reconnection_.later();
     });
 }
 

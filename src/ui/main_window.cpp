@@ -2,20 +2,16 @@
 
 #include "base/texts.h"
 #include "base/vni_to_unicode.h"
-#include "chips/catalogue.h"
-#include "chips/size_display.h"
 #include "link/interruption.h"
 #include "link/port_label.h"
 #include "ops/operations.h"
 #include "ui/about_window.h"
+#include "ui/button_hints.h"
+#include "ui/changed_file_watch.h"
 #include "ui/buffer_window.h"
-#include "ui/button_rules.h"
-#include "ui/checksum_line.h"
-#include "ui/configuration_window.h"
 #include "ui/file_drop.h"
 #include "ui/hints.h"
 #include "ui/input_blocker.h"
-#include "ui/message_boxes.h"
 #include "ui/message_window.h"
 #include "ui/pictures.h"
 #include "ui/twips.h"
@@ -26,15 +22,13 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
-#include <QMouseEvent>
 #include <QScreen>
-#include <QSignalBlocker>
 #include <QTimer>
 #include <exception>
 #include <utility>
 
 MainWindow::MainWindow(SerialPort& port, Clock& clock, EventPump& pump, QWidget* parent)
-    : QWidget(parent), port_(port), session_(port, clock, pump)
+    : QWidget(parent), port_(port), session_(port, clock, pump), dialogs_(*this, *this, [this] { display_->flush(); })
 {
     setObjectName(QStringLiteral("Interface"));
     setWindowTitle(QString::fromUtf8(texts::kProductName));
@@ -50,6 +44,7 @@ MainWindow::MainWindow(SerialPort& port, Clock& clock, EventPump& pump, QWidget*
     display_ = new StatusDisplay(c_.status, c_.strip, c_.progressBar, clock, this);
     inputBlocker_ = new InputBlocker(this);
     new FileDrop(*this);  // a file dropped on the window is loaded as one named on the command line
+    new ChangedFileWatch(*this);  // the file loaded, offered again when it changes on disk
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 
@@ -58,7 +53,6 @@ MainWindow::MainWindow(SerialPort& port, Clock& clock, EventPump& pump, QWidget*
     session_.setIdleReconnect(true);
     session_.setReadyObserver([this] { refreshInput(); });
     connectControls();
-    connect(&port_, &SerialPort::lost, this, &MainWindow::onPortLost);
 
     c_.groupList->addItems(GroupNames());
     c_.chipName->setText(windowTitle());
@@ -75,8 +69,6 @@ MainWindow::~MainWindow()
     c_.chipList->disconnect(this);
     c_.checkVerify->disconnect(this);
     c_.checkLock->disconnect(this);
-    for (QPushButton* b : c_.buttons)
-        b->removeEventFilter(this);
 }
 
 void MainWindow::connectControls()
@@ -95,12 +87,10 @@ void MainWindow::connectControls()
     connect(c_.checkVerify, &QCheckBox::toggled, this, [&selection](bool on) { selection.setVerifyTicked(on); });
     connect(c_.checkLock, &QCheckBox::toggled, this, [&selection](bool on) { selection.setLockTicked(on); });
     for (const MainButtonRow& row : MainButtonTable()) {
-        QPushButton* b = c_.button(row.id);
-        if (row.hint)
-            b->installEventFilter(this);
         const MainButton id = row.id;
-        connect(b, &QPushButton::clicked, this, [this, id] { onButtonClicked(id); });
+        connect(c_.button(id), &QPushButton::clicked, this, [this, id] { onButtonClicked(id); });
     }
+    new ButtonHints(this, *display_, [this] { return WindowSurfaceHint(port_.portNumber(), port_.deviceName()); });
 }
 
 void MainWindow::retranslate()
@@ -155,135 +145,31 @@ void MainWindow::show(const SessionEvent& event)
 {
     using Kind = SessionEvent::Kind;
     switch (event.kind) {
-    case Kind::Status:
-        display_->setStatus(event.text);
-        break;
     case Kind::Connecting:
-        setEnabledButtons(OperationButtonsOff(enabledButtons()));
+        selectionView_.connecting();
         break;
     case Kind::NoConnection:
-        showNoConnectionMessage(event.text);
+        dialogs_.noConnection(event.text);
         break;
     case Kind::Connected:
-        if (noConnection_ && noConnection_->isVisible())
-            noConnection_->close();
+        dialogs_.closeNoConnection();
         display_->setConnected(event.text);
-        setEnabledButtons(GroupButtons(enabledButtons(), session_.selection().selectedGroup()));
-        break;
-    case Kind::ReconnectPending:
-        break;  // the session tells when it is ready again
-    case Kind::Result:
-        display_->setResult(event.text);
-        break;
-    case Kind::ProgressRange:
-        display_->setProgressMax(event.value);
-        break;
-    case Kind::Progress:
-        display_->showProgress(event.value);
-        break;
-    case Kind::ProgressReset:
-        display_->resetProgress();
-        break;
-    case Kind::ProgressIdle:
-        display_->setProgressIdle();
-        break;
-    case Kind::ProgressShown:
-        display_->setBarVisible(true);
+        selectionView_.connected(session_.selection().selectedGroup());
         break;
     case Kind::Message:
-        showMessage(event.caption, event.text, event.on);
+        dialogs_.message(event.caption, event.text, event.on);
         break;
     case Kind::Note:
-        ShowPlainMessage(dialogParent(), windowTitle(), event.text);
+        dialogs_.note(event.text);
         break;
     case Kind::SelectionChanged:
-        showSelection();
+        selectionView_.show(session_.selection(), session_.buffer());
+        emit selectionShown();
+        break;
+    default:
+        display_->show(event);  // the status line, the result and the progress
         break;
     }
-}
-
-void MainWindow::showSelection()
-{
-    const ChipSelection& selection = session_.selection();
-    if (selection.selectedGroup() != shownGroup_) {
-        // A new group: its chips in the list, and the buttons the group has.
-        shownGroup_ = selection.selectedGroup();
-        const QSignalBlocker groups(c_.groupList);
-        const QList<QListWidgetItem*> rows = c_.groupList->findItems(shownGroup_, Qt::MatchExactly);
-        if (!rows.isEmpty())
-            c_.groupList->setCurrentItem(rows.first());
-        const QSignalBlocker chips(c_.chipList);
-        c_.chipList->clear();
-        c_.chipList->addItems(ChipNamesOfGroup(shownGroup_));
-        shownChip_ = -2;
-        setEnabledButtons(GroupButtons(OperationButtonsOff(enabledButtons()), shownGroup_));
-    }
-    const int row = selection.selectedChipIndex();
-    if (row != shownChip_) {
-        shownChip_ = row;
-        c_.chipName->setText(selection.chipName());
-        if (row >= 0) {
-            if (c_.chipList->currentIndex() != row) {
-                const QSignalBlocker chips(c_.chipList);
-                c_.chipList->setCurrentIndex(row);
-            }
-            // How the family sits in the socket; the buttons every chip has:
-            // a microcontroller can be locked and identified, not erased.
-            const std::optional<int> family = FamilyCodeOf(selection.chipName());
-            if (family) {
-                placement_ = PlacementOfFamily(*family);
-                c_.placement->setPixmap(pictures::PlacementPicture(placement_));
-            }
-            const ChipButtons chip = ChipSelectionButtons(enabledButtons(), family);
-            setEnabledButtons(chip.enabled);
-            c_.checkLock->setEnabled(chip.lockBoxEnabled);
-        }
-        showChecksums();
-    }
-    if (selection.sizeChipCaption() != shownCaption_) {
-        shownCaption_ = selection.sizeChipCaption();
-        c_.size->setText(SizeDisplayText(shownCaption_));
-    }
-    const QSignalBlocker verify(c_.checkVerify);
-    c_.checkVerify->setChecked(selection.verifyTicked());
-    const QSignalBlocker lock(c_.checkLock);
-    c_.checkLock->setChecked(selection.lockTicked());
-    emit selectionShown();
-}
-
-void MainWindow::showChecksums()
-{
-    // Over the selected chip's flash, whatever the image size says.
-    const ChipEntry* chip = FindChip(session_.selection().chipName());
-    c_.checksums->showSumsOf(session_.buffer(), chip ? chip->flashSize : 0);
-}
-
-namespace {
-
-// A button's own state: what it was last switched to, whatever its parent's.
-bool SwitchedOn(const QPushButton* button)
-{
-    return !button->testAttribute(Qt::WA_ForceDisabled);
-}
-
-} // namespace
-
-ButtonSet MainWindow::enabledButtons() const
-{
-    ButtonSet enabled;
-    for (const MainButtonRow& row : MainButtonTable())
-        enabled.set(row.id, SwitchedOn(button(row.id)));
-    return enabled;
-}
-
-void MainWindow::setEnabledButtons(ButtonSet enabled)
-{
-    // Buttons go on before others go off, so that a focused button switched
-    // off hands the focus on to one that is on already.
-    for (const bool on : {true, false})
-        for (const MainButtonRow& row : MainButtonTable())
-            if (enabled.contains(row.id) == on && SwitchedOn(button(row.id)) != on)
-                button(row.id)->setEnabled(on);
 }
 
 void MainWindow::refreshInput()
@@ -302,19 +188,6 @@ void MainWindow::refreshInput()
     }
 }
 
-void MainWindow::onPortLost()
-{
-    // A running operation fails on its next send and ends through the session.
-    if (session_.running())
-        return;
-    const int number = port_.portNumber();
-    const QString device = port_.deviceName();
-    const QString reason = port_.errorText();
-    port_.close();
-    display_->setStatus(PortLostText(number, device, reason));
-    session_.reconnection().later();  // the handshake reopens the port at each attempt
-}
-
 // ---- Operations ------------------------------------------------------------------------------
 
 void MainWindow::onButtonClicked(MainButton button)
@@ -327,10 +200,10 @@ void MainWindow::onButtonClicked(MainButton button)
             return;
         ProgressDisplay progress(*this);
         OpenBufferWindow(session_.buffer(), session_.selection(), progress, pictures::WindowBackground(),
-                         dialogParent());
+                         dialogs_.parent());
         showChecksums();
     } else if (button == MainButton::About) {
-        ShowAboutWindow(dialogParent());
+        ShowAboutWindow(dialogs_.parent());
     } else {
         startOperation(operations_[static_cast<int>(button)]);
     }
@@ -355,7 +228,7 @@ void MainWindow::runOperation(const OperationHandler& handler)
     } catch (const std::exception& failure) {
         // Nothing may leave the window unusable: report, and reconnect.
         display_->resetProgress();
-        showMessage(QString(), QString::fromLocal8Bit(failure.what()), false);
+        dialogs_.message(QString(), QString::fromLocal8Bit(failure.what()), false);
         display_->setProgressIdle();
         display_->setResult(VniToUnicode(texts::kResultFailed));
         session_.reconnection().later();
@@ -398,109 +271,15 @@ void MainWindow::loadPendingFile()
     });
 }
 
-// ---- Questions and messages ------------------------------------------------------------------
-
-void MainWindow::showMessage(const QString& caption, const QString& text, bool exitButton)
-{
-    MessageWindow::Show(dialogParent(), caption, text, exitButton, this);
-}
-
-void MainWindow::showNoConnectionMessage(const QString& text)
-{
-    // Not modal: the handshake's attempts go on behind it, and a programmer
-    // plugged in meanwhile is connected without waiting for OK.
-    if (!noConnection_) {
-        noConnection_ = new MessageWindow(dialogParent());
-        noConnection_->setAttribute(Qt::WA_DeleteOnClose);
-        noConnection_->setModal(false);
-    }
-    noConnection_->setExitVisible(true);
-    noConnection_->setExitAction(this);
-    noConnection_->setText(text);
-    noConnection_->show();
-    noConnection_->raise();
-}
-
-MessageWindow* MainWindow::noConnectionMessage() const
-{
-    return noConnection_ && noConnection_->isVisible() ? noConnection_.data() : nullptr;
-}
-
-bool MainWindow::askStopWaiting(double silentSeconds)
-{
-    return AskStopWaiting(dialogParent(), silentSeconds);
-}
-
-bool MainWindow::askConfirmation(const QString& caption, const QString& text)
-{
-    return AskConfirmation(dialogParent(), caption, text);
-}
-
 std::optional<FileChoice> MainWindow::askOpenFile()
 {
-    std::optional<FileChoice> choice = files_.askOpen(dialogParent());
+    std::optional<FileChoice> choice = dialogs_.askOpenFile();
     if (choice)
         fileBeingLoaded_ = choice->path;
     return choice;
 }
 
-std::optional<FileChoice> MainWindow::askSaveFile()
-{
-    return files_.askSave(dialogParent());
-}
-
-void MainWindow::editConfiguration(const QString& chip, const ChipConfig& config, FuseSelection& selection)
-{
-    UserQuestions questions(*this);
-    ConfigurationWindow::Run(dialogParent(), config, chip, selection, questions, pictures::WindowBackground());
-}
-
-QWidget* MainWindow::dialogParent()
-{
-    // The window behind a modal one shows what is current, not what waited
-    // for its repaint. Also while input is kept away: the blocker lets the
-    // modal window's own input through.
-    display_->flush();
-    return isVisible() ? this : nullptr;
-}
-
-// ---- Hints and closing -----------------------------------------------------------------------
-
-void MainWindow::showSurfaceHint()
-{
-    // The last result stays readable with it.
-    display_->setStatus(display_->withResult(WindowSurfaceHint(port_.portNumber(), port_.deviceName())));
-}
-
-void MainWindow::mouseMoveEvent(QMouseEvent* event)
-{
-    // Only the window's own surface: a move over a list, label or check box
-    // leaves the status line as it is.
-    QWidget* child = childAt(event->position().toPoint());
-    auto* overButton = qobject_cast<QPushButton*>(child);
-    if (!child || (overButton && !overButton->isEnabled()))
-        showSurfaceHint();
-    QWidget::mouseMoveEvent(event);
-}
-
-bool MainWindow::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::Leave)
-        display_->endHint(watched);
-    if (event->type() == QEvent::MouseMove) {
-        auto* b = qobject_cast<QPushButton*>(watched);
-        const auto* move = static_cast<QMouseEvent*>(event);
-        if (b && b->parentWidget() == this && move->buttons() == Qt::NoButton) {
-            // A disabled button counts as the window's surface.
-            if (b->isEnabled())
-                display_->showHint(b, HintForControl(b->objectName()));
-            else
-                showSurfaceHint();
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
-}
+// ---- Closing -----------------------------------------------------------------------
 
 bool MainWindow::event(QEvent* event)
 {

@@ -4,9 +4,10 @@
 #include "ui/file_chooser.h"
 #include "ui/main_window_controls.h"
 #include "ui/program_exit.h"
+#include "ui/selection_view.h"
 #include "ui/status_display.h"
+#include "ui/window_dialogs.h"
 
-#include <QPointer>
 #include <QProgressBar>
 #include <QString>
 #include <QWidget>
@@ -52,7 +53,7 @@ public:
     const QString& pendingFile() const { return session_.pendingFile(); }
 
     // The open and save dialogs (their folders are remembered between runs).
-    FileChooser& files() { return files_; }
+    FileChooser& files() { return dialogs_.files(); }
     // The texts on the controls again, in the language now in use.
     void retranslate();
 
@@ -62,10 +63,6 @@ public:
     void exitProgram() override;
 
     ProgrammerSession& session() { return session_; }
-    SessionState& state() { return session_.state(); }
-    DataBuffer& buffer() { return session_.buffer(); }
-    ChipConfig& chipConfig() { return session_.chipConfig(); }
-    FuseSelection& fuses() { return session_.fuses(); }
     SerialPort& port() { return port_; }
 
     // ---- Controls (what waits for its repaint is put on them first) --------------------------
@@ -84,30 +81,31 @@ public:
     RepaintPacer* pacer() const { return display_->pacer(); }
 
     // ---- What they show -------------------------------------------------------------------
-    double progressMaximum() const { return display_->meter().maximum(); }
-    double progressValue() const { return display_->meter().value(); }
+    const ProgressMeter& progress() const { return display_->meter(); }
     bool progressBarVisible() const { return !c_.progressBar->isHidden(); }
-    float image1WidthTwips() const { return display_->meter().image1Width(); }
-    float stripFullWidthTwips() const { return ProgressMeter::kFullTwips; }
-    float stripWidthTwips() const { return display_->meter().stripWidth(); }
-    Placement shownPlacement() const { return placement_; }
-    bool operationRunning() const { return session_.running(); }
+    Placement shownPlacement() const { return selectionView_.placement(); }
     // Whether the user can give commands: only while the session is ready;
     // the window looks the same either way.
     bool windowEnabled() const { return windowEnabled_; }
     // The last operation's result ("" when none is kept).
     const QString& lastResult() const { return display_->result(); }
     // The handshake's no-programmer message while it is shown, else nullptr.
-    MessageWindow* noConnectionMessage() const;
+    MessageWindow* noConnectionMessage() const { return dialogs_.noConnectionMessage(); }
 
     // ---- FrontEnd --------------------------------------------------------------------------
     void show(const SessionEvent& event) override;
     using QWidget::show;
     std::optional<FileChoice> askOpenFile() override;
-    std::optional<FileChoice> askSaveFile() override;
-    bool askStopWaiting(double silentSeconds) override;
-    bool askConfirmation(const QString& caption, const QString& text) override;
-    void editConfiguration(const QString& chip, const ChipConfig& config, FuseSelection& selection) override;
+    std::optional<FileChoice> askSaveFile() override { return dialogs_.askSaveFile(); }
+    bool askStopWaiting(double silentSeconds) override { return dialogs_.askStopWaiting(silentSeconds); }
+    bool askConfirmation(const QString& caption, const QString& text) override
+    {
+        return dialogs_.askConfirmation(caption, text);
+    }
+    void editConfiguration(const QString& chip, const ChipConfig& config, FuseSelection& selection) override
+    {
+        dialogs_.editConfiguration(chip, config, selection, *this);
+    }
 
 signals:
     // A program file was loaded into the buffer (chosen, dropped, named on
@@ -121,8 +119,6 @@ signals:
 protected:
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     template <class Control>
@@ -134,25 +130,13 @@ private:
     void connectControls();
     void onButtonClicked(MainButton button);
     void runOperation(const OperationHandler& handler);
-    void onPortLost();
     // Input taken or kept away as the session's state says.
     void refreshInput();
     // A look at the waiting file once the events at hand are handled.
     void schedulePendingFile();
     void loadPendingFile();
-    // The lists, labels, pictures, buttons and check boxes as the session's
-    // selection has them now.
-    void showSelection();
-    void showChecksums();
-    void showMessage(const QString& caption, const QString& text, bool exitButton);
-    void showNoConnectionMessage(const QString& text);
-    void showSurfaceHint();
+    void showChecksums() { selectionView_.showChecksums(session_.selection(), session_.buffer()); }
     void endProgram();
-    // The buttons enabled now, and a new set of them put on the buttons.
-    ButtonSet enabledButtons() const;
-    void setEnabledButtons(ButtonSet enabled);
-    // Parent for the modal windows: this window, unless it is hidden.
-    QWidget* dialogParent();
 
     SerialPort& port_;
     ProgrammerSession session_;
@@ -162,16 +146,11 @@ private:
     std::array<OperationHandler, kMainButtonCount> operations_{};
     ProgramExit* programEnd_ = nullptr;
     bool windowEnabled_ = true;
-    Placement placement_ = Placement::Empty;
-    // The selection as last shown: what changed since is shown anew.
-    QString shownGroup_;
-    int shownChip_ = -2;
-    QString shownCaption_;
+    SelectionView selectionView_{c_};
+    WindowDialogs dialogs_;
     // The window was closed while an operation ran: it closes once the
     // operation has left the programmer ready.
     bool closeWhenDone_ = false;
-    QPointer<MessageWindow> noConnection_;
-    FileChooser files_;
     // The file the running operation loads, if it loads one.
     QString fileBeingLoaded_;
 };

@@ -18,6 +18,39 @@ StatusDisplay::StatusDisplay(QLabel* status, QLabel* strip, QProgressBar* bar, C
 {
 }
 
+void StatusDisplay::show(const SessionEvent& event)
+{
+    using Kind = SessionEvent::Kind;
+    switch (event.kind) {
+    case Kind::Status:
+        setStatus(event.text);
+        break;
+    case Kind::Result:
+        setResult(event.text);
+        break;
+    case Kind::ProgressRange:
+        setProgressMax(event.value);
+        break;
+    case Kind::Progress:
+        showProgress(event.value);
+        break;
+    case Kind::ProgressReset:
+        resetProgress();
+        break;
+    case Kind::ProgressIdle:
+        setProgressIdle();
+        break;
+    case Kind::ProgressShown:
+        setBarVisible(true);
+        break;
+    case Kind::Connected:
+        setConnected(event.text);
+        break;
+    default:
+        break;
+    }
+}
+
 void StatusDisplay::setStatus(const QString& text)
 {
     connectedShown_ = false;

@@ -1,5 +1,6 @@
 #pragma once
 #include "link/clock.h"
+#include "ops/front_end.h"
 #include "ui/progress_meter.h"
 #include "ui/repaint_pacer.h"
 
@@ -19,6 +20,9 @@ class StatusDisplay : public QObject {
     Q_OBJECT
 public:
     StatusDisplay(QLabel* status, QLabel* strip, QProgressBar* bar, Clock& clock, QObject* parent);
+
+    // A session's status, result and progress events; others are not its own.
+    void show(const SessionEvent& event);
 
     // The status line; the text is shown as given.
     void setStatus(const QString& text);

@@ -12,7 +12,10 @@
 #include "support/local_socket_send.h"
 #include "window_rig.h"
 
+#include "ui/changed_file_watch.h"
+
 #include <QDir>
+#include <QMessageBox>
 
 namespace {
 
@@ -34,7 +37,7 @@ protected:
         ASSERT_EQ(window->session().selection().chipName(), QStringLiteral("AT89C51"));
     }
 
-    bool loaded() const { return window->buffer().text == image; }
+    bool loaded() const { return window->session().buffer().text == image; }
     bool waitLoaded() { return QTest::qWaitFor([&] { return loaded() && window->windowEnabled(); }, 10000); }
 
     QByteArray image;
@@ -57,7 +60,7 @@ TEST_F(FileFromOutside, AHexFileLoadsOnceTheHandshakeHasConnected)
     // A file without a known extension is read as HEX by its content.
     const QString copy = dir.filePath(QStringLiteral("clock-image"));
     ASSERT_TRUE(QFile::copy(kHexPath, copy));
-    window->buffer().text = "AA";
+    window->session().buffer().text = "AA";
     window->openFileWhenIdle(copy);
     ASSERT_TRUE(waitLoaded());
     EXPECT_EQ(window->lastResult(), SizedResult(texts::kResultFileLoaded, QStringLiteral("clock-image"), 4096));
@@ -86,11 +89,11 @@ TEST_F(FileFromOutside, TheLoadWaitsForARunningOperationAndForTheBufferWindow)
     QByteArray whileOpen = "not run";
     driver.expect([&](QWidget* modal) {
         ASSERT_NE(qobject_cast<BufferWindow*>(modal), nullptr) << modal->metaObject()->className();
-        window->buffer().text = "AA";
+        window->session().buffer().text = "AA";
         window->openFileWhenIdle(kHexPath);
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
-        whileOpen = window->buffer().text;
+        whileOpen = window->session().buffer().text;
         modal->close();
     });
     window->button(MainButton::Buffer)->click();
@@ -115,7 +118,7 @@ TEST_F(FileFromOutside, AFileThatCannotBeLoadedIsToldAndTheBufferKept)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path.toStdString());
-        window->buffer().text = "AA";
+        window->session().buffer().text = "AA";
         ModalDriver driver;
         std::vector<Shown> messages;
         driver.expect(TakeMessage(messages));
@@ -124,7 +127,7 @@ TEST_F(FileFromOutside, AFileThatCannotBeLoadedIsToldAndTheBufferKept)
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(messages[0].text, VniToUnicode(texts::kFileOpenFailed) + c.path + QLatin1Char('\n') + c.reason);
         EXPECT_EQ(window->lastResult(), VniToUnicode(texts::kFileOpenFailed) + QFileInfo(c.path).fileName());
-        EXPECT_EQ(window->buffer().text, QByteArray("AA"));
+        EXPECT_EQ(window->session().buffer().text, QByteArray("AA"));
     }
 }
 
@@ -144,14 +147,14 @@ TEST_F(FileFromOutside, AFileHandedOverBySecondStartLoadsAndNothingElseDoes)
         });
         window->session().connect();
         ASSERT_TRUE(waitConnected());
-        window->buffer().text = "AA";
+        window->session().buffer().text = "AA";
 
         const QString relative = QDir::current().relativeFilePath(kHexPath);
         for (const QByteArray& request : {"open " + relative.toUtf8() + "\n", "open " + QByteArray(CORVENA_TEST_DATA) + "\n"}) {
             ASSERT_TRUE(SendAndWaitForClose(holder.socketPath(), request));
             QCoreApplication::processEvents();
             EXPECT_EQ(requests, 0) << request.toStdString();
-            EXPECT_EQ(window->buffer().text, QByteArray("AA"));
+            EXPECT_EQ(window->session().buffer().text, QByteArray("AA"));
         }
 
         SingleInstance second;
@@ -162,6 +165,51 @@ TEST_F(FileFromOutside, AFileHandedOverBySecondStartLoadsAndNothingElseDoes)
         EXPECT_EQ(window->statusLine()->text(), VniToUnicode(texts::kFileOpened));
     }
     qputenv("CORVENA_RUNTIME_DIR", runtimeBefore);
+}
+
+// The file loaded changes on disk (a rebuild writes it anew): the window
+// asks whether to load it again, and loads it only when the user says yes.
+TEST_F(FileFromOutside, AFileThatChangesOnDiskIsOfferedAgain)
+{
+    const QString program = dir.filePath(QStringLiteral("program.hex"));
+    ASSERT_TRUE(QFile::copy(kHexPath, program));
+    QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner);
+    window->session().connect();
+    ASSERT_TRUE(waitConnected());
+    window->openFileWhenIdle(program);
+    ASSERT_TRUE(waitLoaded());
+
+    // Each rewrite is answered by `answer`; what was asked is kept.
+    const auto rewrite = [&](const QByteArray& bytes, QMessageBox::StandardButton answer, QString& asked) {
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || box->objectName() != QStringLiteral("confirmation"))
+                return;
+            asked = box->text();
+            box->button(answer)->click();
+        });
+        poll.start(20);
+        QFile f(program);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+        f.close();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !asked.isEmpty(); }, 10000)) << "the question was not asked";
+    };
+
+    // Said no: the buffer keeps the image loaded before.
+    QString askedFirst;
+    rewrite(":0400000001020304F2\n:00000001FF\n", QMessageBox::No, askedFirst);
+    EXPECT_EQ(askedFirst, VniToUnicode(texts::kFileChangedQuestion).arg(QDir::toNativeSeparators(program)));
+    QTest::qWait(2 * ChangedFileWatch::kSettleMs);
+    EXPECT_TRUE(loaded());
+
+    // Said yes: the new content, loaded as the open button loads a file.
+    QString askedSecond;
+    rewrite(":0400000005060708E2\n:00000001FF\n", QMessageBox::Yes, askedSecond);
+    ASSERT_FALSE(askedSecond.isEmpty());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->session().buffer().text == QByteArray("05060708"); }, 10000));
+    EXPECT_EQ(window->lastResult(), SizedResult(texts::kResultFileLoaded, QStringLiteral("program.hex"), 4));
 }
 
 } // namespace

@@ -40,7 +40,7 @@ TEST_F(LockEndToEnd, IdentifyConfigureLockAndIdentifyAgain)
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].caption, QStringLiteral("Signature of ATMega8"));
     EXPECT_EQ(messages[0].text, QStringLiteral("1E9307E1D9FFFF\r%1\rFlash 8kb\rATMega8").arg(atmel));
-    EXPECT_EQ(window->chipConfig(), (ChipConfig{255, 225, 217, 255}));
+    EXPECT_EQ(window->session().chipConfig(), (ChipConfig{255, 225, 217, 255}));
     EXPECT_EQ(window->chipList()->currentIndex(), 8);
 
     // 2. Lock: tick CKSEL0 (bit 0 of byte 2) in the configuration window, OK.
@@ -71,7 +71,7 @@ TEST_F(LockEndToEnd, IdentifyConfigureLockAndIdentifyAgain)
     EXPECT_FALSE(ckselWasTicked);  // E1: CKSEL0 unprogrammed
     EXPECT_TRUE(question.contains(QStringLiteral("CKSEL0 (byte 2, bit 0): 1 -> 0"))) << question.toStdString();
 
-    const FuseSelection& chosen = window->fuses();
+    const FuseSelection& chosen = window->session().fuses();
     EXPECT_TRUE(chosen.accepted);
     EXPECT_EQ(chosen.byte1, 0xFF);
     EXPECT_EQ(chosen.byte2, 0xE0);
@@ -83,7 +83,7 @@ TEST_F(LockEndToEnd, IdentifyConfigureLockAndIdentifyAgain)
     // 3. The next identification shows the configuration the lock wrote.
     EXPECT_EQ(messages[2].caption, QStringLiteral("Signature of ATMega8"));
     EXPECT_EQ(messages[2].text, QStringLiteral("1E9307E0D9FFFF\r%1\rFlash 8kb\rATMega8").arg(atmel));
-    EXPECT_EQ(window->chipConfig(), (ChipConfig{255, 224, 217, 255}));
+    EXPECT_EQ(window->session().chipConfig(), (ChipConfig{255, 224, 217, 255}));
 
     // The programmer received "D", the frame (size in bytes) and exactly the
     // three bytes chosen, then the handshake of the Timer1 tick in the pause
@@ -115,7 +115,7 @@ TEST_F(LockEndToEnd, ALockOutIsSentOnlyAfterYesAndNoIsTheDefault)
     window->button(MainButton::Signature)->click();
     ASSERT_TRUE(waitConnected());
     ASSERT_TRUE(driver.done());
-    ASSERT_EQ(window->chipConfig(), (ChipConfig{255, 225, 217, 255}));
+    ASSERT_EQ(window->session().chipConfig(), (ChipConfig{255, 225, 217, 255}));
 
     // RSTDISBL ticked (programmed), OK; the question comes with No as its
     // default, and Enter answers it.
@@ -146,7 +146,7 @@ TEST_F(LockEndToEnd, ALockOutIsSentOnlyAfterYesAndNoIsTheDefault)
     EXPECT_TRUE(question.contains(QStringLiteral("Cũ: FF E1 D9\nMới: FF E1 59"))) << question.toStdString();
     // No is a cancel: nothing went to the programmer, the window is usable.
     EXPECT_TRUE(window->windowEnabled());
-    EXPECT_FALSE(window->fuses().accepted);
+    EXPECT_FALSE(window->session().fuses().accepted);
     EXPECT_EQ(received().mid(before), QByteArray()) << received().mid(before).toHex().constData();
 }
 
@@ -156,7 +156,7 @@ TEST_F(LockEndToEnd, CancelSendsNothingAndLeavesTheWindowUsable)
     ASSERT_TRUE(waitConnected());
     window->groupList()->setCurrentRow(int(GroupNames().indexOf(QString::fromLatin1(kGroupAvr))));
     window->chipList()->setCurrentIndex(8);
-    window->chipConfig() = ChipConfig{255, 225, 217, 255, QStringLiteral("ATMega8")};
+    window->session().chipConfig() = ChipConfig{255, 225, 217, 255, QStringLiteral("ATMega8")};
     // The handshake's "Y" reaches the programmer's log a moment after the
     // window is enabled; it belongs before the mark.
     ASSERT_TRUE(QTest::qWaitFor([&] { return received().endsWith('Y'); }, 5000));
@@ -174,7 +174,7 @@ TEST_F(LockEndToEnd, CancelSendsNothingAndLeavesTheWindowUsable)
     // Usable at once: enabled, no Timer1, nothing sent.
     EXPECT_TRUE(window->windowEnabled());
     EXPECT_FALSE(window->session().reconnectPending());
-    EXPECT_FALSE(window->fuses().accepted);
+    EXPECT_FALSE(window->session().fuses().accepted);
     // What went out since: only the probes of the next handshake.
     window->session().connect();
     ASSERT_TRUE(waitConnected());

@@ -52,7 +52,7 @@ TEST_F(RepaintEndToEnd, AnAtmega8ReadRepaintsTheStatusAndStripAtMostThirtyTimesA
     window->button(MainButton::Read)->click();  // returns once the read is done
     const double seconds = elapsed.nsecsElapsed() / 1e9;
     ASSERT_TRUE(waitConnected());
-    ASSERT_EQ(window->buffer().text.size(), 2 * 8192);
+    ASSERT_EQ(window->session().buffer().text.size(), 2 * 8192);
 
     // 4096 word units; a paint for each percent would already be 100. The
     // allowance beyond the pace is for the puts at the start and the end.

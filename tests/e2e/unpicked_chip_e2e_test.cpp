@@ -28,8 +28,8 @@ TEST_F(UnpickedChip, TypedTextThatNamesNoChipLetsNoOperationSendAnything)
     ASSERT_TRUE(waitConnected());
     window->groupList()->setCurrentRow(int(GroupNames().indexOf(QString::fromLatin1(kGroupAvr))));
     ASSERT_EQ(window->session().selection().chipName(), QStringLiteral("ATTiny13"));
-    window->chipConfig() = ChipConfig{255, 0x6A, 0xFF, 0};
-    window->buffer().text = QByteArray(64, 'A');
+    window->session().chipConfig() = ChipConfig{255, 0x6A, 0xFF, 0};
+    window->session().buffer().text = QByteArray(64, 'A');
 
     type(QStringLiteral("ATMega8 "));
     ASSERT_EQ(window->session().selection().selectedChipIndex(), -1);
@@ -66,12 +66,12 @@ TEST_F(UnpickedChip, TheExactNameOfAChipPicksItForTheFrameAndTheFuseWindowAlike)
     ASSERT_TRUE(waitConnected());
     window->groupList()->setCurrentRow(int(GroupNames().indexOf(QString::fromLatin1(kGroupAvr))));
     ASSERT_EQ(window->session().selection().chipName(), QStringLiteral("ATTiny13"));
-    window->chipConfig() = ChipConfig{255, 225, 217, 255, QStringLiteral("ATMega8")};
+    window->session().chipConfig() = ChipConfig{255, 225, 217, 255, QStringLiteral("ATMega8")};
 
     type(QStringLiteral("ATMega8"));
     EXPECT_EQ(window->session().selection().selectedChipIndex(), 8);
     EXPECT_EQ(window->session().selection().chipName(), QStringLiteral("ATMega8"));
-    EXPECT_EQ(window->state().familyCode, 13);
+    EXPECT_EQ(window->session().state().familyCode, 13);
 
     QStringList captions;
     ModalDriver driver;

@@ -54,7 +54,7 @@ TEST_F(WriteVerifyEndToEnd, SampleImageWrittenIntoAnAtmega8VerifiesAndReadsBack)
     ModalDriver driver;
     fillBufferWith("test_inc_data", driver);
     const QByteArray sample = SampleImageText(8192);
-    ASSERT_EQ(window->buffer().text, sample);
+    ASSERT_EQ(window->session().buffer().text, sample);
 
     std::vector<Shown> messages;
     driver.expect(TakeMessage(messages));
@@ -66,15 +66,15 @@ TEST_F(WriteVerifyEndToEnd, SampleImageWrittenIntoAnAtmega8VerifiesAndReadsBack)
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].caption, QStringLiteral("Verify Ok !"));
     // The verification cut the appended "FF" off again.
-    EXPECT_EQ(window->buffer().text, sample);
+    EXPECT_EQ(window->session().buffer().text, sample);
 
     // Another image in the buffer, then the chip read back over it.
     fillBufferWith("Clear_buffer", driver);
-    ASSERT_NE(window->buffer().text, sample);
+    ASSERT_NE(window->session().buffer().text, sample);
     window->button(MainButton::Read)->click();
     ASSERT_TRUE(waitConnected());
-    EXPECT_EQ(window->buffer().text, sample);
-    EXPECT_EQ(window->state().flashSize, 8192);
+    EXPECT_EQ(window->session().buffer().text, sample);
+    EXPECT_EQ(window->session().state().flashSize, 8192);
 
     const QByteArray line = received();
     const QByteArray write = Frame('B', {13, 8, 0, 16, 0});
@@ -96,7 +96,7 @@ TEST_F(WriteVerifyEndToEnd, Serial24C02ErasedThenReadBackAsAllFF)
     ASSERT_TRUE(waitConnected());
     window->button(MainButton::Read)->click();
     ASSERT_TRUE(waitConnected());
-    EXPECT_EQ(window->buffer().text, QByteArray(512, 'F'));
+    EXPECT_EQ(window->session().buffer().text, QByteArray(512, 'F'));
 
     const QByteArray line = received();
     const QByteArray erase = Frame('B', {3, 1, 0, 1, 0});
@@ -133,7 +133,7 @@ TEST_F(WriteVerifyEndToEnd, HexFileLoadedWrittenIntoAnAt89c51VerifiedAndSavedAsB
     driver.expect(ChooseFile(hexPath));
     window->button(MainButton::OpenFile)->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return driver.done() && window->windowEnabled(); }, 10000));
-    ASSERT_EQ(window->buffer().text, image.toHex().toUpper());
+    ASSERT_EQ(window->session().buffer().text, image.toHex().toUpper());
     EXPECT_EQ(window->statusLine()->text(), VniToUnicode("Hoa2n ta61t vie65c mo73 file"));
 
     std::vector<Shown> messages;
@@ -146,7 +146,7 @@ TEST_F(WriteVerifyEndToEnd, HexFileLoadedWrittenIntoAnAt89c51VerifiedAndSavedAsB
     EXPECT_EQ(messages[0].caption, QStringLiteral("Verify Ok !"));
 
     // Read back from the chip, then save it: the file holds the HEX image.
-    window->buffer().text.clear();
+    window->session().buffer().text.clear();
     window->button(MainButton::Read)->click();
     ASSERT_TRUE(waitConnected());
     const QString binPath = dir.filePath(QStringLiteral("clock-readback"));

@@ -51,7 +51,7 @@ TEST_F(FirmwareWindow, EepromReadAndWriteWithVerifyThroughTheWindow)
     // Two characters a byte, arriving apart: the whole EEPROM, byte for byte.
     window->button(MainButton::ReadEeprom)->click();
     ASSERT_TRUE(waitConnected());
-    EXPECT_EQ(window->buffer().text, EepromImage().toHex().toUpper());
+    EXPECT_EQ(window->session().buffer().text, EepromImage().toHex().toUpper());
 
     // The sample image of the buffer window, written and verified.
     ModalDriver driver;
@@ -69,7 +69,7 @@ TEST_F(FirmwareWindow, EepromReadAndWriteWithVerifyThroughTheWindow)
     QByteArray sample(8192, Qt::Uninitialized);
     for (int a = 0; a < sample.size(); ++a)
         sample[a] = static_cast<char>(a & 0xFF);
-    ASSERT_EQ(window->buffer().text, sample.toHex().toUpper());
+    ASSERT_EQ(window->session().buffer().text, sample.toHex().toUpper());
 
     std::vector<Shown> messages;
     driver.expect(TakeMessage(messages));

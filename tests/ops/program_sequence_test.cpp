@@ -26,21 +26,11 @@ struct SequenceRig : Rig {
     {
         select("AT89C2051");
         buffer.text = HexText(Image16());
-        host.sizeChip = QStringLiteral("16");
+        selection.setSizeChipCaption(QStringLiteral("16"));
         state.flashSize = 16;
         // The window's boxes ticked: the write must not chain its own verify and lock.
-        host.verifyTick = true;
-        host.lockTick = true;
-        hooks.setWriteTicks = [this](bool verify, bool lock) {
-            host.verifyTick = verify;
-            host.lockTick = lock;
-            ticksSet.emplace_back(verify, lock);
-        };
-        hooks.afterStep = [this](const OperationResult&) {
-            if (host.timer1Running)
-                host.connectHandshake();
-            return true;
-        };
+        selection.setVerifyTicked(true);
+        selection.setLockTicked(true);
         connect();
     }
     // The frames of `letter` the programmer received for the chip (family 0,
@@ -50,7 +40,6 @@ struct SequenceRig : Rig {
         return int(emulator().received().count(Frame(letter, {0, 1, units & 0xFF, units >> 8, 0})));
     }
     ProgramHooks hooks;
-    std::vector<std::pair<bool, bool>> ticksSet;
 };
 
 const std::vector<ProgramStep> kWriteVerify{ProgramStep::Verify, ProgramStep::Write};  // any order: write first
@@ -78,14 +67,14 @@ TEST(ProgramSequence, TheNumberGoesIntoThisChipOnlyAndMovesOnAfterAPass)
     EXPECT_EQ(rig.framesOf('A', 18), 1);
     EXPECT_FALSE(rig.emulator().received().contains(Frame('D', {0, 1, 18, 0, 0})));
     EXPECT_FALSE(rig.emulator().received().contains(Frame('D', {0, 1, 16, 0, 0})));
-    // The write ran with both boxes off; they are back as the user left them.
-    EXPECT_EQ(rig.ticksSet, (std::vector<std::pair<bool, bool>>{{false, false}, {true, true}}));
-    EXPECT_TRUE(rig.host.verifyTick);
-    EXPECT_TRUE(rig.host.lockTick);
+    // The write ran with both boxes off (no chained verify or lock above);
+    // they are back as the user left them.
+    EXPECT_TRUE(rig.selection.verifyTicked());
+    EXPECT_TRUE(rig.selection.lockTicked());
     // The loaded image never keeps the number; the sizes are as before.
     EXPECT_EQ(rig.buffer.text, before);
     EXPECT_EQ(rig.state.flashSize, 16.0);
-    EXPECT_EQ(rig.host.sizeChip, QStringLiteral("16"));
+    EXPECT_EQ(rig.selection.sizeChipCaption(), QStringLiteral("16"));
 }
 
 TEST(ProgramSequence, AFailedVerifyEndsTheChipAndKeepsTheNumber)

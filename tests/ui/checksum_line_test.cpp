@@ -126,7 +126,7 @@ TEST_F(ChecksumLineTest, AfterALoadTheSumsOfTheBytesLoaded)
     load(Pattern(10000));
     closer.stop();
     EXPECT_EQ(closed, 1);
-    EXPECT_EQ(window->buffer().text.size(), 2 * 100);
+    EXPECT_EQ(window->session().buffer().text.size(), 2 * 100);
     EXPECT_EQ(shown(), Expected(shorter));
 }
 
@@ -137,7 +137,7 @@ TEST_F(ChecksumLineTest, AChipWithLessFlashNarrowsTheRange)
     load(image);
     // AT89C1051: 1 KB of flash. The buffer keeps its 8 KB.
     selectChip(QStringLiteral("MCU Atmel MCS51"), QStringLiteral("AT89C1051"));
-    EXPECT_EQ(window->buffer().text.size(), 2 * 8192);
+    EXPECT_EQ(window->session().buffer().text.size(), 2 * 8192);
     EXPECT_EQ(shown(), Expected(image.left(1024)));
 }
 

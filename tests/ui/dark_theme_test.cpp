@@ -104,7 +104,7 @@ TEST_P(DarkThemeTest, TheMainWindowsLabelsAndBoxesStayReadable)
 
 TEST_P(DarkThemeTest, TheBufferWindowStaysReadable)
 {
-    window->buffer().text = "00112233";
+    window->session().buffer().text = "00112233";
     double buttons = 0, grid = 0, background = 0;
     QTimer::singleShot(0, [&] {
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());

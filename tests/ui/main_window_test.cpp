@@ -136,15 +136,15 @@ TEST_F(MainWindowTest, StartUpShowsTheFourGroupsAndTheFirstChip)
     EXPECT_EQ(window->nameChip()->text(), "AT89C1051");
     EXPECT_EQ(window->session().selection().chipName(), "AT89C1051");
 
-    EXPECT_EQ(window->state().flashSize, 1024);
-    EXPECT_EQ(window->state().eepromSize, 0);
-    EXPECT_EQ(window->state().familyCode, 0);
+    EXPECT_EQ(window->session().state().flashSize, 1024);
+    EXPECT_EQ(window->session().state().eepromSize, 0);
+    EXPECT_EQ(window->session().state().familyCode, 0);
     EXPECT_EQ(window->session().selection().sizeChipCaption(), "1024");
     EXPECT_EQ(window->sizeLabel()->text(), "1024");
-    EXPECT_EQ(window->progressMaximum(), 1024);
+    EXPECT_EQ(window->progress().maximum(), 1024);
     EXPECT_EQ(window->progressBar()->maximum(), 1024);
     EXPECT_EQ(window->shownPlacement(), Placement::Pin20);
-    EXPECT_EQ(window->chipConfig(), (ChipConfig{0, 0, 0, 0}));
+    EXPECT_EQ(window->session().chipConfig(), (ChipConfig{0, 0, 0, 0}));
 }
 
 TEST_F(MainWindowTest, StartUpEnablesTheMcs51ButtonSet)
@@ -186,8 +186,7 @@ TEST_F(MainWindowTest, StartUpHiddenStateControls)
     EXPECT_EQ(selection.sizeChipCaption(), QString::number(FindChip(selection.chipName())->flashSize));
     EXPECT_EQ(window->sizeLabel()->text(), SizeDisplayText(selection.sizeChipCaption()));
 
-    EXPECT_EQ(window->stripWidthTwips(), 8175.0f);
-    EXPECT_EQ(window->stripFullWidthTwips(), 8175.0f);
+    EXPECT_EQ(window->progress().stripWidth(), 8175.0f);
     EXPECT_EQ(window->strip()->width(), 545);
     EXPECT_EQ(window->height(), 410);  // 6150 twips: a row for the checksum line
 }
@@ -390,9 +389,9 @@ TEST_F(MainWindowTest, FirstChipOfEachGroup)
         selectGroup(c.group);
         EXPECT_EQ(window->nameChip()->text(), c.chip);
         EXPECT_EQ(window->session().selection().selectedChipIndex(), 0);
-        EXPECT_EQ(window->state().flashSize, c.flash) << c.chip;
-        EXPECT_EQ(window->state().eepromSize, c.eeprom) << c.chip;
-        EXPECT_EQ(window->state().familyCode, c.family) << c.chip;
+        EXPECT_EQ(window->session().state().flashSize, c.flash) << c.chip;
+        EXPECT_EQ(window->session().state().eepromSize, c.eeprom) << c.chip;
+        EXPECT_EQ(window->session().state().familyCode, c.family) << c.chip;
         EXPECT_EQ(window->sizeLabel()->text(), c.sizeText) << c.chip;
         EXPECT_EQ(window->shownPlacement(), c.placement) << c.chip;
     }
@@ -416,7 +415,7 @@ TEST_F(MainWindowTest, EveryChipOfTheCatalogue)
         selectGroup(group);
         for (const ChipEntry& chip : ChipsOfGroup(group)) {
             const QString name = QString::fromLatin1(chip.name);
-            const double flashBefore = window->state().flashSize;
+            const double flashBefore = window->session().state().flashSize;
             window->session().selection().selectChipPosition(chip.position);
             ++chips;
             SCOPED_TRACE(chip.name);
@@ -424,14 +423,14 @@ TEST_F(MainWindowTest, EveryChipOfTheCatalogue)
             EXPECT_EQ(window->session().selection().chipListText(), name);
             EXPECT_EQ(window->nameChip()->text(), name);
             const double flash = chip.flashSize > 0 ? chip.flashSize : flashBefore;
-            EXPECT_EQ(window->state().flashSize, flash);
+            EXPECT_EQ(window->session().state().flashSize, flash);
             EXPECT_EQ(window->session().selection().sizeChipCaption(), QString::number(qint64(flash)));
-            EXPECT_EQ(window->progressMaximum(), flash);
-            EXPECT_EQ(window->state().familyCode, chip.familyCode);
+            EXPECT_EQ(window->progress().maximum(), flash);
+            EXPECT_EQ(window->session().state().familyCode, chip.familyCode);
             EXPECT_EQ(window->shownPlacement(), ExpectedPlacement(chip.familyCode));
             if (group == "MCU Atmel AVR")
                 lastAvrEeprom = chip.eepromSize;
-            EXPECT_EQ(window->state().eepromSize, lastAvrEeprom);
+            EXPECT_EQ(window->session().state().eepromSize, lastAvrEeprom);
         }
     }
     EXPECT_EQ(chips, 13 + 18 + 4 + 14);
@@ -441,22 +440,22 @@ TEST_F(MainWindowTest, AvrEepromSizeStaysWhenAnotherGroupIsChosen)
 {
     selectGroup("MCU Atmel AVR");
     selectChip("ATMega32");
-    EXPECT_EQ(window->state().eepromSize, 1024);
+    EXPECT_EQ(window->session().state().eepromSize, 1024);
     selectGroup("Serial");
     selectChip("24C256");
-    EXPECT_EQ(window->state().eepromSize, 1024);
-    EXPECT_EQ(window->state().flashSize, 32768);
+    EXPECT_EQ(window->session().state().eepromSize, 1024);
+    EXPECT_EQ(window->session().state().flashSize, 32768);
     selectGroup("MCU Philips");
-    EXPECT_EQ(window->state().eepromSize, 1024);
+    EXPECT_EQ(window->session().state().eepromSize, 1024);
 }
 
 TEST_F(MainWindowTest, SelectionsLeaveTheBufferAlone)
 {
-    window->buffer().text = "0102AABB";
+    window->session().buffer().text = "0102AABB";
     selectGroup("Serial");
     selectChip("24C64");
     window->session().selection().selectChipPosition(2);
-    EXPECT_EQ(window->buffer().text, "0102AABB");
+    EXPECT_EQ(window->session().buffer().text, "0102AABB");
 }
 
 TEST_F(MainWindowTest, ArrowKeysRunTheChipSelection)
@@ -465,15 +464,15 @@ TEST_F(MainWindowTest, ArrowKeysRunTheChipSelection)
     SimpleComboBox* combo = window->chipList();
     QTest::keyClick(combo->list(), Qt::Key_Down);
     EXPECT_EQ(window->session().selection().chipName(), "AT89C2051");
-    EXPECT_EQ(window->state().flashSize, 2048);
+    EXPECT_EQ(window->session().state().flashSize, 2048);
     // In the edit field the arrows move the selection too.
     QTest::keyClick(combo->edit(), Qt::Key_Down);
     EXPECT_EQ(window->session().selection().chipName(), "AT89C4051");
     EXPECT_EQ(window->session().selection().chipListText(), "AT89C4051");
-    EXPECT_EQ(window->state().flashSize, 4096);
+    EXPECT_EQ(window->session().state().flashSize, 4096);
     QTest::keyClick(combo->list(), Qt::Key_Down);
     EXPECT_EQ(window->session().selection().chipName(), "AT89C51");
-    EXPECT_EQ(window->state().familyCode, 1);
+    EXPECT_EQ(window->session().state().familyCode, 1);
     EXPECT_EQ(window->shownPlacement(), Placement::Pin40);
     QTest::keyClick(combo->edit(), Qt::Key_Up);
     EXPECT_EQ(window->session().selection().chipName(), "AT89C4051");
@@ -509,7 +508,7 @@ TEST_F(MainWindowTest, TypingPicksOnlyTheChipNamedExactly)
         EXPECT_EQ(window->nameChip()->text(), c.name);
         EXPECT_EQ(edit->text(), c.text);  // what was typed stays in the field
     }
-    EXPECT_EQ(window->state().familyCode, 11);
+    EXPECT_EQ(window->session().state().familyCode, 11);
 }
 
 TEST_F(MainWindowTest, ArrowKeysInTheGroupListRunTheGroupSelection)
@@ -534,9 +533,9 @@ TEST_F(MainWindowTest, MouseClickOnAChipRunsTheChipSelection)
     list->scrollToItem(item);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
     EXPECT_EQ(window->session().selection().chipName(), "ATMega8");
-    EXPECT_EQ(window->state().flashSize, 8192);
-    EXPECT_EQ(window->state().eepromSize, 512);
-    EXPECT_EQ(window->state().familyCode, 13);
+    EXPECT_EQ(window->session().state().flashSize, 8192);
+    EXPECT_EQ(window->session().state().eepromSize, 512);
+    EXPECT_EQ(window->session().state().familyCode, 13);
     EXPECT_EQ(window->sizeLabel()->text(), "8 KB ( 8192 )");
 }
 
@@ -592,15 +591,15 @@ TEST_F(MainWindowTest, ApplyChipSizesBringsBackTheChipsOwnSizes)
 {
     selectGroup("MCU Atmel AVR");
     selectChip("ATMega16");
-    window->state().flashSize = 300;
+    window->session().state().flashSize = 300;
     window->session().selection().setSizeChipCaption("300");
     ProgressDisplay(*window).setProgressMax(300);
     window->session().selection().applyChipSizes();
-    EXPECT_EQ(window->state().flashSize, 16384);
-    EXPECT_EQ(window->state().eepromSize, 512);
+    EXPECT_EQ(window->session().state().flashSize, 16384);
+    EXPECT_EQ(window->session().state().eepromSize, 512);
     EXPECT_EQ(window->session().selection().sizeChipCaption(), "16384");
     EXPECT_EQ(window->sizeLabel()->text(), "16 KB ( 16384 )");
-    EXPECT_EQ(window->progressMaximum(), 16384);
+    EXPECT_EQ(window->progress().maximum(), 16384);
 }
 
 // ---- Pictures ---------------------------------------------------------------------------------
@@ -696,9 +695,9 @@ TEST_F(MainWindowTest, ProgressDisplayFollowsThePosition)
         ProgressDisplay(*window).setProgressMax(c.maximum);
         ProgressDisplay(*window).showProgress(c.position);
         EXPECT_EQ(window->progressBar()->value(), int(c.position));
-        EXPECT_EQ(window->progressValue(), c.position);
-        EXPECT_EQ(window->image1WidthTwips(), c.twips) << c.maximum << " " << c.position;
-        EXPECT_EQ(window->stripWidthTwips(), c.twips);
+        EXPECT_EQ(window->progress().value(), c.position);
+        EXPECT_EQ(window->progress().image1Width(), c.twips) << c.maximum << " " << c.position;
+        EXPECT_EQ(window->progress().stripWidth(), c.twips);
         EXPECT_EQ(window->strip()->width(), c.pixels);
         EXPECT_EQ(window->strip()->height(), 25);
     }
@@ -710,14 +709,14 @@ TEST_F(MainWindowTest, ResetKeepsTheStripWidth)
     ProgressDisplay(*window).showProgress(6144);
     ProgressDisplay(*window).resetProgress();
     EXPECT_EQ(window->progressBar()->value(), 0);
-    EXPECT_EQ(window->image1WidthTwips(), 0.0f);
-    EXPECT_EQ(window->stripWidthTwips(), 6131.25f);
+    EXPECT_EQ(window->progress().image1Width(), 0.0f);
+    EXPECT_EQ(window->progress().stripWidth(), 6131.25f);
     EXPECT_EQ(window->strip()->width(), 409);
 
     ProgressDisplay(*window).showProgress(2048);
     window->show(SessionEvent{SessionEvent::Kind::Connected});  // the value alone back to 0
     EXPECT_EQ(window->progressBar()->value(), 0);
-    EXPECT_EQ(window->stripWidthTwips(), 2043.75f);
+    EXPECT_EQ(window->progress().stripWidth(), 2043.75f);
 }
 
 TEST_F(MainWindowTest, IdleProgressIsTheFullStripAtPositionZero)
@@ -726,11 +725,11 @@ TEST_F(MainWindowTest, IdleProgressIsTheFullStripAtPositionZero)
     ProgressDisplay(*window).showProgress(3000);
     ProgressDisplay(*window).setProgressIdle();
     EXPECT_EQ(window->progressBar()->value(), 0);
-    EXPECT_EQ(window->progressValue(), 0);
-    EXPECT_EQ(window->image1WidthTwips(), 8175.0f);
-    EXPECT_EQ(window->stripWidthTwips(), 8175.0f);
+    EXPECT_EQ(window->progress().value(), 0);
+    EXPECT_EQ(window->progress().image1Width(), 8175.0f);
+    EXPECT_EQ(window->progress().stripWidth(), 8175.0f);
     EXPECT_EQ(window->strip()->width(), 545);
-    EXPECT_EQ(window->progressMaximum(), 8192);  // the maximum stays
+    EXPECT_EQ(window->progress().maximum(), 8192);  // the maximum stays
 }
 
 TEST_F(MainWindowTest, AnOperationThatFailsUnexpectedlyLeavesTheStripIdleAndSaysSo)
@@ -744,7 +743,7 @@ TEST_F(MainWindowTest, AnOperationThatFailsUnexpectedlyLeavesTheStripIdleAndSays
     WhenMessageShown([&](MessageWindow* w) { message = w->text(); });
     btn("button_read")->click();
     EXPECT_EQ(message, "out of memory");
-    EXPECT_EQ(window->stripWidthTwips(), 8175.0f);
+    EXPECT_EQ(window->progress().stripWidth(), 8175.0f);
     EXPECT_EQ(window->lastResult(), QString::fromUtf8("Thao tác không thành công"));
     EXPECT_TRUE(window->session().reconnectPending());
 }
@@ -755,15 +754,15 @@ TEST_F(MainWindowTest, PositionsTheBarCannotShowAreSkipped)
     ProgressDisplay(*window).showProgress(500);
     ProgressDisplay(*window).showProgress(1001);  // beyond the maximum
     EXPECT_EQ(window->progressBar()->value(), 500);
-    EXPECT_EQ(window->stripWidthTwips(), 4087.5f);
+    EXPECT_EQ(window->progress().stripWidth(), 4087.5f);
     ProgressDisplay(*window).showProgress(-1);
-    EXPECT_EQ(window->stripWidthTwips(), 4087.5f);
+    EXPECT_EQ(window->progress().stripWidth(), 4087.5f);
 
     // A maximum of 0 cannot be set; the last one stays.
     ProgressDisplay(*window).setProgressMax(0);
-    EXPECT_EQ(window->progressMaximum(), 1000);
+    EXPECT_EQ(window->progress().maximum(), 1000);
     ProgressDisplay(*window).showProgress(1000);
-    EXPECT_EQ(window->stripWidthTwips(), 8175.0f);
+    EXPECT_EQ(window->progress().stripWidth(), 8175.0f);
 }
 
 TEST_F(MainWindowTest, ProgressBarVisibilityIsTrackedButNeverSeen)
@@ -791,15 +790,15 @@ TEST_F(MainWindowTest, OperationButtonsRunTheirRegisteredHandler)
             EXPECT_EQ(&ctx.selection, &window->session().selection());
             EXPECT_EQ(&ctx.frontEnd, static_cast<FrontEnd*>(window.get()));
             EXPECT_EQ(&ctx.reconnect, &window->session().reconnection());
-            EXPECT_EQ(&ctx.state, &window->state());
-            EXPECT_EQ(&ctx.buffer, &window->buffer());
-            EXPECT_TRUE(window->operationRunning());
+            EXPECT_EQ(&ctx.state, &window->session().state());
+            EXPECT_EQ(&ctx.buffer, &window->session().buffer());
+            EXPECT_TRUE(window->session().running());
         });
     for (const QString& name : operations)
         QTest::mouseClick(btn(name), Qt::LeftButton);
     for (const QString& name : operations)
         EXPECT_EQ(runs[name], 1) << name.toStdString();
-    EXPECT_FALSE(window->operationRunning());
+    EXPECT_FALSE(window->session().running());
     // The handler runs inside RunOperation: a handler that returns normally
     // leaves Timer1 as it found it.
     EXPECT_FALSE(window->session().reconnectPending());
@@ -826,7 +825,7 @@ TEST_F(MainWindowTest, OperationStartAndEndThroughTheHost)
     EXPECT_EQ(window->statusLine()->text(), "reading");
     EXPECT_EQ(window->height(), 410);  // the height at start-up, the checksum line's row included
     EXPECT_TRUE(window->session().reconnectPending());
-    EXPECT_EQ(window->stripWidthTwips(), 4087.5f);
+    EXPECT_EQ(window->progress().stripWidth(), 4087.5f);
 }
 
 TEST_F(MainWindowTest, AStoppedOperationReconnectsThroughTimer1)
@@ -883,7 +882,7 @@ TEST_F(MainWindowTest, BlankCheckFromTheMenu)
     auto* menu = new WindowMenu(main, settings);
     const ChipEntry* chip = FindChip(main.session().selection().chipName());  // the first chip, selected at start
     ASSERT_NE(chip, nullptr);
-    main.buffer().text = "1234";
+    main.session().buffer().text = "1234";
 
     for (const bool erased : {true, false}) {
         QByteArray memory(chip->flashSize, char(0xFF));
@@ -915,7 +914,7 @@ TEST_F(MainWindowTest, BlankCheckFromTheMenu)
             EXPECT_EQ(shown, QStringLiteral(u"Chip %1 không trống: địa chỉ 10H chứa 00.").arg(name));
             EXPECT_EQ(main.lastResult(), QStringLiteral(u"Chip không trống: %1, 10H").arg(name));
         }
-        EXPECT_EQ(main.buffer().text, QByteArray("1234"));
+        EXPECT_EQ(main.session().buffer().text, QByteArray("1234"));
         EXPECT_TRUE(main.windowEnabled());
     }
 }

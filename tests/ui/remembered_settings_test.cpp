@@ -117,7 +117,7 @@ TEST_F(RememberedSettingsTest, SelectionBoxesFoldersAndRecentFilesSurviveARestar
             ChooseInFileDialog(qobject_cast<QFileDialog*>(QApplication::activeModalWidget()), program);
         });
         first.window->button(MainButton::OpenFile)->click();
-        ASSERT_EQ(first.window->buffer().text, "01020304");
+        ASSERT_EQ(first.window->session().buffer().text, "01020304");
         EXPECT_EQ(first.settings->recentFiles(), QStringList{program});
     }
     ASSERT_TRUE(QFile::exists(file()));
@@ -260,7 +260,7 @@ TEST_F(RememberedSettingsTest, EnglishFromTheMenuOnTheRealWidgetsAndRemembered)
     EXPECT_EQ(clear, "Clear the buffer");
 
     // The checksum line too, once there is an image.
-    run.window->buffer().text = "0102";
+    run.window->session().buffer().text = "0102";
     run.window->retranslate();
     EXPECT_TRUE(run.window->checksumLine()->text().contains("16-bit sum 0003 (0000-0001H)"))
         << run.window->checksumLine()->text().toStdString();

@@ -82,7 +82,7 @@ public:
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
                 return window->windowEnabled() && !window->session().reconnectPending() && !window->session().connecting() &&
-                       !window->operationRunning();
+                       !window->session().running();
             },
             10000));
     }
@@ -120,13 +120,13 @@ public:
     // The image of the selected chip, written into the buffer.
     void imageInBuffer()
     {
-        QByteArray image(int(window->state().flashSize), Qt::Uninitialized);
+        QByteArray image(int(window->session().state().flashSize), Qt::Uninitialized);
         for (int a = 0; a < image.size(); ++a)
             image[a] = char((a * 7 + 3) & 0xFF);
-        window->buffer().text = image.toHex().toUpper();
+        window->session().buffer().text = image.toHex().toUpper();
     }
 
-    bool stripIdle() const { return window->stripWidthTwips() == 8175.0f && window->progressValue() == 0; }
+    bool stripIdle() const { return window->progress().stripWidth() == 8175.0f && window->progress().value() == 0; }
 
     CountingExit programEnd;
     FakeClock clock;
@@ -167,7 +167,7 @@ TEST_F(ResultStatusTest, EachOperationLeavesItsResultAfterTheConnectedText)
          "Ghi và kiểm tra xong: AT89C51, 4 KB"},
         {"verify ok", "MCU Atmel MCS51", "AT89C51", MainButton::Verify, {}, "Kiểm tra đúng: AT89C51, 4 KB"},
         {"verify wrong", "MCU Atmel MCS51", "AT89C51", MainButton::Verify,
-         [](ResultStatusTest& t) { t.window->buffer().text[1] = t.window->buffer().text[1] == '0' ? '1' : '0'; },
+         [](ResultStatusTest& t) { t.window->session().buffer().text[1] = t.window->session().buffer().text[1] == '0' ? '1' : '0'; },
          "Kiểm tra SAI: AT89C51, 1 byte khác"},
         {"erase", "Serial", "24C02", MainButton::Clear, {}, "Xóa chip xong: 24C02, 256 byte"},
         {"eeprom read", "MCU Atmel AVR", "ATMega8", MainButton::ReadEeprom, {}, "Đọc EEPROM xong: ATMega8, 512 byte"},
@@ -316,7 +316,7 @@ TEST_F(ResultStatusTest, AStoppedReadSaysSoAndLeavesTheStripIdle)
     run(MainButton::Read);
     port.beforeSend = nullptr;
     EXPECT_EQ(window->statusLine()->text(), ConnectedWith("Thao tác đã dừng"));
-    EXPECT_TRUE(stripIdle()) << window->stripWidthTwips();
+    EXPECT_TRUE(stripIdle()) << window->progress().stripWidth();
 }
 
 TEST_F(ResultStatusTest, AFailedWriteLeavesTheStripIdle)
@@ -327,7 +327,7 @@ TEST_F(ResultStatusTest, AFailedWriteLeavesTheStripIdle)
     run(MainButton::Write);
     ASSERT_EQ(messages.size(), 1);
     EXPECT_EQ(window->statusLine()->text(), ConnectedWith("Lỗi ghi tại 7D0H: AT89C51"));
-    EXPECT_TRUE(stripIdle()) << window->stripWidthTwips();
+    EXPECT_TRUE(stripIdle()) << window->progress().stripWidth();
 }
 
 TEST_F(ResultStatusTest, APortLostDuringAReadIsTheResult)
@@ -347,7 +347,7 @@ TEST_F(ResultStatusTest, APortLostDuringAReadIsTheResult)
         << messages[0].toStdString();
     EXPECT_EQ(messages[0].count(QStringLiteral("/dev/ttyUSB0")), 1) << messages[0].toStdString();
     EXPECT_EQ(window->statusLine()->text(), ConnectedWith("Mất kết nối với cổng COM 1 (/dev/ttyUSB0)"));
-    EXPECT_TRUE(stripIdle()) << window->stripWidthTwips();
+    EXPECT_TRUE(stripIdle()) << window->progress().stripWidth();
 }
 
 TEST_F(ResultStatusTest, AFinishedReadLeavesTheStripFullAndTheLastPercentageAtAHundred)
@@ -358,7 +358,7 @@ TEST_F(ResultStatusTest, AFinishedReadLeavesTheStripFullAndTheLastPercentageAtAH
     watch.setInterval(0);
     QObject::connect(&watch, &QTimer::timeout, [&] {
         const QString status = window->statusLine()->text();
-        if (window->operationRunning() && status.startsWith(VniToUnicode(texts::kReadingChip)))
+        if (window->session().running() && status.startsWith(VniToUnicode(texts::kReadingChip)))
             shown << status;
     });
     watch.start();
@@ -366,7 +366,7 @@ TEST_F(ResultStatusTest, AFinishedReadLeavesTheStripFullAndTheLastPercentageAtAH
     watch.stop();
     ASSERT_FALSE(shown.isEmpty());
     EXPECT_EQ(shown.last(), VniToUnicode(texts::kReadingChip) + QStringLiteral(" 100%"));
-    EXPECT_EQ(window->stripWidthTwips(), 8175.0f);
+    EXPECT_EQ(window->progress().stripWidth(), 8175.0f);
 }
 
 } // namespace
