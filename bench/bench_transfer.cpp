@@ -42,7 +42,9 @@
 #include <QProcess>
 #include <QTimer>
 
+#include <cstddef>
 #include <cstdio>
+#include <optional>
 #include <sys/resource.h>
 #include <vector>
 
@@ -132,14 +134,27 @@ QByteArray Image(int n)
 // the command frame (the first "N", the first image byte after the erase) to
 // the last byte sent; the bytes counted are those sent and received within it.
 Result Measure(const char* chipName, const char* opName, void (*op)(OperationContext&), OperationContext& ctx,
-               CountingPort& port, Clock& clock, qint64 units)
+               CountingPort& port, Clock& clock, qint64 units, QuietHost& host)
 {
     port.reset();
+    // The operation's own reconnect at its end is not the transfer: the
+    // figures stop where its handshake begins.
+    std::optional<double> handshakeAt;
+    std::size_t sentBeforeHandshake = 0;
+    host.onConnecting = [&] {
+        if (!handshakeAt) {
+            handshakeAt = clock.now();
+            sentBeforeHandshake = port.sent.size();
+        }
+    };
     const double cpu0 = CpuSeconds();
     const double t0 = clock.now();
     RunOperation(ctx, op);
-    const double t1 = clock.now();
+    const double t1 = handshakeAt.value_or(clock.now());
     const double cpu1 = CpuSeconds();
+    host.onConnecting = nullptr;
+    if (handshakeAt)
+        port.sent.erase(port.sent.begin() + std::ptrdiff_t(sentBeforeHandshake), port.sent.end());
 
     Result r{chipName, opName, units, t1 - t0, 0, cpu1 - cpu0, 0, 0, true};
     std::size_t start = 0;
@@ -228,12 +243,12 @@ std::vector<Result> RunChip(const char* chipName, const QStringList& simArgs)
 
     session.connect();
     buffer.text = run.imageText;
-    Result write = Measure(chipName, "write", WriteChip, ctx, port, clock, chip->flashSize);
+    Result write = Measure(chipName, "write", WriteChip, ctx, port, clock, chip->flashSize, host);
     write.ok = host.messages == 0;
 
     session.settle();  // the write's own reconnect, if it left one waiting
     buffer.text.clear();
-    Result read = Measure(chipName, "read", ReadChip, ctx, port, clock, run.units);
+    Result read = Measure(chipName, "read", ReadChip, ctx, port, clock, run.units, host);
     read.ok = host.messages == 0 && buffer.text == run.imageText;
     if (host.messages)
         std::fprintf(stderr, "%s: %s\n", chipName, qPrintable(host.lastMessage));

@@ -2,6 +2,7 @@
 #include "ops/front_end.h"
 
 #include <QString>
+#include <functional>
 #include <optional>
 
 // A front end that shows nothing, counts the messages and never stops a wait.
@@ -9,9 +10,13 @@ class QuietHost final : public FrontEnd {
 public:
     int messages = 0;
     QString lastMessage;
+    // Runs when a handshake begins (the reconnect after an operation).
+    std::function<void()> onConnecting;
 
     void show(const SessionEvent& event) override
     {
+        if (event.kind == SessionEvent::Kind::Connecting && onConnecting)
+            onConnecting();
         if (event.kind != SessionEvent::Kind::Message)
             return;
         ++messages;
