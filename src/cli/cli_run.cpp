@@ -8,7 +8,6 @@
 #include "buffer/image_load.h"
 #include "buffer/image_save.h"
 #include "buffer/intel_hex_write.h"
-#include "buffer/production_log.h"
 #include "buffer/serial_number.h"
 #include "chips/catalogue.h"
 #include "chips/chip_table.h"
@@ -32,7 +31,7 @@
 #include "ops/programmer_session.h"
 #include "ops/operation_runner.h"
 #include "ops/operations.h"
-#include "ops/program_sequence.h"
+#include "ops/production_run.h"
 
 #include <QDir>
 #include <algorithm>
@@ -445,11 +444,11 @@ private:
                 const std::optional<ProgramStep> step = ProgramStepNamed(name);
                 if (!step)
                     return usage(Say(cli_texts::kBadStep).arg(name));
-                if (!ProgramStepAvailable(*step, named_.familyCode))
-                    return usage(Say(cli_texts::kStepNotForChip).arg(chipName(), name));
                 steps.push_back(*step);
             }
         }
+        if (const std::optional<ProgramStep> missing = FirstStepNotForFamily(steps, named_.familyCode))
+            return usage(Say(cli_texts::kStepNotForChip).arg(chipName(), ProgramStepName(*missing)));
         const bool lock = std::find(steps.begin(), steps.end(), ProgramStep::Lock) != steps.end();
         const int fuseCount = FuseByteCount(named_.familyCode);
         if (o_.fuseBytes && !(lock && avr))
@@ -510,15 +509,12 @@ private:
             return fuseBytesAllowed(before, *ParseFuseBytes(*o_.fuseBytes, fuseCount, before), fuseCount);
         };
 
-        const ProgramOutcome outcome = RunProgramSequence(session_, steps, counter ? &*counter : nullptr, hooks);
+        const ProductionChipRun run = ProgramProductionChip(session_, steps, counter ? &*counter : nullptr, hooks,
+                                                            {chipName(), o_.file, o_.log.value_or(QString())});
+        const ProgramOutcome& outcome = run.outcome;
         if (!outcome.refusal.isEmpty())
             return usage(outcome.refusal);
 
-        QString result = QStringLiteral("passed");
-        if (outcome.failedStep)
-            result = QStringLiteral("failed: ") + ProgramStepName(*outcome.failedStep);
-        else if (outcome.stopped)
-            result = QStringLiteral("stopped");
         int status = kExitDone;
         if (outcome.passed) {
             QStringList names;
@@ -538,19 +534,10 @@ private:
             console_.printError(outcome.stateError);
             status = kExitFileError;
         }
-        if (o_.log) {
-            ProductionLogEntry entry;
-            entry.time = QDateTime::currentDateTime();
-            entry.chip = chipName();
-            entry.file = o_.file;
-            entry.crc32 = outcome.sums.crc32;
-            entry.serial = outcome.serial;
-            entry.result = result;
-            if (const QString failure = AppendProductionLog(*o_.log, entry); !failure.isEmpty()) {
-                console_.printError(failure);
-                if (status == kExitDone)
-                    status = kExitFileError;
-            }
+        if (!run.logError.isEmpty()) {
+            console_.printError(run.logError);
+            if (status == kExitDone)
+                status = kExitFileError;
         }
         return status;
     }

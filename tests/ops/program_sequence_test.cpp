@@ -1,6 +1,10 @@
 #include "op_rig.h"
 
 #include "ops/program_sequence.h"
+#include "ops/production_run.h"
+#include "support/file_bytes.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -134,4 +138,51 @@ TEST(ProgramSequence, StepsByNameAndByFamily)
     EXPECT_FALSE(ProgramStepAvailable(ProgramStep::Erase, 13)); // ATMega8
     EXPECT_FALSE(ProgramStepAvailable(ProgramStep::Lock, 4));   // 24C32
     EXPECT_TRUE(ProgramStepAvailable(ProgramStep::Lock, 2));    // AT89S51
+}
+
+TEST(ProgramSequence, AStepTheFamilyHasNotIsNamed)
+{
+    const std::vector<ProgramStep> eraseWrite{ProgramStep::Write, ProgramStep::Erase};
+    EXPECT_EQ(FirstStepNotForFamily(eraseWrite, 13), ProgramStep::Erase);  // ATMega8: the write erases
+    EXPECT_EQ(FirstStepNotForFamily(eraseWrite, 3), std::nullopt);         // 24C01
+    const std::vector<ProgramStep> lockErase{ProgramStep::Lock, ProgramStep::Erase};
+    EXPECT_EQ(FirstStepNotForFamily(lockErase, 2), ProgramStep::Erase);    // AT89S51: erase comes first
+    EXPECT_EQ(FirstStepNotForFamily(lockErase, 4), ProgramStep::Lock);     // 24C32
+}
+
+// One chip as the front ends run it: its line in the log says what the
+// chip got, and a chip refused before anything was sent has no line.
+TEST(ProgramSequence, EachChipProgrammedGetsOneLogLine)
+{
+    QTemporaryDir dir;
+    const QString log = dir.filePath(QStringLiteral("run.csv"));
+    EmulatorKnobs knobs;
+    knobs.weakAtByte = 3;
+    SequenceRig failing(knobs);
+    SerialCounter counter({0, 2, SerialByteOrder::Little}, 7, 1);
+    const ProductionChipRun failed = ProgramProductionChip(failing.session, kWriteVerify, &counter, failing.hooks,
+                                                           {QStringLiteral("AT89C2051"), QStringLiteral("a,b.hex"), log});
+    EXPECT_EQ(failed.result, QStringLiteral("failed: verify"));
+    EXPECT_TRUE(failed.logError.isEmpty()) << failed.logError.toStdString();
+
+    SequenceRig passing;
+    const ProductionChipRun passed = ProgramProductionChip(passing.session, kWriteVerify, &counter, passing.hooks,
+                                                           {QStringLiteral("AT89C2051"), QStringLiteral("a,b.hex"), log});
+    EXPECT_EQ(passed.result, QStringLiteral("passed"));
+    SerialCounter tooBig({0, 1, SerialByteOrder::Little}, 300, 1);
+    const ProductionChipRun refused = ProgramProductionChip(passing.session, kWriteVerify, &tooBig, passing.hooks,
+                                                            {QStringLiteral("AT89C2051"), QStringLiteral("a,b.hex"), log});
+    EXPECT_EQ(refused.result, QStringLiteral("refused"));
+
+    const QList<QByteArray> lines = file_bytes::Read(log).split('\n');
+    ASSERT_EQ(lines.size(), 4);  // the header, two chips, and the end after the last CR LF
+    EXPECT_TRUE(lines[0].startsWith("time,"));
+    // The number 7 stayed with the failed chip and went to the next one.
+    const QByteArray crcPassed = QByteArray::number(Crc32(QByteArray("\x07\x00", 2) + Image16().mid(2)), 16)
+                                     .toUpper().rightJustified(8, '0');
+    EXPECT_TRUE(lines[1].contains(",AT89C2051,\"a,b.hex\",")) << lines[1].toStdString();
+    EXPECT_TRUE(lines[1].endsWith(",7,failed: verify\r")) << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].endsWith(crcPassed + ",7,passed\r")) << lines[2].toStdString();
+    EXPECT_TRUE(lines[3].isEmpty());
+    EXPECT_EQ(counter.next(), 8u);
 }
