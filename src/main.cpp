@@ -6,6 +6,7 @@
 #include "ui/start_arguments.h"
 #include "ui/translation.h"
 #include "ui/window_language.h"
+#include "ui/production_row.h"
 #include "ui/window_menu.h"
 
 #include <QApplication>
@@ -68,6 +69,7 @@ int main(int argc, char** argv)
     RememberedSettings settings(corvena.mainWindow(), settingsFile);
     settings.restore();
     new WindowMenu(corvena.mainWindow(), settings);
+    new ProductionRow(corvena.mainWindow(), settings);
     instance.setOnShowRequested([&corvena] { corvena.bringToFront(); });
     instance.setOnOpenRequested([&corvena](const QString& path) {
         corvena.bringToFront();

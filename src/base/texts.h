@@ -353,4 +353,54 @@ inline constexpr char kLanguageVietnamese[] = "Tie61ng Vie65t";
 inline constexpr char kLanguageEnglish[] = "English";
 inline constexpr char kBlankCheckMenu[] = "Kie63m tra chip tra81ng";
 
+// ---- The program sequence in the window: the row under the checksum line,
+// its dialog, and the chip picked from its signature. VNI typed, shown
+// through VniToUnicode; numbers and names are joined after the conversion.
+inline constexpr char kProgramButton[] = "Na5p da6y chuye62n";
+inline constexpr char kSequenceButton[] = "Ca1c bu7o71c ...";
+inline constexpr char kSequenceCaption[] = "Na5p da6y chuye62n";
+inline constexpr char kStepsBox[] = "Ca1c bu7o71c cho mo64i chip";
+inline constexpr char kStepErase[] = "Xo1a chip";
+inline constexpr char kStepBlank[] = "Kie63m tra chip tro61ng";
+inline constexpr char kStepWrite[] = "Ghi chip";
+inline constexpr char kStepVerify[] = "Kie63m tra la5i";
+inline constexpr char kStepLock[] = "Kho1a chip";
+inline constexpr char kReloadBeforeChip[] = "Mo73 la5i file tru7o71c mo64i chip";
+inline constexpr char kSerialBox[] = "So61 seri trong mo64i chip";
+inline constexpr char kSerialAddress[] = "D9i5a chi3";
+inline constexpr char kSerialLength[] = "So61 byte";
+inline constexpr char kSerialOrder[] = "Thu71 tu75 byte";
+inline constexpr char kSerialLittle[] = "Byte tha61p tru7o71c (le)";
+inline constexpr char kSerialBig[] = "Byte cao tru7o71c (be)";
+inline constexpr char kSerialNext[] = "So61 ke61 tie61p";
+inline constexpr char kSerialIncrement[] = "Bu7o71c ta8ng";
+inline constexpr char kLogFile[] = "Nha65t ky1 (CSV)";
+inline constexpr char kLogBrowse[] = "Cho5n ...";
+inline constexpr char kLogNone[] = "kho6ng ghi nha65t ky1";
+inline constexpr char kNoStepChosen[] = "Ha4y cho5n i1t nha61t mo65t bu7o71c.";
+// %1 what the number is (kSerialNext or kSerialIncrement), %2 the least, %3 the most, %4 as typed.
+inline constexpr char kSerialValueBad[] = "%1 pha3i la2 so61 tu72 %2 d9e61n %3, kho6ng pha3i \"%4\"";
+inline constexpr char kProductionNone[] = "Chu7a cho5n ca1c bu7o71c na5p da6y chuye62n";
+// %1 passed, %2 failed since the steps were chosen.
+inline constexpr char kProductionCounts[] = "D9a5t %1, ho3ng %2";
+inline constexpr char kProductionNextSerial[] = "so61 seri ke61 tie61p %1";
+inline constexpr char kSerialForThisChip[] = "Chip na2y mang so61 seri %1 ...";
+inline constexpr char kProgramPassedResult[] = "Na5p da6y chuye62n d9a5t: ";  // then the chip name
+// %1 the step, %2 the chip.
+inline constexpr char kProgramFailedResult[] = "Na5p da6y chuye62n ho3ng o73 bu7o71c %1: %2";
+inline constexpr char kProgramStoppedResult[] = "Na5p da6y chuye62n du72ng giu74a hai bu7o71c";
+// %1 the chip, %2 the step.
+inline constexpr char kStepNotForThisChip[] = "Chip %1 kho6ng co1 bu7o71c \"%2\". Ha4y cho5n la5i ca1c bu7o71c.";
+// %1 the settings file.
+inline constexpr char kSettingsNotKept[] =
+    "Kho6ng ghi d9u7o75c %1: so61 seri ke61 tie61p se4 kho6ng co2n sau khi ta81t chu7o7ng tri2nh.";
+inline constexpr char kNoFileToReload[] = "Chu7a mo73 file na2o d9e63 mo73 la5i tru7o71c mo64i chip.";
+// The chip from its signature. %1 the signature, %2 the chip.
+inline constexpr char kChipChoiceCaption[] = "Cho5n chip";
+inline constexpr char kSignatureNamesChip[] = "Chu74 ky1 %1 la2 cu3a chip %2. Cho5n chip na2y?";
+inline constexpr char kSignatureShared[] =
+    "Ca1c chip sau co1 cu2ng chu74 ky1 %1, chu74 ky1 kho6ng pha6n bie65t d9u7o75c chu1ng. Cho5n chip d9ang ca81m:";
+inline constexpr char kPickChipFirst[] =
+    "Ca1c chip trong nho1m na2y d9o5c chu74 ky1 theo nhu74ng ca1ch kha1c nhau. Ha4y cho5n mo65t chip cu2ng loa5i tru7o71c.";
+
 } // namespace texts

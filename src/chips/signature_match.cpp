@@ -63,3 +63,27 @@ std::vector<const ChipEntry*> CatalogueChipsForSignature(const QByteArray& reply
     }
     return chips;
 }
+
+namespace {
+
+struct ProbeRow {
+    const char* group;
+    const char* chip;
+};
+
+// One row per group that has a chip whose request reads them all; the AVR
+// row names a chip with all four configuration bytes, so none is left out.
+constexpr ProbeRow kProbeChips[] = {
+    {.group = kGroupAvr, .chip = "ATMega8"},
+    {.group = kGroupPhilips, .chip = "P89C51X2"},
+};
+
+} // namespace
+
+const ChipEntry* SignatureProbeChip(const QString& group)
+{
+    for (const ProbeRow& row : kProbeChips)
+        if (group == QLatin1String(row.group))
+            return FindChip(QString::fromLatin1(row.chip));
+    return nullptr;
+}

@@ -21,3 +21,10 @@ std::vector<const ChipEntry*> CatalogueChipsForSignature(const QByteArray& reply
 // The same over the Atmel rows given (the table itself for the one above).
 std::vector<const ChipEntry*> CatalogueChipsForSignature(const QByteArray& reply,
                                                          std::span<const signature_table::AtmelRow> atmelRows);
+
+// The chip whose request reads the signature of any chip of `group`, for an
+// identification with no chip picked: every AVR answers the same serial
+// programming instruction, and the Philips chips are one family. Nullptr
+// where the group's chips are read in different ways (the MCS51 group: the
+// 20-pin, 40-pin and serial AT89 each their own) or have no signature.
+const ChipEntry* SignatureProbeChip(const QString& group);

@@ -2,6 +2,7 @@
 #include "base/chip_config.h"
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 // A file the user chose: its path and the 0-based entry of the filter list
@@ -73,4 +74,12 @@ public:
     // The lock and fuse bits of `chip`: reads `config`, writes `selection`
     // (accepted when the user confirmed; left as it was when they cancelled).
     virtual void editConfiguration(const QString& chip, const ChipConfig& config, FuseSelection& selection) = 0;
+
+    // One of `chips` (an index into it) the user takes, or nullopt when they
+    // take none. A front end that cannot ask takes none.
+    virtual std::optional<int> askChipChoice(const QString& /*caption*/, const QString& /*text*/,
+                                             const QStringList& /*chips*/)
+    {
+        return std::nullopt;
+    }
 };

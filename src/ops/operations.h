@@ -10,7 +10,12 @@ void VerifyChip(OperationContext& ctx);        // button_verify
 void BlankCheck(OperationContext& ctx);        // the window's menu, corvena-cli blank-check
 void EraseChip(OperationContext& ctx);         // button_clear
 void LockChip(OperationContext& ctx);          // button_lock
-void IdentifySignature(OperationContext& ctx); // button_signature
+void IdentifySignature(OperationContext& ctx); // the lock's and the write's identification, corvena-cli identify
+// button_signature: IdentifySignature, and the catalogue chips the reply
+// names offered where it did not settle the chip (several share it, or it
+// names a chip the decoding does not select); with no chip picked, a chip
+// whose request reads the whole group frames it.
+void IdentifyChip(OperationContext& ctx);
 void ReadEeprom(OperationContext& ctx);        // button_Read_EEprom
 void WriteEeprom(OperationContext& ctx);       // button_Write_EEprom
 void ConfigCommand(OperationContext& ctx);     // button_config

@@ -35,6 +35,10 @@ public:
     {
         front_.editConfiguration(chip, config, selection);
     }
+    std::optional<int> askChipChoice(const QString& caption, const QString& text, const QStringList& chips)
+    {
+        return front_.askChipChoice(caption, text, chips);
+    }
 
 private:
     FrontEnd& front_;

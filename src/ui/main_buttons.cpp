@@ -30,7 +30,7 @@ constexpr MainButtonRow kButtons[] = {
      .picture = BP::Lock, .hint = texts::kHintLock, .operation = LockChip,
      .group = GroupRule::OnForMcu, .chip = ChipRule::OnForMcu},
     {.id = MainButton::Signature, .objectName = "button_signature", .left = 4560, .top = 1320, .width = 735, .height = 615,
-     .picture = BP::Signature, .hint = texts::kHintSignature, .operation = IdentifySignature,
+     .picture = BP::Signature, .hint = texts::kHintSignature, .operation = IdentifyChip,
      .group = GroupRule::OnForMcu, .chip = ChipRule::OnForMcu},
     {.id = MainButton::Clear, .objectName = "button_clear", .left = 5280, .top = 1320, .width = 735, .height = 615,
      .picture = BP::Erase, .hint = texts::kHintClear, .operation = EraseChip,

@@ -34,9 +34,9 @@ MainWindow::MainWindow(SerialPort& port, Clock& clock, EventPump& pump, QWidget*
     setWindowTitle(QString::fromUtf8(texts::kProductName));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                    | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    // The drawn client area (8535 x 5670 twips) and a row below the strip
-    // for the checksum line.
-    setFixedSize(TwipsToPixels(8535), TwipsToPixels(6150));
+    // The drawn client area (8535 x 5670 twips) and two rows below the
+    // strip: the checksum line and the menu, and the program sequence.
+    setFixedSize(TwipsToPixels(8535), TwipsToPixels(6555));
     setWindowIcon(pictures::AppIcon());
     pictures::ApplyWindowBackground(this);
     setMouseTracking(true);
@@ -101,6 +101,7 @@ void MainWindow::retranslate()
         if (row.hint)
             button(row.id)->setToolTip(HintForControl(button(row.id)->objectName()));
     showChecksums();
+    emit retranslated();
 }
 
 void MainWindow::setOperation(MainButton button, OperationHandler handler)
@@ -177,7 +178,7 @@ void MainWindow::refreshInput()
     // No commands unless the session is ready. Input is kept away then, but
     // the window is not greyed out: the status line, the strip and the
     // pictures stay as readable as ever.
-    const bool enabled = session_.ready();
+    const bool enabled = session_.ready() && !sequenceRunning_;
     if (enabled == windowEnabled_)
         return;
     windowEnabled_ = enabled;
@@ -226,22 +227,54 @@ void MainWindow::runOperation(const OperationHandler& handler)
         const std::optional<OperationResult> result = session_.run(handler);
         done = result && result->ok();
     } catch (const std::exception& failure) {
-        // Nothing may leave the window unusable: report, and reconnect.
-        display_->resetProgress();
-        dialogs_.message(QString(), QString::fromLocal8Bit(failure.what()), false);
-        display_->setProgressIdle();
-        display_->setResult(VniToUnicode(texts::kResultFailed));
-        session_.reconnection().later();
+        reportUnexpected(failure);
     }
+    const QString loaded = std::exchange(fileBeingLoaded_, QString());
+    operationDone(done ? loaded : QString());
+}
+
+void MainWindow::runSequence(const std::function<void()>& body)
+{
+    if (!session_.ready() || sequenceRunning_ || !body)
+        return;
+    sequenceRunning_ = true;
+    refreshInput();
+    display_->setResult(QString());
+    try {
+        body();
+    } catch (const std::exception& failure) {
+        reportUnexpected(failure);
+    }
+    sequenceRunning_ = false;
+    refreshInput();
+    operationDone();
+}
+
+void MainWindow::reportUnexpected(const std::exception& failure)
+{
+    // Nothing may leave the window unusable: report, and reconnect.
+    display_->resetProgress();
+    dialogs_.message(QString(), QString::fromLocal8Bit(failure.what()), false);
+    display_->setProgressIdle();
+    display_->setResult(VniToUnicode(texts::kResultFailed));
+    session_.reconnection().later();
+}
+
+void MainWindow::operationDone(const QString& loaded)
+{
     showChecksums();
     display_->flush();  // how it ended, at once
     if (closeWhenDone_) {
+        if (session_.running() || sequenceRunning_)
+            return;  // the sequence this operation is a step of closes the window at its end
         interruption::Clear();
         QTimer::singleShot(0, this, &QWidget::close);
         return;
     }
-    if (!fileBeingLoaded_.isEmpty() && done)
-        emit fileLoaded(std::exchange(fileBeingLoaded_, QString()));
+    if (!loaded.isEmpty()) {
+        loadedFile_ = loaded;
+        emit fileLoaded(loaded);
+    }
     emit operationEnded();
     schedulePendingFile();
 }
@@ -261,7 +294,7 @@ void MainWindow::schedulePendingFile()
 void MainWindow::loadPendingFile()
 {
     // Not now: the end of what keeps the window busy looks again.
-    if (session_.pendingFile().isEmpty() || !isVisible() || !windowEnabled_ || !session_.ready()
+    if (session_.pendingFile().isEmpty() || !isVisible() || !windowEnabled_ || !session_.ready() || sequenceRunning_
         || QApplication::activeModalWidget())
         return;
     const QString path = session_.takePendingFile();
@@ -291,7 +324,7 @@ bool MainWindow::event(QEvent* event)
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    if (session_.running()) {
+    if (session_.running() || sequenceRunning_) {
         // Closing the port now would leave the programmer inside the
         // operation's transfer, taking the next program's probes as data:
         // the transfer is finished first (a read stops at once), then the

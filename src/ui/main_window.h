@@ -12,6 +12,7 @@
 #include <QString>
 #include <QWidget>
 #include <array>
+#include <exception>
 #include <functional>
 
 class InputBlocker;
@@ -45,6 +46,19 @@ public:
     // Runs an operation that has no button of its own (from the menu) as a
     // click runs a button's: not while anything runs.
     void startOperation(const OperationHandler& handler);
+
+    // Runs `body`, which runs operations through the session one after the
+    // other (a program sequence), as a click runs a button's: not while
+    // anything runs. The window takes no commands from its start to its end,
+    // between the operations too; a file waiting to load waits for the end,
+    // and closing the window asks the body to stop (closing()).
+    void runSequence(const std::function<void()>& body);
+    bool sequenceRunning() const { return sequenceRunning_; }
+    // The window was closed while an operation or a sequence ran: it closes
+    // once they end.
+    bool closing() const { return closeWhenDone_; }
+    // The program file loaded last into the buffer ("" when none was).
+    const QString& loadedFile() const { return loadedFile_; }
 
     // Loads the program file at `path` as the open button loads a file chosen
     // in its dialog, once the window is idle: shown, ready, no modal window.
@@ -106,6 +120,10 @@ public:
     {
         dialogs_.editConfiguration(chip, config, selection, *this);
     }
+    std::optional<int> askChipChoice(const QString& caption, const QString& text, const QStringList& chips) override
+    {
+        return dialogs_.askChipChoice(caption, text, chips);
+    }
 
 signals:
     // A program file was loaded into the buffer (chosen, dropped, named on
@@ -115,6 +133,8 @@ signals:
     void operationEnded();
     // The selection shown changed (group, chip, sizes or check boxes).
     void selectionShown();
+    // The texts on the controls are now in the language in use.
+    void retranslated();
 
 protected:
     bool event(QEvent* event) override;
@@ -130,6 +150,11 @@ private:
     void connectControls();
     void onButtonClicked(MainButton button);
     void runOperation(const OperationHandler& handler);
+    // What follows an exception out of an operation: reported, and a reconnect.
+    void reportUnexpected(const std::exception& failure);
+    // The end of an operation or a sequence, as the user sees it; `loaded`
+    // the file it loaded, if it loaded one.
+    void operationDone(const QString& loaded = QString());
     // Input taken or kept away as the session's state says.
     void refreshInput();
     // A look at the waiting file once the events at hand are handled.
@@ -153,4 +178,6 @@ private:
     bool closeWhenDone_ = false;
     // The file the running operation loads, if it loads one.
     QString fileBeingLoaded_;
+    QString loadedFile_;
+    bool sequenceRunning_ = false;
 };

@@ -4,8 +4,13 @@
 #include "base/vni_to_unicode.h"
 #include "ui/pictures.h"
 
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 void ShowPlainMessage(QWidget* parent, const QString& title, const QString& text)
 {
@@ -35,4 +40,29 @@ bool AskConfirmation(QWidget* parent, const QString& caption, const QString& tex
     box.setDefaultButton(QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
+}
+
+std::optional<int> AskChipChoice(QWidget* parent, const QString& caption, const QString& text, const QStringList& chips)
+{
+    QDialog box(parent);
+    box.setObjectName(QStringLiteral("chip_choice"));
+    box.setWindowTitle(caption);
+    box.setWindowIcon(pictures::AppIcon());
+    auto* layout = new QVBoxLayout(&box);
+    auto* label = new QLabel(text, &box);
+    label->setWordWrap(true);
+    layout->addWidget(label);
+    auto* list = new QListWidget(&box);
+    list->setObjectName(QStringLiteral("chip_choice_list"));
+    list->addItems(chips);
+    list->setCurrentRow(0);
+    layout->addWidget(list);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &box);
+    layout->addWidget(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &box, &QDialog::reject);
+    QObject::connect(list, &QListWidget::itemDoubleClicked, &box, &QDialog::accept);
+    if (box.exec() != QDialog::Accepted || list->currentRow() < 0)
+        return std::nullopt;
+    return list->currentRow();
 }

@@ -1,5 +1,7 @@
 #pragma once
 #include <QString>
+#include <QStringList>
+#include <optional>
 
 class QWidget;
 
@@ -13,3 +15,8 @@ bool AskStopWaiting(QWidget* parent, double silentSeconds);
 // A yes/no question about something that cannot be undone, No the default
 // button (Enter and Escape both answer no). True for yes.
 bool AskConfirmation(QWidget* parent, const QString& caption, const QString& text);
+
+// One of `chips` to take (its index), nullopt when the user cancels. The
+// list starts on the first chip; OK (the default button) takes the one
+// marked, a double click the one clicked.
+std::optional<int> AskChipChoice(QWidget* parent, const QString& caption, const QString& text, const QStringList& chips);

@@ -17,6 +17,26 @@ const QString kOpenFolder = QStringLiteral("files/openFolder");
 const QString kSaveFolder = QStringLiteral("files/saveFolder");
 const QString kRecent = QStringLiteral("files/recent");
 const QString kLanguage = QStringLiteral("window/language");
+const QString kSequenceChosen = QStringLiteral("production/chosen");
+const QString kSequenceSteps = QStringLiteral("production/steps");
+const QString kSequenceReload = QStringLiteral("production/reloadFile");
+const QString kSerialOn = QStringLiteral("production/serial");
+const QString kSerialAddress = QStringLiteral("production/serialAddress");
+const QString kSerialLength = QStringLiteral("production/serialLength");
+const QString kSerialBigEndian = QStringLiteral("production/serialBigEndian");
+const QString kSerialNextKey = QStringLiteral("production/serialNext");
+const QString kSerialStep = QStringLiteral("production/serialIncrement");
+const QString kLogPath = QStringLiteral("production/log");
+
+// A whole number kept as text, when it lies in [min, max].
+std::optional<quint64> KeptNumber(const QSettings& settings, const QString& key, quint64 min, quint64 max)
+{
+    bool ok = false;
+    const quint64 value = settings.value(key).toString().toULongLong(&ok);
+    if (!ok || value < min || value > max)
+        return std::nullopt;
+    return value;
+}
 } // namespace
 
 RememberedSettings::RememberedSettings(MainWindow& window, const QString& file, QObject* parent)
@@ -111,4 +131,44 @@ void RememberedSettings::addRecentFile(const QString& path)
     recent.prepend(absolute);
     settings_.setValue(kRecent, recent.mid(0, kRecentCount));
     saveFolders();
+}
+
+ProductionSetup RememberedSettings::production() const
+{
+    ProductionSetup setup;
+    setup.chosen = settings_.value(kSequenceChosen, false).toBool();
+    if (settings_.contains(kSequenceSteps)) {
+        setup.steps.clear();
+        for (const QString& name : settings_.value(kSequenceSteps).toString().split(QLatin1Char(','), Qt::SkipEmptyParts))
+            if (const std::optional<ProgramStep> step = ProgramStepNamed(name))
+                setup.steps.push_back(*step);
+    }
+    setup.reloadFile = settings_.value(kSequenceReload, false).toBool();
+    setup.serialOn = settings_.value(kSerialOn, false).toBool();
+    setup.place.address = qint64(KeptNumber(settings_, kSerialAddress, 0, kSerialMaxAddress).value_or(0));
+    setup.place.length = int(KeptNumber(settings_, kSerialLength, 1, kSerialMaxLength).value_or(kSerialMaxLength));
+    setup.place.order = settings_.value(kSerialBigEndian, false).toBool() ? SerialByteOrder::Big : SerialByteOrder::Little;
+    setup.nextSerial = KeptNumber(settings_, kSerialNextKey, 0, kSerialMaxValue).value_or(1);
+    setup.increment = KeptNumber(settings_, kSerialStep, 1, kSerialMaxValue).value_or(1);
+    setup.logPath = settings_.value(kLogPath).toString();
+    return setup;
+}
+
+bool RememberedSettings::setProduction(const ProductionSetup& setup)
+{
+    QStringList names;
+    for (const ProgramStep step : setup.steps)
+        names << ProgramStepName(step);
+    settings_.setValue(kSequenceChosen, setup.chosen);
+    settings_.setValue(kSequenceSteps, names.join(QLatin1Char(',')));
+    settings_.setValue(kSequenceReload, setup.reloadFile);
+    settings_.setValue(kSerialOn, setup.serialOn);
+    settings_.setValue(kSerialAddress, QString::number(setup.place.address));
+    settings_.setValue(kSerialLength, QString::number(setup.place.length));
+    settings_.setValue(kSerialBigEndian, setup.place.order == SerialByteOrder::Big);
+    settings_.setValue(kSerialNextKey, QString::number(setup.nextSerial));
+    settings_.setValue(kSerialStep, QString::number(setup.increment));
+    settings_.setValue(kLogPath, setup.logPath);
+    settings_.sync();
+    return settings_.status() == QSettings::NoError;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "ui/production_setup.h"
 #include "ui/window_language.h"
 
 #include <QObject>
@@ -12,7 +13,8 @@ class MainWindow;
 // configuration folder ($XDG_CONFIG_HOME/corvena/corvena.conf, else
 // ~/.config/corvena/corvena.conf): the group and the chip, the two check
 // boxes, the folders of the last open and the last save, the files loaded
-// last, and the language of the windows once the user chose one.
+// last, the language of the windows once the user chose one, and the
+// program sequence (its steps, serial number and log).
 class RememberedSettings : public QObject {
     Q_OBJECT
 public:
@@ -35,6 +37,16 @@ public:
     // The files loaded last, the latest first, at most kRecentCount.
     QStringList recentFiles() const;
     static constexpr int kRecentCount = 8;
+
+    // The program sequence as the user chose it last (the defaults until
+    // then). What the file holds is checked as typed input is: a value out
+    // of range is left at its default.
+    ProductionSetup production() const;
+    // False when the file could not be written: the next serial number
+    // would not survive a restart.
+    bool setProduction(const ProductionSetup& setup);
+    // The file it is all kept in.
+    QString fileName() const { return settings_.fileName(); }
 
 private:
     void saveSelection();

@@ -68,6 +68,11 @@ bool WindowDialogs::askConfirmation(const QString& caption, const QString& text)
     return AskConfirmation(parent(), caption, text);
 }
 
+std::optional<int> WindowDialogs::askChipChoice(const QString& caption, const QString& text, const QStringList& chips)
+{
+    return AskChipChoice(parent(), caption, text, chips);
+}
+
 std::optional<FileChoice> WindowDialogs::askOpenFile()
 {
     return files_.askOpen(parent());

@@ -34,6 +34,7 @@ public:
 
     bool askStopWaiting(double silentSeconds);
     bool askConfirmation(const QString& caption, const QString& text);
+    std::optional<int> askChipChoice(const QString& caption, const QString& text, const QStringList& chips);
     std::optional<FileChoice> askOpenFile();
     std::optional<FileChoice> askSaveFile();
     void editConfiguration(const QString& chip, const ChipConfig& config, FuseSelection& selection, FrontEnd& front);

@@ -34,9 +34,9 @@ TEST_F(UnpickedChip, TypedTextThatNamesNoChipLetsNoOperationSendAnything)
     type(QStringLiteral("ATMega8 "));
     ASSERT_EQ(window->session().selection().selectedChipIndex(), -1);
 
-    const MainButton needChip[] = {MainButton::Read,      MainButton::Write,        MainButton::Verify,
-                                   MainButton::Signature, MainButton::Lock,         MainButton::ReadEeprom,
-                                   MainButton::WriteEeprom};
+    // (The signature identifies the chip with none picked: below.)
+    const MainButton needChip[] = {MainButton::Read, MainButton::Write,      MainButton::Verify,
+                                   MainButton::Lock, MainButton::ReadEeprom, MainButton::WriteEeprom};
     const QString pickAChip = VniToUnicode(texts::kNoChipSelected);
     for (MainButton b : needChip) {
         SCOPED_TRACE(window->button(b)->objectName().toStdString());
@@ -57,6 +57,45 @@ TEST_F(UnpickedChip, TypedTextThatNamesNoChipLetsNoOperationSendAnything)
         EXPECT_TRUE(QRegularExpression(QStringLiteral("^(T+Y)*$")).match(QString::fromLatin1(since)).hasMatch())
             << since.toHex().constData();
         EXPECT_EQ(window->session().selection().selectedChipIndex(), -1);
+    }
+}
+
+// With no chip picked the signature is read through the request of a chip
+// every AVR answers, and the chip it names is picked; in the MCS51 group,
+// whose chips answer in ways of their own, nothing is sent.
+TEST_F(UnpickedChip, TheSignatureFindsTheChipWhereTheGroupAllowsIt)
+{
+    window->session().connect();
+    ASSERT_TRUE(waitConnected());
+    struct Case {
+        const char* group;
+        bool sent;
+    };
+    for (const Case c : {Case{kGroupAvr, true}, Case{kGroupMcs51, false}}) {
+        SCOPED_TRACE(c.group);
+        window->groupList()->setCurrentRow(int(GroupNames().indexOf(QString::fromLatin1(c.group))));
+        type(QStringLiteral("?"));
+        ASSERT_EQ(window->session().selection().selectedChipIndex(), -1);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return received().endsWith('Y'); }, 5000));
+        const qsizetype before = received().size();
+        ModalDriver driver;
+        std::vector<Shown> messages;
+        driver.expect(TakeMessage(messages));
+        window->button(MainButton::Signature)->click();
+        ASSERT_TRUE(waitConnected());
+        ASSERT_TRUE(driver.done());
+        EXPECT_TRUE(driver.unexpected.isEmpty()) << driver.unexpected.join(" | ").toStdString();
+        QTest::qWait(100);
+        const QByteArray since = received().mid(before);
+        EXPECT_EQ(since.contains('E'), c.sent) << since.toHex().constData();
+        if (c.sent) {
+            // The emulator answers as the chip the request names: ATMega8.
+            EXPECT_EQ(window->session().selection().chipName(), QStringLiteral("ATMega8"));
+        } else {
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_EQ(messages[0].text, VniToUnicode(texts::kPickChipFirst));
+            EXPECT_EQ(window->session().selection().selectedChipIndex(), -1);
+        }
     }
 }
 

@@ -109,6 +109,16 @@ public:
     std::deque<bool> confirmAnswers;
     std::vector<Message> confirmations;   // caption and text of every question
 
+    // Scripted answers to the chip choice, taken front first; when the queue
+    // is empty none is taken.
+    std::deque<std::optional<int>> chipChoices;
+    struct ChipChoice {
+        QString caption;
+        QString text;
+        QStringList chips;
+    };
+    std::vector<ChipChoice> chipQuestions;  // every choice offered
+
     // ---- FrontEnd ------------------------------------------------------------------------
     void show(const SessionEvent& event) override;
     std::optional<FileChoice> askOpenFile() override;
@@ -116,6 +126,16 @@ public:
     bool askStopWaiting(double silentSeconds) override;
     bool askConfirmation(const QString& caption, const QString& text) override;
     void editConfiguration(const QString& chip, const ChipConfig& config, FuseSelection& selection) override;
+    std::optional<int> askChipChoice(const QString& caption, const QString& text, const QStringList& chips) override
+    {
+        chipQuestions.push_back({caption, text, chips});
+        events << QStringLiteral("askChipChoice:") + chips.join(QLatin1Char(','));
+        if (chipChoices.empty())
+            return std::nullopt;
+        const std::optional<int> choice = chipChoices.front();
+        chipChoices.pop_front();
+        return choice;
+    }
 
 private:
     void showMessage(const QString& caption, const QString& text, bool exitButton);

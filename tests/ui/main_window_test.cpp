@@ -188,12 +188,12 @@ TEST_F(MainWindowTest, StartUpHiddenStateControls)
 
     EXPECT_EQ(window->progress().stripWidth(), 8175.0f);
     EXPECT_EQ(window->strip()->width(), 545);
-    EXPECT_EQ(window->height(), 410);  // 6150 twips: a row for the checksum line
+    EXPECT_EQ(window->height(), 437);  // 6555 twips: rows for the checksum line and the program sequence
 }
 
 TEST_F(MainWindowTest, ControlsSitAtTheirPlaces)
 {
-    EXPECT_EQ(window->size(), QSize(569, 410));  // 8535 x 5670 twips, and the checksum line's row
+    EXPECT_EQ(window->size(), QSize(569, 437));  // 8535 x 5670 twips, and the rows under the strip
     EXPECT_EQ(window->minimumSize(), window->maximumSize());
 
     const std::map<QString, QRect> places{
@@ -823,7 +823,7 @@ TEST_F(MainWindowTest, OperationStartAndEndThroughTheHost)
     EXPECT_FALSE(enabledWhileRunning);
     EXPECT_FALSE(window->windowEnabled());
     EXPECT_EQ(window->statusLine()->text(), "reading");
-    EXPECT_EQ(window->height(), 410);  // the height at start-up, the checksum line's row included
+    EXPECT_EQ(window->height(), 437);  // the height at start-up, the rows under the strip included
     EXPECT_TRUE(window->session().reconnectPending());
     EXPECT_EQ(window->progress().stripWidth(), 4087.5f);
 }
