@@ -1,7 +1,10 @@
 // Makes the README's screenshots: Corvena started as a user starts it, against
 // corvena-sim, driven through its own buttons; each window grabbed to a PNG.
 //
-//   corvena-screenshots OUTDIR CORVENA_SIM_PATH
+//   corvena-screenshots OUTDIR CORVENA_SIM_PATH [--dark]
+//
+// With --dark the desktop's palette is a dark one, and only the pictures of
+// the dark theme are made (their names end in -dark).
 //
 // Run by scripts/screenshots on a virtual display.
 
@@ -10,6 +13,10 @@
 #include "ui/application.h"
 #include "ui/main_window.h"
 #include "ui/message_window.h"
+#include "ui/production_row.h"
+#include "ui/remembered_settings.h"
+#include "ui/sequence_dialog.h"
+#include "ui/window_menu.h"
 #include "base/texts.h"
 #include "base/vni_to_unicode.h"
 
@@ -17,7 +24,12 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QGroupBox>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QPalette>
+#include <QStyleFactory>
+#include <QTemporaryDir>
 #include <QProcess>
 #include <QPushButton>
 #include <QTimer>
@@ -67,15 +79,41 @@ void clickThrough(const std::function<void()>& click, QList<std::function<void(Q
     waitFor([&] { return handlers.isEmpty() && !QApplication::activeModalWidget(); }, 20000);
 }
 
+// A dark desktop theme, as a user's desktop sets it.
+void UseDarkPalette()
+{
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QPalette p;
+    p.setColor(QPalette::Window, QColor(53, 53, 53));
+    p.setColor(QPalette::WindowText, QColor(235, 235, 235));
+    p.setColor(QPalette::Base, QColor(35, 35, 35));
+    p.setColor(QPalette::AlternateBase, QColor(53, 53, 53));
+    p.setColor(QPalette::Text, QColor(235, 235, 235));
+    p.setColor(QPalette::Button, QColor(60, 60, 60));
+    p.setColor(QPalette::ButtonText, QColor(235, 235, 235));
+    p.setColor(QPalette::ToolTipBase, QColor(35, 35, 35));
+    p.setColor(QPalette::ToolTipText, QColor(235, 235, 235));
+    p.setColor(QPalette::Highlight, QColor(42, 130, 218));
+    p.setColor(QPalette::HighlightedText, QColor(255, 255, 255));
+    p.setColor(QPalette::Disabled, QPalette::Text, QColor(130, 130, 130));
+    p.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(130, 130, 130));
+    p.setColor(QPalette::Disabled, QPalette::WindowText, QColor(130, 130, 130));
+    QApplication::setPalette(p);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     if (argc < 3) {
-        std::fprintf(stderr, "usage: corvena-screenshots OUTDIR CORVENA_SIM\n");
+        std::fprintf(stderr, "usage: corvena-screenshots OUTDIR CORVENA_SIM [--dark]\n");
         return 2;
     }
+    const bool dark = argc > 3 && QByteArray(argv[3]) == "--dark";
+    if (dark)
+        UseDarkPalette();
+    const QString suffix = dark ? QStringLiteral("-dark.png") : QStringLiteral(".png");
     const QDir out(QString::fromLocal8Bit(argv[1]));
     QDir().mkpath(out.path());
 
@@ -88,6 +126,11 @@ int main(int argc, char** argv)
     qputenv("CORVENA_PORTS", sim.readLine().trimmed());
 
     Application corvena;
+    // The rows under the strip as the program has them, with settings of its own.
+    QTemporaryDir settingsDir;
+    RememberedSettings settings(corvena.mainWindow(), settingsDir.filePath(QStringLiteral("corvena.conf")));
+    new WindowMenu(corvena.mainWindow(), settings);
+    auto* production = new ProductionRow(corvena.mainWindow(), settings);
     corvena.start();
     MainWindow& main = corvena.mainWindow();
     const QString connected = VniToUnicode(texts::kConnected);
@@ -105,6 +148,42 @@ int main(int argc, char** argv)
     main.groupList()->setCurrentRow(1);
     main.chipList()->setCurrentIndex(8);
     waitFor(ready, 2000);
+
+    if (dark) {
+        // The chip read, the window, its buffer and the sequence's dialog.
+        main.button(MainButton::Read)->click();
+        waitFor(ready, 20000);
+        save(&main, out.filePath(QStringLiteral("main-window") + suffix));
+        clickThrough([&] { main.button(MainButton::Buffer)->click(); },
+                     {[&](QWidget* w) {
+                          save(w, out.filePath(QStringLiteral("buffer-window") + suffix));
+                          w->close();
+                      }});
+        clickThrough([&] { production->stepsButton()->click(); },
+                     {[&](QWidget* w) {
+                          save(w, out.filePath(QStringLiteral("sequence-dialog") + suffix));
+                          if (auto* d = qobject_cast<QDialog*>(w))
+                              d->reject();
+                      }});
+        static StayOpen stayOpen;
+        main.setExitAction(&stayOpen);
+        sim.terminate();
+        sim.waitForFinished(3000);
+        return 0;
+    }
+
+    // The program sequence's dialog, with a serial number in each chip.
+    clickThrough([&] { production->stepsButton()->click(); },
+                 {[&](QWidget* w) {
+                      if (auto* d = qobject_cast<SequenceDialog*>(w)) {
+                          d->serialGroup()->setChecked(true);
+                          d->serialAddress()->setText(QStringLiteral("0x1FFC"));
+                          d->serialNext()->setText(QStringLiteral("1001"));
+                      }
+                      save(w, out.filePath(QStringLiteral("sequence-dialog.png")));
+                      if (auto* d = qobject_cast<QDialog*>(w))
+                          d->accept();
+                  }});
 
     clickThrough([&] { main.button(MainButton::Signature)->click(); },
                  {[&](QWidget* w) {

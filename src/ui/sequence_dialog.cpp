@@ -36,6 +36,7 @@ SequenceDialog::SequenceDialog(const ProductionSetup& setup, int familyCode, con
     setObjectName(QStringLiteral("sequence_dialog"));
     setWindowTitle(VniToUnicode(texts::kSequenceCaption) + QStringLiteral(": ") + chipName);
     setWindowIcon(pictures::AppIcon());
+    setMinimumWidth(420);
     auto* layout = new QVBoxLayout(this);
 
     auto* stepsBox = new QGroupBox(VniToUnicode(texts::kStepsBox), this);
