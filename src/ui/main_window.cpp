@@ -158,7 +158,10 @@ void MainWindow::show(const SessionEvent& event)
         selectionView_.connected(session_.selection().selectedGroup());
         break;
     case Kind::Message:
-        dialogs_.message(event.caption, event.text, event.on);
+        if (holding_ && !event.on)
+            held_.push_back(event);
+        else
+            dialogs_.message(event.caption, event.text, event.on);
         break;
     case Kind::Note:
         dialogs_.note(event.text);
@@ -171,6 +174,15 @@ void MainWindow::show(const SessionEvent& event)
         display_->show(event);  // the status line, the result and the progress
         break;
     }
+}
+
+void MainWindow::releaseMessages(bool show)
+{
+    holding_ = false;
+    const std::vector<SessionEvent> held = std::exchange(held_, {});
+    if (show)
+        for (const SessionEvent& event : held)
+            dialogs_.message(event.caption, event.text, false);
 }
 
 void MainWindow::refreshInput()

@@ -14,6 +14,7 @@
 #include <array>
 #include <exception>
 #include <functional>
+#include <vector>
 
 class InputBlocker;
 class MessageWindow;
@@ -57,6 +58,13 @@ public:
     // The window was closed while an operation or a sequence ran: it closes
     // once they end.
     bool closing() const { return closeWhenDone_; }
+    // While held, the operations' messages (not those that offer to end the
+    // program) wait instead of coming up one after the other: a production
+    // chip that passes shows its result, not a message per step. Released,
+    // they are shown in order, or dropped.
+    void holdMessages() { holding_ = true; }
+    void releaseMessages(bool show);
+
     // The program file loaded last into the buffer ("" when none was).
     const QString& loadedFile() const { return loadedFile_; }
 
@@ -180,4 +188,6 @@ private:
     QString fileBeingLoaded_;
     QString loadedFile_;
     bool sequenceRunning_ = false;
+    bool holding_ = false;
+    std::vector<SessionEvent> held_;
 };

@@ -126,9 +126,14 @@ void ProductionRow::programChip()
         ProgramHooks hooks;
         // The window closed meanwhile: no step after the one that ran.
         hooks.afterStep = [this](const OperationResult&) { return !window_.closing(); };
+        // The steps' own messages only when the chip does not pass: the
+        // first of them says why.
+        window_.holdMessages();
         run = ProgramProductionChip(session, setup.steps, counter ? &*counter : nullptr, hooks,
                                     {chipName, QDir::toNativeSeparators(file), setup.logPath});
+        window_.releaseMessages(!run->outcome.passed && !window_.closing());
     });
+    window_.releaseMessages(!window_.closing());  // an exception left them held
     if (!run)
         return;
 

@@ -139,9 +139,16 @@ ProductionSetup RememberedSettings::production() const
     setup.chosen = settings_.value(kSequenceChosen, false).toBool();
     if (settings_.contains(kSequenceSteps)) {
         setup.steps.clear();
-        for (const QString& name : settings_.value(kSequenceSteps).toString().split(QLatin1Char(','), Qt::SkipEmptyParts))
+        // Written as one text; an INI file edited by hand may hold a list.
+        const QString names = settings_.value(kSequenceSteps).toStringList().join(QLatin1Char(','));
+        for (const QString& name : names.split(QLatin1Char(','), Qt::SkipEmptyParts))
             if (const std::optional<ProgramStep> step = ProgramStepNamed(name))
                 setup.steps.push_back(*step);
+    }
+    // No step left that the program knows: nothing was chosen, the dialog asks.
+    if (setup.steps.empty()) {
+        setup.steps = ProductionSetup().steps;
+        setup.chosen = false;
     }
     setup.reloadFile = settings_.value(kSequenceReload, false).toBool();
     setup.serialOn = settings_.value(kSerialOn, false).toBool();

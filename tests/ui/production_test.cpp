@@ -161,10 +161,16 @@ TEST_F(ProductionWindow, ChipAfterChipWithSerialNumbersTheCountAndTheLog)
     EXPECT_EQ(chip().flash(0, 1, 18), Image16() + QByteArray("\x00\x64", 2));
     row->programButton()->click();
     EXPECT_EQ(chip().flash(0, 1, 18), Image16() + QByteArray("\x00\x69", 2));
+    // A chip that passes shows no message of its steps.
+    EXPECT_TRUE(driver.messages.isEmpty()) << driver.messages.join(" | ").toStdString();
     // A byte that does not keep what was written: the verify fails, the number stays.
     chip().knobs().weakAtByte = 3;
     row->programButton()->click();
     chip().knobs().weakAtByte = -1;
+    // The failed one shows the verify's message, which says where.
+    ASSERT_EQ(driver.messages.size(), 1);
+    EXPECT_TRUE(driver.messages[0].contains(QStringLiteral("3H")) || driver.messages[0].contains(QStringLiteral("0003")))
+        << driver.messages[0].toStdString();
 
     // One write and one verify of 18 bytes per chip, nothing else.
     EXPECT_EQ(frames('B', 0, 1, 18), 3);
@@ -250,6 +256,37 @@ TEST_F(ProductionWindow, AChoiceTheChipCannotTakeSendsNothing)
     EXPECT_TRUE(driver.messages[1].contains(QStringLiteral("AT89C2051"))) << driver.messages[1].toStdString();
     EXPECT_EQ(chip().received().size(), before);
     EXPECT_EQ(row->passed() + row->failed(), 0);
+}
+
+// Closed while the write runs: no step after it, the window closes and the
+// program ends once the step is through.
+TEST_F(ProductionWindow, ClosingTheWindowRunsNoFurtherStep)
+{
+    selectChip("AT89C2051");
+    loadFile(dir.filePath(QStringLiteral("image.bin")), Image16());
+    ProductionSetup setup;
+    setup.chosen = true;
+    setup.steps = {ProgramStep::Write, ProgramStep::Verify};
+    ASSERT_TRUE(settings.setProduction(setup));
+    bool closedDuringTheSequence = false;
+    QTimer closer;
+    closer.setInterval(1);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (!main.sequenceRunning() || closedDuringTheSequence)
+            return;
+        closedDuringTheSequence = true;
+        main.close();
+        EXPECT_TRUE(main.isVisible());  // not before the step is through
+    });
+    closer.start();
+    ModalDriver driver;
+    row->programButton()->click();
+    ASSERT_TRUE(closedDuringTheSequence);
+    for (int k = 0; k < 50 && programEnd.count == 0; ++k)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_EQ(frames('A', 0, 1, 16), 0);  // no verify
+    EXPECT_EQ(programEnd.count, 1);
+    EXPECT_FALSE(main.isVisible());
 }
 
 TEST(SequenceDialog, OkKeepsOnlyAWholeChoice)

@@ -271,6 +271,55 @@ TEST_F(RememberedSettingsTest, EnglishFromTheMenuOnTheRealWidgetsAndRemembered)
     EXPECT_EQ(RememberedSettings::LanguageIn(file()), WindowLanguage::Vietnamese);
 }
 
+// The program sequence's choice read back as kept; a file edited by hand
+// with values out of range gives the defaults for those, never a serial
+// number that starts over somewhere unexpected without saying so.
+TEST_F(RememberedSettingsTest, TheProgramSequenceSurvivesARestartAndBadValuesFallBack)
+{
+    {
+        WindowRun run(file());
+        ProductionSetup setup;
+        setup.chosen = true;
+        setup.steps = {ProgramStep::BlankCheck, ProgramStep::Write, ProgramStep::Lock};
+        setup.reloadFile = true;
+        setup.serialOn = true;
+        setup.place = {0x1FFC, 3, SerialByteOrder::Big};
+        setup.nextSerial = 4294967295u;
+        setup.increment = 7;
+        setup.logPath = dir.filePath("log, first.csv");
+        ASSERT_TRUE(run.settings->setProduction(setup));
+    }
+    {
+        WindowRun run(file());
+        const ProductionSetup kept = run.settings->production();
+        EXPECT_TRUE(kept.chosen);
+        EXPECT_EQ(kept.steps, (std::vector<ProgramStep>{ProgramStep::BlankCheck, ProgramStep::Write, ProgramStep::Lock}));
+        EXPECT_TRUE(kept.reloadFile);
+        EXPECT_TRUE(kept.serialOn);
+        EXPECT_EQ(kept.place.address, 0x1FFC);
+        EXPECT_EQ(kept.place.length, 3);
+        EXPECT_EQ(kept.place.order, SerialByteOrder::Big);
+        EXPECT_EQ(kept.nextSerial, 4294967295u);
+        EXPECT_EQ(kept.increment, 7u);
+        EXPECT_EQ(kept.logPath, dir.filePath("log, first.csv"));
+    }
+    makeFile("config/corvena/corvena.conf", "[production]\nchosen=true\nsteps=write,format,verify\n"
+                                            "serialAddress=99999999999\nserialLength=9\nserialNext=-5\n"
+                                            "serialIncrement=0\n");
+    WindowRun run(file());
+    const ProductionSetup edited = run.settings->production();
+    EXPECT_EQ(edited.steps, (std::vector<ProgramStep>{ProgramStep::Write, ProgramStep::Verify}));
+    EXPECT_EQ(edited.place.address, 0);
+    EXPECT_EQ(edited.place.length, 4);
+    EXPECT_EQ(edited.nextSerial, 1u);
+    EXPECT_EQ(edited.increment, 1u);
+
+    // No step the program knows: nothing counts as chosen.
+    makeFile("config/corvena/corvena.conf", "[production]\nchosen=true\nsteps=format\n");
+    WindowRun again(file());
+    EXPECT_FALSE(again.settings->production().chosen);
+}
+
 TEST(WindowLanguage, FromTheEnvironmentAsGettextReadsIt)
 {
     const char* names[] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
