@@ -10,6 +10,7 @@
 
 #include "ui/buffer_window.h"
 #include "ui/configuration_window.h"
+#include "ui/dark_palette.h"
 #include "ui/application.h"
 #include "ui/main_window.h"
 #include "ui/message_window.h"
@@ -83,22 +84,7 @@ void clickThrough(const std::function<void()>& click, QList<std::function<void(Q
 void UseDarkPalette()
 {
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    QPalette p;
-    p.setColor(QPalette::Window, QColor(53, 53, 53));
-    p.setColor(QPalette::WindowText, QColor(235, 235, 235));
-    p.setColor(QPalette::Base, QColor(35, 35, 35));
-    p.setColor(QPalette::AlternateBase, QColor(53, 53, 53));
-    p.setColor(QPalette::Text, QColor(235, 235, 235));
-    p.setColor(QPalette::Button, QColor(60, 60, 60));
-    p.setColor(QPalette::ButtonText, QColor(235, 235, 235));
-    p.setColor(QPalette::ToolTipBase, QColor(35, 35, 35));
-    p.setColor(QPalette::ToolTipText, QColor(235, 235, 235));
-    p.setColor(QPalette::Highlight, QColor(42, 130, 218));
-    p.setColor(QPalette::HighlightedText, QColor(255, 255, 255));
-    p.setColor(QPalette::Disabled, QPalette::Text, QColor(130, 130, 130));
-    p.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(130, 130, 130));
-    p.setColor(QPalette::Disabled, QPalette::WindowText, QColor(130, 130, 130));
-    QApplication::setPalette(p);
+    QApplication::setPalette(ExampleDarkPalette());
 }
 
 } // namespace

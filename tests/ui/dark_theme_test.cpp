@@ -5,6 +5,7 @@
 #include "support/counting_exit.h"
 #include "support/recording_port.h"
 #include "ui/buffer_window.h"
+#include "ui/dark_palette.h"
 #include "ui/main_window.h"
 
 #include <QApplication>
@@ -37,21 +38,6 @@ double Contrast(QColor a, QColor b)
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-QPalette DarkPalette()
-{
-    QPalette p;
-    p.setColor(QPalette::Window, QColor(53, 53, 53));
-    p.setColor(QPalette::WindowText, QColor(235, 235, 235));
-    p.setColor(QPalette::Base, QColor(35, 35, 35));
-    p.setColor(QPalette::AlternateBase, QColor(53, 53, 53));
-    p.setColor(QPalette::Text, QColor(235, 235, 235));
-    p.setColor(QPalette::Button, QColor(60, 60, 60));
-    p.setColor(QPalette::ButtonText, QColor(235, 235, 235));
-    p.setColor(QPalette::ToolTipBase, QColor(35, 35, 35));
-    p.setColor(QPalette::ToolTipText, QColor(235, 235, 235));
-    return p;
-}
-
 // The worst contrast, over a few points of `widget`'s own area left of its
 // text, between the text colour of `textHolder` and what the window paints there.
 double TextContrast(QWidget* window, QWidget* widget, QWidget* textHolder)
@@ -71,7 +57,7 @@ protected:
     {
         saved = QApplication::palette();
         if (GetParam())
-            QApplication::setPalette(DarkPalette());
+            QApplication::setPalette(ExampleDarkPalette());
         window = std::make_unique<MainWindow>(port, clock, pump);
         window->setExitAction(&programEnd);
         window->resize(window->size());
