@@ -167,7 +167,7 @@ constexpr English kEnglish[] = {
     {texts::kOkButton, "OK"},
     {texts::kExitButton, "Exit"},
     {texts::kCheckVerify, "Verify after writing"},
-    {texts::kCheckLock, "Lock the chip after writing"},
+    {texts::kCheckLock, "Lock after writing"},
     {texts::kHintWrite, "Write the program into the chip"},
     {texts::kHintRead, "Read the data from the chip"},
     {texts::kHintVerify, "Compare the data in the chip with the buffer"},
@@ -204,7 +204,7 @@ constexpr English kEnglish[] = {
     // The program sequence in the window, the chip from its signature
     {texts::kProgramButton, "Program"},
     {texts::kSequenceButton, "Steps ..."},
-    {texts::kSequenceCaption, "Program sequence"},
+    {texts::kSequenceCaption, "Program sequence steps"},
     {texts::kStepsBox, "Steps for each chip"},
     {texts::kStepErase, "Erase"},
     {texts::kStepBlank, "Blank check"},
@@ -263,4 +263,15 @@ std::optional<QString> EnglishOfStoredText(const QString& stored)
     if (it == Table().constEnd())
         return std::nullopt;
     return *it;
+}
+
+QStringList StoredTextsWithTwoEnglish()
+{
+    QStringList twice;
+    for (const English& e : kEnglish) {
+        const QString english = QString::fromUtf8(e.english);
+        if (*EnglishOfStoredText(QString::fromUtf8(e.stored)) != english)
+            twice << QString::fromUtf8(e.stored);
+    }
+    return twice;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 // The English of the stored texts that the operations, the handshake and the
@@ -9,3 +10,8 @@
 // user chose English. Texts that are English already ("Verify Ok !",
 // "Flash 8kb") need no entry.
 std::optional<QString> EnglishOfStoredText(const QString& stored);
+
+// Stored texts the table gives two different English texts for (two texts
+// stored alike that mean different things): only the first can be shown.
+// Empty when the table is sound.
+QStringList StoredTextsWithTwoEnglish();

@@ -358,7 +358,7 @@ inline constexpr char kBlankCheckMenu[] = "Kie63m tra chip tra81ng";
 // through VniToUnicode; numbers and names are joined after the conversion.
 inline constexpr char kProgramButton[] = "Na5p da6y chuye62n";
 inline constexpr char kSequenceButton[] = "Ca1c bu7o71c ...";
-inline constexpr char kSequenceCaption[] = "Na5p da6y chuye62n";
+inline constexpr char kSequenceCaption[] = "Ca1c bu7o71c na5p da6y chuye62n";
 inline constexpr char kStepsBox[] = "Ca1c bu7o71c cho mo64i chip";
 inline constexpr char kStepErase[] = "Xo1a chip";
 inline constexpr char kStepBlank[] = "Kie63m tra chip tro61ng";

@@ -1,3 +1,4 @@
+#include "base/english_texts.h"
 #include "base/text_language.h"
 #include "base/texts.h"
 #include "base/vni_to_unicode.h"
@@ -46,4 +47,10 @@ TEST(StoredTextLookup, TheTextItKnowsReplacesTheConversionOthersStayVietnamese)
     EXPECT_EQ(VniToUnicode(texts::kReadingChip), vietnamese);
     EXPECT_EQ(VniWindowsToUnicode(texts::kEraseDoneStored), VniWindowsToUnicode(QString::fromUtf8(texts::kEraseDoneStored)));
     EXPECT_FALSE(LookUpStoredText(QString::fromUtf8(texts::kReadingChip)));
+}
+
+// Two texts stored alike get one English: the table gives them no two.
+TEST(StoredTextLookup, NoStoredTextHasTwoEnglishTexts)
+{
+    EXPECT_EQ(StoredTextsWithTwoEnglish(), QStringList());
 }

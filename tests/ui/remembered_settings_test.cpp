@@ -241,7 +241,7 @@ TEST_F(RememberedSettingsTest, EnglishFromTheMenuOnTheRealWidgetsAndRemembered)
     EXPECT_EQ(CurrentWindowLanguage(), WindowLanguage::English);
     EXPECT_TRUE(run.menu->englishAction()->isChecked());
     EXPECT_EQ(run.window->checkVerify()->text(), "Verify after writing");
-    EXPECT_EQ(run.window->checkLock()->text(), "Lock the chip after writing");
+    EXPECT_EQ(run.window->checkLock()->text(), "Lock after writing");
     EXPECT_EQ(run.window->button(MainButton::Write)->toolTip(), "Write the program into the chip");
     EXPECT_EQ(run.menu->recentMenu()->title(), "Recent files");
     EXPECT_EQ(RememberedSettings::LanguageIn(file()), WindowLanguage::English);
