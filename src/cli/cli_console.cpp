@@ -76,10 +76,6 @@ void CliConsole::showMessage(const QString& caption, const QString& text, bool e
     }
     // The message window breaks lines at CR (the signature's lines).
     QString lines = text;
-    // The lock sent the bytes given for the configuration window: the lock
-    // byte among them may be all ones, so "locked" would not be true.
-    if (fuseBytes_ && caption == storedText(texts::kLockCaption))
-        lines = VniToUnicode(texts::kConfigBytesWritten).arg(fuseChip_);
     lines.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     switch (Kind(caption)) {
     case Said::Failure:

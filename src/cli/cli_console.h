@@ -39,13 +39,8 @@ public:
 
     // ---- Answers given beforehand -----------------------------------------------------------
     void setFileToOpen(FileChoice choice) { fileToOpen_ = std::move(choice); }
-    // The bytes that stand in for the configuration window, for `chip`; the
-    // lock's message then says that they were written.
-    void setFuseBytes(std::optional<std::array<int, 4>> bytes, const QString& chip = {})
-    {
-        fuseBytes_ = bytes;
-        fuseChip_ = chip;
-    }
+    // The bytes that stand in for the configuration window.
+    void setFuseBytes(std::optional<std::array<int, 4>> bytes) { fuseBytes_ = bytes; }
 
     // ---- Printing ------------------------------------------------------------------------
     void printResult(const QString& text);  // unless quiet
@@ -70,6 +65,5 @@ private:
     std::FILE* out_;
     std::optional<FileChoice> fileToOpen_;
     std::optional<std::array<int, 4>> fuseBytes_;
-    QString fuseChip_;
     double handshakeStarted_ = 0;
 };

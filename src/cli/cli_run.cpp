@@ -305,7 +305,7 @@ private:
             console_.printNote(Say(cli_texts::kAddForce));
             return false;
         }
-        console_.setFuseBytes(after, chipName());
+        console_.setFuseBytes(after);
         return true;
     }
 

@@ -120,3 +120,14 @@ bool FuseBitEnabled(const FuseByteLayout& byte, int bit)
     // Character 8 - bit (1-based) of the mask stands for the bit.
     return byte.enableMask[7 - bit] == '1';
 }
+
+bool LockBitsProgrammed(const QString& chipName, int lockByte)
+{
+    const FuseLayout* layout = FindFuseLayout(chipName);
+    if (!layout || !layout->bytes[0].enableMask)
+        return true;
+    for (int bit = 0; bit < 8; ++bit)
+        if (FuseBitEnabled(layout->bytes[0], bit) && !(lockByte & (1 << bit)))
+            return true;
+    return false;
+}

@@ -31,3 +31,8 @@ const FuseLayout* FindFuseLayout(const QString& chipName);
 
 // Whether bit j (0-7) of a byte layout is enabled by its mask.
 bool FuseBitEnabled(const FuseByteLayout& byte, int bit);
+
+// Whether `lockByte` (byte 1 of `chipName`) programs any of the chip's lock
+// bits (a 0 where its layout has a box). A chip without a layout counts as
+// locked: nothing says otherwise.
+bool LockBitsProgrammed(const QString& chipName, int lockByte);

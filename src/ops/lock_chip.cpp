@@ -1,6 +1,7 @@
 // Lock: the click handler of button_lock, also the write's automatic lock.
 
 #include "chips/catalogue.h"
+#include "fuses/fuse_layouts.h"
 #include "ops/lock_bytes.h"
 #include "ops/lockout_question.h"
 #include "ops/operation_runner.h"
@@ -92,9 +93,15 @@ void LockChip(OperationContext& ctx)
     }
     WaitForLock(ctx);
 
+    // An AVR's lock writes all its configuration bytes; with every lock bit
+    // left unprogrammed the chip is not locked, and the message and the
+    // result say what was done instead.
+    const QString name = ctx.selection.chipName();
+    const bool lockBits = !avr || LockBitsProgrammed(ctx.selection.chipListText(), ctx.fuses.byte1);
     ctx.questions.showMessage(storedText(texts::kLockCaption),
-                              VniToUnicode(texts::kLockedHead) + ctx.selection.chipName() + VniToUnicode(texts::kLockedTail));
-    const QString locked = VniToUnicode(texts::kResultLock) + ctx.selection.chipName();
+                              lockBits ? VniToUnicode(texts::kLockedHead) + name + VniToUnicode(texts::kLockedTail)
+                                       : VniToUnicode(texts::kConfigBytesWritten).arg(name));
+    const QString locked = VniToUnicode(lockBits ? texts::kResultLock : texts::kResultConfig) + name;
     ReportDone(ctx, locked);
     ReconnectLater(ctx);
 

@@ -136,21 +136,16 @@ TEST(CliConsole, FileAndFuseAnswersGivenBeforehand)
     EXPECT_EQ(selection.byte4, 0x07);
 }
 
-// The lock's success message speaks of locking; after fuses --set, whose
-// bytes may leave the lock bits alone, the command line says that the
-// configuration bytes were written instead.
-TEST(CliConsole, AfterFuseBytesTheLockSaysTheBytesWereWritten)
+// The lock's message is printed as the lock composed it, bytes given
+// beforehand or not: whether the bytes lock the chip is the lock's to say.
+TEST(CliConsole, TheLockSaysWhatItDidWhateverTheBytesGiven)
 {
     const QString locked = VniToUnicode(texts::kLockedHead) + QStringLiteral("ATMega8") + VniToUnicode(texts::kLockedTail);
+    const QString written = VniToUnicode(texts::kConfigBytesWritten).arg(QStringLiteral("ATMega8"));
     const QString lockCaption = QString::fromUtf8(texts::kLockCaption);
-    Console plain(false);
-    UserQuestions(plain.console).showMessage(lockCaption, locked);
-    EXPECT_EQ(plain.printed(), locked + QLatin1Char('\n'));
-
     Console c(false);
-    c.console.setFuseBytes(std::array<int, 4>{0xFF, 0xE1, 0xD9, 0}, QStringLiteral("ATMega8"));
+    c.console.setFuseBytes(std::array<int, 4>{0xFC, 0xE1, 0xD9, 0});
     UserQuestions(c.console).showMessage(lockCaption, locked);
-    // Other results are left as they are.
-    UserQuestions(c.console).showMessage(QString::fromUtf8(texts::kConfigCaption), QStringLiteral("configured"));
-    EXPECT_EQ(c.printed(), QStringLiteral(u"Đã ghi các byte cấu hình vào ATMega8 !\nconfigured\n"));
+    UserQuestions(c.console).showMessage(lockCaption, written);
+    EXPECT_EQ(c.printed(), locked + QLatin1Char('\n') + written + QLatin1Char('\n'));
 }

@@ -381,11 +381,10 @@ TEST_F(CliEndToEnd, FusesShownSetAndGuarded)
     ASSERT_EQ(runs[2].status, 0) << runs[2].err.toStdString();
     EXPECT_TRUE(runs[2].out.startsWith(QStringLiteral("ATMega8: FC,F1,D9\n")));
     EXPECT_TRUE(runs[2].err.contains(QStringLiteral("Lock and fuse bytes of ATMega8 set: FC,F1,D9")));
-    // The command wrote bytes; it does not claim a lock (the console test
-    // has the lock byte FF, which locks nothing).
+    // FC programs LB1 and LB2: the chip is locked, and the command says so.
     for (const CliRun& run : {runs[2], runs[3]}) {
-        EXPECT_TRUE(run.err.contains(QStringLiteral("Configuration bytes written to ATMega8 !"))) << run.err.toStdString();
-        EXPECT_FALSE(run.err.contains(QStringLiteral("Locked"))) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QStringLiteral("Locked ATMega8 successfully !"))) << run.err.toStdString();
+        EXPECT_FALSE(run.err.contains(QStringLiteral("Configuration bytes written"))) << run.err.toStdString();
     }
     ASSERT_EQ(runs[3].status, 0) << runs[3].err.toStdString();
     EXPECT_TRUE(runs[3].out.startsWith(QStringLiteral("ATMega8: FC,F1,59\n")));

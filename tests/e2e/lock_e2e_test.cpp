@@ -79,7 +79,8 @@ TEST_F(LockEndToEnd, IdentifyConfigureLockAndIdentifyAgain)
 
     ASSERT_EQ(messages.size(), 3u);
     EXPECT_EQ(messages[1].caption, QStringLiteral("Successful Lock bit !"));
-    EXPECT_EQ(messages[1].text, VniToUnicode("D9a4 kho1a ") + "ATMega8" + VniToUnicode(" tha2nh co6ng !"));
+    // Only a clock bit changed, no lock bit: the chip is not called locked.
+    EXPECT_EQ(messages[1].text, QStringLiteral(u"Đã ghi các byte cấu hình vào ATMega8 !"));
     // 3. The next identification shows the configuration the lock wrote.
     EXPECT_EQ(messages[2].caption, QStringLiteral("Signature of ATMega8"));
     EXPECT_EQ(messages[2].text, QStringLiteral("1E9307E0D9FFFF\r%1\rFlash 8kb\rATMega8").arg(atmel));

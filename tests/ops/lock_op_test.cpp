@@ -368,3 +368,34 @@ TEST(LockOp, StoppingDuringTheWaitOfAnAvrLockSkipsIdentification)
 }
 
 } // namespace
+
+// An AVR's lock writes its configuration bytes: it says the chip is locked
+// only when the lock byte programs a lock bit the chip has.
+TEST(LockOp, AnAvrIsCalledLockedOnlyWhenALockBitIsProgrammed)
+{
+    struct Case {
+        const char* chip;
+        int lockByte;
+        bool locked;
+    };
+    const Case cases[] = {
+        {"ATMega8", 0xFF, false},
+        {"ATMega8", 0x3F, false},  // bits 6 and 7 are no lock bits of the ATMega8
+        {"ATMega8", 0xFE, true},   // LB1
+        {"ATMega8", 0xEF, true},   // BLB11
+        {"ATTiny13", 0xFD, true},  // LB2
+    };
+    for (const Case& c : cases) {
+        Bench b;
+        b.select(c.chip);
+        AcceptWith(b, c.lockByte, 0xE1, 0xD9, 0xFF);
+        LockChip(b.ctx);
+        ASSERT_FALSE(b.host.messages.empty());
+        const QString name = QString::fromLatin1(c.chip);
+        EXPECT_EQ(b.host.messages[0].text,
+                  c.locked ? LockedText(name) : VniToUnicode(texts::kConfigBytesWritten).arg(name))
+            << c.chip << " " << c.lockByte;
+        EXPECT_EQ(b.host.lastResult(),
+                  VniToUnicode(c.locked ? texts::kResultLock : texts::kResultConfig) + name);
+    }
+}
