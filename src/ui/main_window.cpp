@@ -277,8 +277,6 @@ void MainWindow::operationDone(const QString& loaded)
     showChecksums();
     display_->flush();  // how it ended, at once
     if (closeWhenDone_) {
-        if (session_.running() || sequenceRunning_)
-            return;  // the sequence this operation is a step of closes the window at its end
         interruption::Clear();
         QTimer::singleShot(0, this, &QWidget::close);
         return;
