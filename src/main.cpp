@@ -1,12 +1,12 @@
 #include "ui/application.h"
 #include "ui/main_window.h"
 #include "ui/remembered_settings.h"
-#include "ui/runtime_dir.h"
+#include "base/runtime_dir.h"
 #include "ui/single_instance.h"
 #include "ui/start_arguments.h"
 #include "ui/translation.h"
 #include "ui/window_language.h"
-#include "ui/production_row.h"
+#include "ui/production/production_row.h"
 #include "ui/window_menu.h"
 
 #include <QApplication>

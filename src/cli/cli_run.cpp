@@ -31,7 +31,7 @@
 #include "ops/programmer_session.h"
 #include "ops/operation_runner.h"
 #include "ops/operations.h"
-#include "ops/production_run.h"
+#include "ops/production/production_run.h"
 
 #include <QDir>
 #include <algorithm>

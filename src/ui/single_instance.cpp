@@ -3,7 +3,7 @@
 #include "base/texts.h"
 #include "base/vni_to_unicode.h"
 #include "ui/pictures.h"
-#include "ui/runtime_dir.h"
+#include "base/runtime_dir.h"
 
 #include <QDir>
 #include <QFileInfo>

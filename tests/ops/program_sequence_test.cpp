@@ -1,7 +1,7 @@
 #include "op_rig.h"
 
-#include "ops/program_sequence.h"
-#include "ops/production_run.h"
+#include "ops/production/program_sequence.h"
+#include "ops/production/production_run.h"
 #include "support/file_bytes.h"
 
 #include <QTemporaryDir>

@@ -5,9 +5,9 @@
 #include "support/file_bytes.h"
 #include "ui/main_window.h"
 #include "ui/message_window.h"
-#include "ui/production_row.h"
+#include "ui/production/production_row.h"
 #include "ui/remembered_settings.h"
-#include "ui/sequence_dialog.h"
+#include "ui/production/sequence_dialog.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,4 +1,4 @@
-#include "ui/runtime_dir.h"
+#include "base/runtime_dir.h"
 
 #include "base/texts.h"
 #include "base/vni_to_unicode.h"

@@ -1,4 +1,4 @@
-#include "ops/production_run.h"
+#include "ops/production/production_run.h"
 
 #include <QDateTime>
 #include <algorithm>

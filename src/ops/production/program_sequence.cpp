@@ -1,4 +1,4 @@
-#include "ops/program_sequence.h"
+#include "ops/production/program_sequence.h"
 
 #include "chips/catalogue.h"
 #include "ops/op_guard.h"

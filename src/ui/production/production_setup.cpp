@@ -1,4 +1,4 @@
-#include "ui/production_setup.h"
+#include "ui/production/production_setup.h"
 
 #include "base/texts.h"
 #include "base/vni_to_unicode.h"

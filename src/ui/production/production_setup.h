@@ -1,6 +1,6 @@
 #pragma once
 #include "buffer/serial_number.h"
-#include "ops/program_sequence.h"
+#include "ops/production/program_sequence.h"
 
 #include <QString>
 #include <vector>

@@ -1,5 +1,5 @@
 #pragma once
-#include "ui/production_setup.h"
+#include "ui/production/production_setup.h"
 
 #include <QDialog>
 #include <array>

@@ -1,4 +1,4 @@
-#include "ui/runtime_dir.h"
+#include "base/runtime_dir.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,13 +1,13 @@
-#include "ui/production_row.h"
+#include "ui/production/production_row.h"
 
 #include "base/texts.h"
 #include "base/vni_to_unicode.h"
 #include "chips/catalogue.h"
 #include "ops/operations.h"
-#include "ops/production_run.h"
+#include "ops/production/production_run.h"
 #include "ui/main_window.h"
 #include "ui/remembered_settings.h"
-#include "ui/sequence_dialog.h"
+#include "ui/production/sequence_dialog.h"
 #include "ui/twips.h"
 
 #include <QDir>

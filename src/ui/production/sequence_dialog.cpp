@@ -1,4 +1,4 @@
-#include "ui/sequence_dialog.h"
+#include "ui/production/sequence_dialog.h"
 
 #include "base/texts.h"
 #include "base/vni_to_unicode.h"

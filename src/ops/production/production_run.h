@@ -1,7 +1,7 @@
 #pragma once
 #include "buffer/production_log.h"
 #include "buffer/serial_number.h"
-#include "ops/program_sequence.h"
+#include "ops/production/program_sequence.h"
 
 #include <QString>
 #include <optional>
