@@ -1,4 +1,6 @@
 #pragma once
+#include "base/image_origin.h"
+
 #include <QByteArray>
 
 // The one memory image of the program, held as hex text: two hex digit
@@ -6,7 +8,12 @@
 // Digits are upper case: the program writes them so, and text received from
 // the programmer during a read is stored with a-f as A-F.
 struct DataBuffer {
+    DataBuffer() = default;
+    DataBuffer(QByteArray hexText, ImageOrigin from = {}) : text(std::move(hexText)), origin(std::move(from)) {}
+
     QByteArray text;
+    // What the text holds: whoever replaces the text says so here.
+    ImageOrigin origin;
 
     bool isEmpty() const { return text.isEmpty(); }
     // Byte k of the image read by the program's rule: the buffer trimmed of

@@ -304,6 +304,38 @@ inline constexpr char kSerialStateUnreadable[] = "Kho6ng d9o5c d9u7o75c file so6
 inline constexpr char kSerialStateUnwritable[] = "Kho6ng ghi d9u7o75c file so61 seri %1: %2";
 // %1 the log file, %2 why.
 inline constexpr char kProductionLogFailed[] = "Kho6ng ghi d9u7o75c nha65t ky1 %1: %2";
+// %1 the state file, %2 the program holding its lock.
+inline constexpr char kSerialStateHeld[] = "File so61 seri %1 d9ang bi5 chu7o7ng tri2nh kha1c giu74 (%2)";
+inline constexpr char kSerialLockNoPermission[] = "kho6ng ta5o d9u7o75c file kho1a be6n ca5nh";
+inline constexpr char kSerialLockFailed[] = "kho6ng kho1a d9u7o75c file";
+// %1 the state file.
+inline constexpr char kSerialStateMissing[] =
+    "File so61 seri %1 kho6ng co2n: ha4y cho5n la5i so61 ke61 tie61p trong ho65p thoa5i ca1c bu7o71c.";
+// %1 the number typed, %2 the state's, %3 the state file.
+inline constexpr char kSerialStateBackwards[] =
+    "So61 ke61 tie61p %1 nho3 ho7n %2 trong file %3: so61 nho3 ho7n co1 the63 d9a4 na82m trong chip.";
+inline constexpr char kSerialNeedsState[] = "So61 seri ca62n mo65t file so61 seri d9e63 giu74 so61 ke61 tie61p giu74a ca1c chip.";
+// %1 the place (hex), %2 its bytes, %3 the first byte of the image there (hex), %4 its value.
+inline constexpr char kSerialPlaceInUse[] =
+    "So61 seri ta5i %1H (%2 byte) se4 ghi d9e2 du74 lie65u cu3a chu7o7ng tri2nh: byte %3H la2 %4. "
+    "Ha4y cho5n cho64 tro61ng (FF), hoa85c cho phe1p ghi d9e2.";
+// What a production chip is refused for before anything is sent.
+inline constexpr char kNoImageToProgram[] = "Bo65 d9e65m tro61ng: ha4y mo73 file chu7o7ng tri2nh tru7o71c khi na5p.";
+inline constexpr char kImageIsChipRead[] =
+    "Bo65 d9e65m d9ang chu71a du74 lie65u d9o5c tu72 chip, kho6ng pha3i file chu7o7ng tri2nh d9a4 mo73.";
+inline constexpr char kImageIsEdited[] = "Bo65 d9e65m d9a4 bi5 su73a tu72 khi mo73 file chu7o7ng tri2nh.";
+// %1 one of the two above, %2 what the log names instead of the file.
+inline constexpr char kProgramBufferAsItIs[] =
+    "%1\nNa5p chi1nh bo65 d9e65m na2y va2o chip? Nha65t ky1 se4 ghi \"%2\" thay cho te6n file.";
+// %1 and %2 two paths.
+inline constexpr char kFilesNotDistinct[] =
+    "%1 va2 %2 la2 cu2ng mo65t file: nha65t ky1, file so61 seri va2 file chu7o7ng tri2nh pha3i la2 ba file kha1c nhau.";
+// %1 the chip.
+inline constexpr char kLockNeedsBytes[] =
+    "Bu7o71c kho1a chip %1 ca62n ca1c byte ca61u hi2nh: ha4y cho5n chu1ng trong ho65p thoa5i ca1c bu7o71c.";
+inline constexpr char kLockOtherChip[] = "Chip trong d9e61 kho6ng pha3i %1: kho6ng ghi byte ca61u hi2nh.";
+inline constexpr char kRiskyBytesNotSent[] =
+    "Ca1c byte ca61u hi2nh d9a4 cho5n co1 the63 kho1a chip (kho6ng na5p la5i d9u7o75c nu74a); chu7a cho phe1p ne6n kho6ng gu73i:";
 
 // ---- Results: what the last operation did, shown after the connected text --------
 // ("Đã kết nối máy nạp ! — Đọc chip xong: ATMega8, 8 KB") until the next
@@ -386,8 +418,8 @@ inline constexpr char kProductionCounts[] = "D9a5t %1, ho3ng %2";
 inline constexpr char kProductionNextSerial[] = "so61 seri ke61 tie61p %1";
 inline constexpr char kSerialForThisChip[] = "Chip na2y mang so61 seri %1 ...";
 inline constexpr char kProgramPassedResult[] = "Na5p da6y chuye62n d9a5t: ";  // then the chip name
-// %1 the step, %2 the chip.
-inline constexpr char kProgramFailedResult[] = "Na5p da6y chuye62n ho3ng o73 bu7o71c %1: %2";
+// %1 the step (the chip's name is beside it in the window).
+inline constexpr char kProgramFailedResult[] = "Ho3ng o73 bu7o71c: %1";
 inline constexpr char kProgramStoppedResult[] = "Na5p da6y chuye62n du72ng giu74a hai bu7o71c";
 // %1 the chip, %2 the step.
 inline constexpr char kStepNotForThisChip[] = "Chip %1 kho6ng co1 bu7o71c \"%2\". Ha4y cho5n la5i ca1c bu7o71c.";
@@ -395,6 +427,30 @@ inline constexpr char kStepNotForThisChip[] = "Chip %1 kho6ng co1 bu7o71c \"%2\"
 inline constexpr char kSettingsNotKept[] =
     "Kho6ng ghi d9u7o75c %1: so61 seri ke61 tie61p se4 kho6ng co2n sau khi ta81t chu7o7ng tri2nh.";
 inline constexpr char kNoFileToReload[] = "Chu7a mo73 file na2o d9e63 mo73 la5i tru7o71c mo64i chip.";
+// The sequence dialog's serial state, overwrite, configuration bytes.
+inline constexpr char kSerialStateFile[] = "File so61 seri";
+inline constexpr char kSerialOverwrite[] = "Cho phe1p ghi d9e2 du74 lie65u cu3a chu7o7ng tri2nh";
+inline constexpr char kLockBytesLabel[] = "Byte ca61u hi2nh (kho1a chip)";
+inline constexpr char kLockBytesRead[] = "D9o5c tu72 chip";
+inline constexpr char kLockBytesForce[] = "Cho phe1p ca1c bit co1 the63 kho1a chip";
+// %1 the chip, %2 how many bytes, %3 their pattern, %4 as typed.
+inline constexpr char kLockBytesBad[] =
+    "Byte ca61u hi2nh cu3a %1: ca62n %2 byte hex ca1ch nhau bo73i da61u pha63y (%3), kho6ng pha3i \"%4\"";
+// %1 the force box's text.
+inline constexpr char kLockBytesRisky[] = "Ca1c byte na2y co1 the63 kho1a chip; ha4y d9a1nh da61u \"%1\" ne61u tha65t su75 muo61n:";
+// %1 the key, %2 its value, %3 the settings file.
+inline constexpr char kSettingsValueBad[] = "Gia1 tri5 %1=%2 trong %3 kho6ng ho75p le65; ha4y kie63m tra la5i va2 ba61m OK.";
+// The chips of this run, opened from the count line.
+inline constexpr char kRunListCaption[] = "Ca1c chip cu3a la62n cha5y na2y";
+inline constexpr char kRunListHint[] = "Ba61m d9e63 xem ca1c chip cu3a la62n cha5y na2y";
+inline constexpr char kRunListNumber[] = "STT";
+inline constexpr char kRunListTime[] = "Gio72";
+inline constexpr char kRunListSerial[] = "So61 seri";
+inline constexpr char kRunListResult[] = "Ke61t qua3";
+inline constexpr char kRunListStep[] = "Bu7o71c ho3ng";
+inline constexpr char kRunListPassed[] = "D9a5t";
+inline constexpr char kRunListFailed[] = "Ho3ng";
+inline constexpr char kRunListStopped[] = "D9a4 du72ng";
 // The chip from its signature. %1 the signature, %2 the chip.
 inline constexpr char kChipChoiceCaption[] = "Cho5n chip";
 inline constexpr char kSignatureNamesChip[] = "Chu74 ky1 %1 la2 cu3a chip %2. Cho5n chip na2y?";

@@ -53,19 +53,24 @@ bool IsRecord(const std::vector<int>& bytes)
 // Which of the 64 K addresses a record has given a byte already.
 class Coverage {
 public:
-    Coverage() : bits_(k64K / 64, 0) {}
+    Coverage() : bits_(int(k64K)) {}
     // True when the address had a byte before.
     bool mark(qint64 address)
     {
-        std::uint64_t& word = bits_[std::size_t(address / 64)];
-        const std::uint64_t bit = std::uint64_t(1) << (address % 64);
-        const bool had = word & bit;
-        word |= bit;
+        const bool had = bits_.testBit(qsizetype(address));
+        bits_.setBit(qsizetype(address));
         return had;
+    }
+    // The addresses marked, below `length`.
+    QBitArray first(qint64 length) const
+    {
+        QBitArray bits = bits_;
+        bits.resize(qsizetype(length));
+        return bits;
     }
 
 private:
-    std::vector<std::uint64_t> bits_;
+    QBitArray bits_;
 };
 
 } // namespace
@@ -158,6 +163,7 @@ ProgramFileCheck CheckIntelHex(QByteArrayView text, qint64 chipSize)
     }
     if (check.covered == 0)
         check.problem = ProgramFileCheck::Problem::Empty;
+    check.given = coverage.first(check.length);
     return check;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <QBitArray>
 #include <QByteArray>
 #include <QByteArrayView>
 
@@ -30,6 +31,9 @@ struct ProgramFileCheck {
     qint64 overlapAddress = 0;
 
     qint64 covered = 0;   // addresses the file gives a byte for
+    // HEX: which addresses below `length` those are (a binary file gives
+    // every one, and leaves this empty).
+    QBitArray given;
     qint64 length = 0;    // highest address given + 1: the image's length
     // HEX: the text up to the end of the end record's line; what the image
     // is read from.

@@ -2,19 +2,11 @@
 
 #include "base/texts.h"
 #include "base/vni_to_unicode.h"
-#include "buffer/file_read.h"
-#include "buffer/file_save.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QStringList>
 #include <algorithm>
 
-namespace {
-
-// Decimal, or hexadecimal after "0x" / "0X"; digits only, nothing else (no
-// sign, no spaces), and never more than `max`.
-std::optional<quint64> ParseNumber(const QString& text, quint64 max)
+std::optional<quint64> ParseSerialNumberText(const QString& text, quint64 max)
 {
     QString digits = text;
     int base = 10;
@@ -36,21 +28,19 @@ std::optional<quint64> ParseNumber(const QString& text, quint64 max)
             d = ch - 'A' + 10;
         if (d < 0)
             return std::nullopt;
-        if (value > (max - quint64(d)) / quint64(base))
+        if (quint64(d) > max || value > (max - quint64(d)) / quint64(base))
             return std::nullopt;
         value = value * quint64(base) + quint64(d);
     }
     return value;
 }
 
+namespace {
+
 QString Say(const char* stored)
 {
     return VniToUnicode(stored);
 }
-
-// The state file never holds more than this: far beyond any number four
-// bytes hold, far below an overflow however often it is advanced.
-constexpr quint64 kStateMax = quint64(1) << 48;
 
 } // namespace
 
@@ -62,12 +52,12 @@ SerialPlaceParse ParseSerialPlace(const QString& text)
         result.error = Say(texts::kSerialPlaceBad).arg(text);
         return result;
     }
-    const std::optional<quint64> address = ParseNumber(parts[0], quint64(kSerialMaxAddress));
+    const std::optional<quint64> address = ParseSerialNumberText(parts[0], quint64(kSerialMaxAddress));
     if (!address) {
         result.error = Say(texts::kSerialAddressBad).arg(parts[0]).arg(kSerialMaxAddress, 0, 16);
         return result;
     }
-    const std::optional<quint64> length = ParseNumber(parts[1], 99);
+    const std::optional<quint64> length = ParseSerialNumberText(parts[1], 99);
     if (!length || *length < 1 || *length > quint64(kSerialMaxLength) || parts[1].startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
         result.error = Say(texts::kSerialLengthBad).arg(parts[1]);
         return result;
@@ -91,7 +81,7 @@ SerialPlaceParse ParseSerialPlace(const QString& text)
 
 std::optional<quint64> ParseSerialValue(const QString& text, quint64 min)
 {
-    const std::optional<quint64> value = ParseNumber(text, kSerialMaxValue);
+    const std::optional<quint64> value = ParseSerialNumberText(text, kSerialMaxValue);
     if (!value || *value < min)
         return std::nullopt;
     return value;
@@ -138,51 +128,12 @@ DataBuffer StampSerialNumber(const DataBuffer& image, const SerialPlace& place, 
     return stamped;
 }
 
-SerialStateRead ReadSerialState(const QString& path)
+std::optional<qint64> SerialPlaceInUse(const DataBuffer& image, const SerialPlace& place)
 {
-    SerialStateRead result;
-    if (!QFile::exists(path) && !QFileInfo(path).isSymLink())
-        return result;
-    result.exists = true;
-    QFile file;
-    QString why;
-    if (!OpenRegularFile(file, path, why)) {
-        result.error = Say(texts::kSerialStateUnreadable).arg(path, why);
-        return result;
-    }
-    const WholeFile whole = ReadWholeFile(file, kSerialStateMaxBytes);
-    if (whole.status == WholeFile::Status::Failed) {
-        result.error = Say(texts::kSerialStateUnreadable).arg(path, file.errorString());
-        return result;
-    }
-    QByteArray line = whole.bytes;
-    if (line.endsWith('\n'))
-        line.chop(1);
-    if (line.endsWith('\r'))
-        line.chop(1);
-    std::optional<quint64> next;
-    if (whole.status == WholeFile::Status::Read && !line.isEmpty() && !line.startsWith("0x") && !line.startsWith("0X"))
-        next = ParseNumber(QString::fromLatin1(line), kStateMax);
-    if (!next) {
-        result.error = Say(texts::kSerialStateBad).arg(path);
-        return result;
-    }
-    result.next = next;
-    return result;
-}
-
-QString WriteSerialState(const QString& path, quint64 next)
-{
-    const QString failure = SaveFileBytes(path, QByteArray::number(next) + '\n');
-    if (failure.isEmpty())
-        return QString();
-    return Say(texts::kSerialStateUnwritable).arg(path, failure);
-}
-
-QString SerialCounter::advance()
-{
-    next_ = std::min(kStateMax, next_ + step_);
-    if (statePath_.isEmpty())
-        return QString();
-    return WriteSerialState(statePath_, next_);
+    const QByteArray text = image.trimmed();
+    const qint64 held = (text.size() + 1) / 2;
+    for (qint64 k = place.address; k < place.address + place.length && k < held; ++k)
+        if (image.origin.gives(k) && ImageByte(text, k) != 0xFF)
+            return k;
+    return std::nullopt;
 }

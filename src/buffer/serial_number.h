@@ -35,6 +35,10 @@ struct SerialPlaceParse {
 // order little endian unless "be" is given.
 SerialPlaceParse ParseSerialPlace(const QString& text);
 
+// Decimal, or hexadecimal after "0x" / "0X"; digits only, nothing else (no
+// sign, no spaces), and never more than `max`.
+std::optional<quint64> ParseSerialNumberText(const QString& text, quint64 max);
+
 // A number as typed for a start value or an increment: decimal or 0x-hex,
 // from `min` to kSerialMaxValue. Nullopt when it is none.
 std::optional<quint64> ParseSerialValue(const QString& text, quint64 min);
@@ -53,47 +57,7 @@ QString SerialProblem(const SerialPlace& place, quint64 value, qint64 chipSize, 
 // chip holds there). Call only when SerialProblem found nothing.
 DataBuffer StampSerialNumber(const DataBuffer& image, const SerialPlace& place, quint64 value);
 
-// ---- The next number, kept between runs -----------------------------------------------------
-
-// The state file holds the next number to give, as one decimal line. It is
-// read as untrusted (a bounded size; anything but digits and a line end is
-// refused, never taken as a fresh start) and replaced as a whole: the new
-// number goes to a file beside it that is renamed over it, so a crash leaves
-// the old number or the new one, never a half-written file.
-struct SerialStateRead {
-    std::optional<quint64> next;  // nullopt with `error`, or when the file does not exist
-    bool exists = false;
-    QString error;
-};
-SerialStateRead ReadSerialState(const QString& path);
-// "" when written, else why not (ready to show).
-QString WriteSerialState(const QString& path, quint64 next);
-
-// The longest state file read: a number of 20 digits and a line end, with room.
-inline constexpr qint64 kSerialStateMaxBytes = 64;
-
-// The serial numbers of a run: the place, the next number and the increment,
-// and the state file that keeps the next number (none: kept in memory only).
-class SerialCounter {
-public:
-    SerialCounter(const SerialPlace& place, quint64 next, quint64 step, QString statePath = QString())
-        : place_(place), next_(next), step_(step), statePath_(std::move(statePath))
-    {
-    }
-
-    const SerialPlace& place() const { return place_; }
-    quint64 next() const { return next_; }
-    quint64 step() const { return step_; }
-    const QString& statePath() const { return statePath_; }
-
-    // The chip got next(): the number moves on by the increment and the
-    // state file is written. "" when kept, else why the file was not written
-    // (the number has moved on in memory all the same).
-    QString advance();
-
-private:
-    SerialPlace place_;
-    quint64 next_;
-    quint64 step_;
-    QString statePath_;
-};
+// The first address of the place where the image holds data: a byte the
+// image's origin gives (a HEX file's gaps give none) that is not FF (what an
+// erased chip holds). Nullopt when a number there overwrites nothing.
+std::optional<qint64> SerialPlaceInUse(const DataBuffer& image, const SerialPlace& place);

@@ -72,15 +72,19 @@ std::optional<UsageError> OptionsForCommand(const CliOptions& o, const QStringLi
         {"--serial-state", o.serialState.has_value()},
         {"--serial-start", o.serialStart.has_value()},
         {"--serial-step", o.serialStep.has_value()},
+        {"--serial-overwrite", o.serialOverwrite},
         {"--log", o.log.has_value()},
     };
     for (const auto& [option, given] : programOnly)
         if (given && !program)
             return notWith(option);
     // The settings of a serial number mean nothing without its place.
-    for (const auto& [option, given] : std::span(programOnly).subspan(2, 3))
+    for (const auto& [option, given] : std::span(programOnly).subspan(2, 4))
         if (given && !o.serialPlace)
             return Error(cli_texts::kNeedsSerial, {QString::fromLatin1(option)});
+    // Without a state file every chip would get the same number.
+    if (o.serialPlace && !o.serialState)
+        return Error(cli_texts::kSerialNeedsState, {});
     return std::nullopt;
 }
 
@@ -220,6 +224,8 @@ ParsedArguments ParseArguments(const QStringList& arguments)
             }
         } else if (a == QLatin1String("--no-verify")) {
             flag(o.noVerify);
+        } else if (a == QLatin1String("--serial-overwrite")) {
+            flag(o.serialOverwrite);
         } else if (a == QLatin1String("--force")) {
             flag(o.force);
         } else if (a == QLatin1String("--quiet") || a == QLatin1String("-q")) {

@@ -28,6 +28,7 @@ struct CliOptions {
     std::optional<QString> serialStart;   // --serial-start N
     std::optional<QString> serialStep;    // --serial-step N
     std::optional<QString> log;           // --log FILE
+    bool serialOverwrite = false;         // --serial-overwrite
     double timeout = 5.0;              // seconds of silence before giving up
     bool quiet = false;
     CliLanguage language = CliLanguage::Vietnamese;

@@ -9,6 +9,7 @@
 #include "buffer/image_save.h"
 #include "buffer/intel_hex_write.h"
 #include "buffer/serial_number.h"
+#include "buffer/serial_state.h"
 #include "chips/catalogue.h"
 #include "chips/chip_table.h"
 #include "chips/signature.h"
@@ -31,9 +32,10 @@
 #include "ops/programmer_session.h"
 #include "ops/operation_runner.h"
 #include "ops/operations.h"
-#include "ops/production/production_run.h"
+#include "ops/production/production_chip.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <algorithm>
 #include <cstdio>
 #include <unistd.h>
@@ -458,7 +460,11 @@ private:
         if (o_.fuseBytes && !ParseFuseBytes(*o_.fuseBytes, fuseCount, {}))
             return usage(Say(cli_texts::kBadFuseBytes).arg(chipName()).arg(fuseCount).arg(FuseBytesPattern(fuseCount), *o_.fuseBytes));
 
-        std::optional<SerialCounter> counter;
+        ProductionPlan plan;
+        plan.steps = steps;
+        plan.logPath = o_.log ? QFileInfo(*o_.log).absoluteFilePath() : QString();
+        if (o_.fuseBytes)
+            plan.lockBytes = ChosenLockBytes{*ParseFuseBytes(*o_.fuseBytes, fuseCount, {}), o_.force, chipName()};
         if (o_.serialPlace) {
             const SerialPlaceParse place = ParseSerialPlace(*o_.serialPlace);
             if (!place.place)
@@ -475,45 +481,47 @@ private:
             const std::optional<quint64> step = number(o_.serialStep, "--serial-step", 1);
             if (!start || !step)
                 return kExitUsage;
-            quint64 next = *start;
-            if (o_.serialState) {
-                const SerialStateRead state = ReadSerialState(*o_.serialState);
-                if (!state.error.isEmpty()) {
-                    console_.printError(state.error);
-                    return kExitFileError;
-                }
-                if (state.next)
-                    next = *state.next;
+            SerialPlan serial{*place.place, QFileInfo(*o_.serialState).absoluteFilePath(), *start, *step, o_.serialOverwrite};
+            if (const QString problem = SameFilesProblem(plan.logPath, serial.statePath, QFileInfo(o_.file).absoluteFilePath());
+                !problem.isEmpty()) {
+                console_.printError(problem);
+                return kExitFileError;
             }
-            if (const QString problem = SerialProblem(*place.place, next, named_.flashSize, chipName()); !problem.isEmpty())
+            // What the next chip would get, checked now: the number is
+            // taken only once the file is loaded, just before the chip.
+            const SerialStateRead next = SerialState(serial.statePath, serial.start, serial.step).peek();
+            if (!next.error.isEmpty()) {
+                console_.printError(next.error);
+                return kExitFileError;
+            }
+            if (const QString problem = SerialProblem(serial.place, *next.next, named_.flashSize, chipName()); !problem.isEmpty())
                 return usage(problem);
-            counter.emplace(*place.place, next, *step, o_.serialState.value_or(QString()));
+            plan.serial = serial;
         }
 
         if (const auto refused = loadFile(named_.flashSize, chipName()))
             return *refused;
+        // Everything the chip needs, before the programmer is asked for
+        // anything: the log open, the number taken from the state file.
+        ProductionChip chip(session_, plan);
+        if (const QString refusal = chip.prepare(); !refusal.isEmpty()) {
+            console_.printError(refusal);
+            if (chip.serialOverData()) {
+                console_.printNote(Say(cli_texts::kSerialOverwriteHint));
+                return kExitUsage;
+            }
+            return kExitFileError;
+        }
         if (!connect())
             return kExitNoProgrammer;
-        if (counter)
-            console_.printResult(Say(cli_texts::kSerialForChip).arg(chipName()).arg(counter->next()));
+        if (chip.serial())
+            console_.printResult(Say(cli_texts::kSerialForChip).arg(chipName()).arg(*chip.serial()));
 
         ProgramHooks hooks;
         // An interruption ends the chip between two steps.
         hooks.afterStep = [](const OperationResult&) { return !interruption::Requested(); };
-        // The bytes of --set stand in for the configuration window, over
-        // the bytes the identification just read; only for the chip named.
-        hooks.beforeAvrLock = [this, fuseCount](OperationContext& ctx) {
-            if (!signatureNamesChip(ctx.result, false))
-                return false;
-            const ConfigBytes before = BytesOf(session_.chipConfig());
-            return fuseBytesAllowed(before, *ParseFuseBytes(*o_.fuseBytes, fuseCount, before), fuseCount);
-        };
-
-        const ProductionChipRun run = ProgramProductionChip(session_, steps, counter ? &*counter : nullptr, hooks,
-                                                            {chipName(), o_.file, o_.log.value_or(QString())});
+        const ProductionChipRun run = chip.run(hooks);
         const ProgramOutcome& outcome = run.outcome;
-        if (!outcome.refusal.isEmpty())
-            return usage(outcome.refusal);
 
         int status = kExitDone;
         if (outcome.passed) {
@@ -526,13 +534,11 @@ private:
         } else if (outcome.failedStep) {
             const QString why = outcome.failure.message.isEmpty() ? Say(cli_texts::kProgramNotPassed) : outcome.failure.message;
             console_.printError(Say(cli_texts::kProgramFailed).arg(chipName(), ProgramStepName(*outcome.failedStep), why));
+            if (outcome.failure.lockoutRefused)
+                console_.printNote(Say(cli_texts::kAddForce));
             status = outcome.failure.end == OperationEnd::Differs ? kExitVerifyMismatch : kExitProgrammerError;
         } else {
             status = kExitInterrupted;
-        }
-        if (!outcome.stateError.isEmpty()) {
-            console_.printError(outcome.stateError);
-            status = kExitFileError;
         }
         if (!run.logError.isEmpty()) {
             console_.printError(run.logError);

@@ -46,6 +46,11 @@ inline constexpr CliText kBadLanguage{"--lang chi3 nha65n vi hoa85c en, kho6ng n
 inline constexpr CliText kBadFuseBytes{
     "--set cho %1 ca62n %2 byte he65 16 ca1ch nhau bo73i da61u pha63y (%3), kho6ng pha3i \"%4\"",
     "--set for %1 takes %2 hex bytes separated by commas (%3), not \"%4\""};
+inline constexpr CliText kSerialNeedsState{
+    "--serial ca62n --serial-state FILE d9e63 giu74 so61 ke61 tie61p giu74a ca1c la62n cha5y (vi1 du5 --serial-state serial.txt)",
+    "--serial needs --serial-state FILE to keep the next number from one run to the next (for example --serial-state serial.txt)"};
+inline constexpr CliText kSerialOverwriteHint{"The6m --serial-overwrite ne61u so61 seri d9u7o75c phe1p ghi d9e2 du74 lie65u a61y.",
+                                              "Add --serial-overwrite if the serial number may overwrite that data."};
 inline constexpr CliText kNeedsSerial{"%1 ca62n --serial D9I5A_CHI3:SO61_BYTE[:le|be]", "%1 needs --serial ADDR:LEN[:le|be]"};
 inline constexpr CliText kBadStep{"--steps: kho6ng bie61t bu7o71c \"%1\" (erase, blank, write, verify, lock)",
                                   "--steps: unknown step \"%1\" (erase, blank, write, verify, lock)"};
@@ -91,7 +96,7 @@ inline constexpr CliText kFusesSet{"D9a4 d9a85t byte kho1a va2 byte ca61u hi2nh 
                                    "Lock and fuse bytes of %1 set: %2"};
 inline constexpr CliText kSerialForChip{"So61 seri cho chip %1: %2", "Serial number for %1: %2"};
 inline constexpr CliText kProgramPassed{"Chip %1 qua mo5i bu7o71c (%2) vo71i %3", "Chip %1 passed every step (%2) with %3"};
-inline constexpr CliText kProgramFailed{"Chip %1 hoa1ng o73 bu7o71c %2: %3", "chip %1 failed at the %2 step: %3"};
+inline constexpr CliText kProgramFailed{"Chip %1 ho3ng o73 bu7o71c %2: %3", "chip %1 failed at the %2 step: %3"};
 inline constexpr CliText kProgramNotPassed{"kho6ng d9a5t", "it did not pass"};
 inline constexpr CliText kOtherChip{"Chip trong d9e61 la2 %1, kho6ng pha3i %2", "the chip in the socket is %1, not %2"};
 inline constexpr CliText kUnnamedChip{"Chu74 ky1 kho6ng chi3 ra chip %1", "the signature does not name %1"};
@@ -176,8 +181,11 @@ inline constexpr CliText kHelp{
     "  --serial D9I5A_CHI3:SO61_BYTE[:le|be]\n"
     "                       program: d9a85t so61 seri (1 d9e61n 4 byte, ma85c d9i5nh le) va2o\n"
     "                       ba3n sao cu3a a3nh tru7o71c khi ghi; file kho6ng d9o63i\n"
-    "  --serial-state FILE  giu74 so61 seri tie61p theo giu74a ca1c la62n cha5y; so61 chi3\n"
-    "                       ta8ng khi chip qua mo5i bu7o71c\n"
+    "  --serial-state FILE  file giu74 so61 seri ke61 tie61p (ba81t buo65c vo71i --serial); mo64i so61\n"
+    "                       d9u7o75c la61y va2 ghi va2o FILE tru7o71c khi na5p chip, ne6n kho6ng so61\n"
+    "                       na2o du2ng hai la62n, ke63 ca3 khi nhie62u chu7o7ng tri2nh du2ng chung FILE\n"
+    "  --serial-overwrite   cho phe1p so61 seri ghi d9e2 du74 lie65u cu3a file (ma85c d9i5nh chi3 va2o\n"
+    "                       byte FF hoa85c ngoa2i du74 lie65u cu3a file)\n"
     "  --serial-start N     so61 d9a62u khi chu7a co1 FILE tra5ng tha1i (ma85c d9i5nh 1)\n"
     "  --serial-step N      bu7o71c ta8ng cu3a so61 seri (ma85c d9i5nh 1)\n"
     "  --log FILE.csv       the6m mo65t do2ng cho mo64i chip (thu72i gian, chip, file,\n"
@@ -233,8 +241,11 @@ inline constexpr CliText kHelp{
     "  --serial ADDR:LEN[:le|be]\n"
     "                       program: put a serial number (1 to 4 bytes, le by default)\n"
     "                       into a copy of the image before the write; the file stays as it is\n"
-    "  --serial-state FILE  keeps the next serial number between runs; it moves on only\n"
-    "                       when the chip passed every step\n"
+    "  --serial-state FILE  the file that keeps the next serial number (needed with --serial);\n"
+    "                       each number is taken and written to FILE before the chip is\n"
+    "                       programmed, so none is used twice, even by programs sharing FILE\n"
+    "  --serial-overwrite   let the serial number overwrite the file's data (by default only\n"
+    "                       FF bytes or bytes outside the file's data)\n"
     "  --serial-start N     the first number while there is no state FILE (default 1)\n"
     "  --serial-step N      what the number grows by from chip to chip (default 1)\n"
     "  --log FILE.csv       appends one line per chip (time, chip, file, CRC-32,\n"

@@ -2,6 +2,7 @@
 
 #include "base/data_buffer.h"
 #include "link/interruption.h"
+#include "link/transfer_mark.h"
 
 #include <algorithm>
 
@@ -138,6 +139,26 @@ void Link::send(const QByteArray& bytes)
     lastSent_ = clock_.now();
 }
 
+void Link::setTransferOpen(bool open)
+{
+    if (open == transferOpen_)
+        return;
+    transferOpen_ = open;
+    if (open)
+        transfer_mark::Set(port_.deviceName());
+    else
+        transfer_mark::Clear(port_.deviceName());
+}
+
+void Link::settleTransferLeftByOthers()
+{
+    if (transferOpen_ || !transfer_mark::IsSet(port_.deviceName()))
+        return;
+    transferOpen_ = true;
+    lastSent_ = clock_.now();
+    settleOpenTransfer();
+}
+
 void Link::settleOpenTransfer()
 {
     if (!transferOpen_)
@@ -149,7 +170,7 @@ void Link::settleOpenTransfer()
             port_.takeReceived();
     }
     state_.replyText.clear();
-    transferOpen_ = false;
+    setTransferOpen(false);
 }
 
 void Link::sendByte(int value)

@@ -100,13 +100,21 @@ public:
     // interruption does not end a wait (see interruption.h). Left open (the
     // operation stopped or failed half way), the next handshake first sends
     // nothing until the programmer has given up on it (settleOpenTransfer).
-    void setTransferOpen(bool open) { transferOpen_ = open; }
+    //
+    // While one is open a mark for the device stays in the runtime folder
+    // (transfer_mark.h): a program that ends inside the transfer leaves it
+    // for the next one.
+    void setTransferOpen(bool open);
     bool transferOpen() const { return transferOpen_; }
     // Sends nothing, taking and dropping whatever arrives, until
     // kProgrammerGivesUpSeconds have passed since the last byte sent, so
     // that a programmer left inside a transfer has abandoned it; then the
     // transfer counts as closed. Returns at once when none is open.
     void settleOpenTransfer();
+    // The same wait for a transfer another program left open on this
+    // programmer (its mark is there): from now, since that program sent
+    // nothing after it ended. Returns at once without a mark.
+    void settleTransferLeftByOthers();
     // The programmer abandons a command whose data phase sees no byte for
     // 3 s; a little more, for the line and the host's own timing.
     static constexpr double kProgrammerGivesUpSeconds = 3.5;

@@ -2,6 +2,7 @@
 // compared with an erased chip's, every byte FF. The buffer is not touched.
 #include "base/texts.h"
 #include "base/vni_to_unicode.h"
+#include "chips/catalogue.h"
 #include "ops/op_guard.h"
 #include "ops/op_texts.h"
 #include "ops/operation_runner.h"
@@ -23,6 +24,11 @@ qint64 FirstNotErased(const QByteArray& text)
 
 void BlankCheck(OperationContext& ctx)
 {
+    // The whole chip, whatever file was loaded: a chip is blank only when
+    // every byte is. The image's size is back afterwards.
+    FlashSizeRestore imageSize(ctx.state);
+    if (const ChipEntry* chip = FindChip(ctx.selection.chipName()); chip && chip->flashSize > 0)
+        ctx.state.flashSize = double(chip->flashSize);
     const std::optional<QByteArray> read = ReadWholeChip(ctx, texts::kCheckingBlank);
     if (!read)
         return;

@@ -4,6 +4,7 @@
 #include "base/vni_to_unicode.h"
 #include "link/open_problem_text.h"
 #include "link/port_label.h"
+#include "link/transfer_mark.h"
 
 namespace {
 
@@ -43,6 +44,7 @@ void ConnectHandshake(OperationContext& ctx)
     }
 
     bool reportedPortFailure = false;
+    bool lookedForMark = false;
     QString openProblem;  // why the port would not open, as last shown
     for (;;) {
         link.wait(0.1);
@@ -73,6 +75,15 @@ void ConnectHandshake(OperationContext& ctx)
         if (!reportedPortFailure)
             progress.setStatus(VniToUnicode(texts::kIdentifyingProgrammer));
 
+        // Another program may have ended inside a transfer on this
+        // programmer: nothing is sent until the programmer gave it up.
+        if (!lookedForMark) {
+            lookedForMark = true;
+            if (transfer_mark::IsSet(port.deviceName())) {
+                progress.setStatus(VniToUnicode(texts::kWaitingForProgrammer));
+                link.settleTransferLeftByOthers();
+            }
+        }
         state.replyText.clear();
         if (!port.send(QByteArrayLiteral("T"))) {
             // The device vanished under us: close it and try to reopen it on
@@ -87,6 +98,8 @@ void ConnectHandshake(OperationContext& ctx)
             break;
     }
 
+    // The programmer answered: no transfer is open on it any more.
+    transfer_mark::Clear(port.deviceName());
     // The no-programmer message goes before the programmer is let on.
     Tell(ctx.frontEnd, SessionEvent::Kind::Connected, VniToUnicode(texts::kConnected));
     port.send(QByteArrayLiteral("Y"));

@@ -57,6 +57,7 @@ void ReadEeprom(OperationContext& ctx)
     if (RefuseGarbledRead(ctx, image))
         return;
     ctx.buffer.text = image;
+    ctx.buffer.origin = ImageOrigin::Of(ImageOrigin::Kind::ChipRead);
     state.flashSize = size;
     ReportDone(ctx, SizedResult(texts::kResultEepromRead, ctx.selection.chipName(), size), size);
     ReconnectNow(ctx);

@@ -187,6 +187,7 @@ void LoadChosenFile(OperationContext& ctx, const QString& path, bool asHex)
         ctx.progress.showProgress(double(done));
     }
     ctx.buffer.text = std::move(text);
+    ctx.buffer.origin = ImageOrigin::FromFile(QFileInfo(path).absoluteFilePath(), file.check.given);
 
     ctx.progress.setStatus(VniToUnicode(texts::kFileOpened));
     ctx.progress.resetProgress();

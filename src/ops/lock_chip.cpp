@@ -56,9 +56,9 @@ void WaitForLock(OperationContext& ctx)
     });
 }
 
-} // namespace
-
-void LockChip(OperationContext& ctx)
+// The lock, with the configuration bytes of an AVR chip asked for in the
+// configuration window, or given beforehand (`preset`).
+void Lock(OperationContext& ctx, const std::optional<ConfigBytes>& preset, bool force)
 {
     Link& link = ctx.link;
     const bool avr = IsAvrGroup(ctx.selection.selectedGroup());
@@ -74,7 +74,19 @@ void LockChip(OperationContext& ctx)
     }
     link.setDtr(true);
 
-    if (avr) {
+    if (avr && preset) {
+        ctx.fuses = {(*preset)[0], (*preset)[1], (*preset)[2], (*preset)[3], true};
+        // Chosen beforehand: bytes that can lock the user out go only when
+        // that was chosen too; no question per chip.
+        if (const std::optional<QString> risky = RiskyFusesText(ctx); risky && !force) {
+            ctx.fuses.accepted = false;
+            const QString text = VniToUnicode(texts::kRiskyBytesNotSent) + QLatin1Char('\n') + *risky;
+            ctx.questions.showMessage(QString(), text);
+            NoteFailure(ctx, VniToUnicode(texts::kRiskyBytesNotSent));
+            ctx.result.lockoutRefused = true;
+            return;
+        }
+    } else if (avr) {
         ctx.questions.editConfiguration(ctx.selection.chipListText(), ctx.chipConfig, ctx.fuses);
         // Bytes that can lock the user out are sent only when they said yes
         // to them; no is a cancel.
@@ -113,4 +125,16 @@ void LockChip(OperationContext& ctx)
         // The lock is the outcome; the identification only showed its bits.
         ReportDone(ctx, locked);
     }
+}
+
+} // namespace
+
+void LockChip(OperationContext& ctx)
+{
+    Lock(ctx, std::nullopt, false);
+}
+
+void LockChipWithBytes(OperationContext& ctx, const ConfigBytes& bytes, bool force)
+{
+    Lock(ctx, bytes, force);
 }

@@ -33,7 +33,18 @@ QString HexBytes(const std::array<int, 4>& bytes, const std::array<bool, 4>& sen
 
 } // namespace
 
-bool ConfirmRiskyFuses(OperationContext& ctx)
+QString RiskyFuseLine(const RiskyFuseChange& change)
+{
+    return VniToUnicode(texts::kRiskyFuseLine)
+        .arg(change.caption)
+        .arg(change.byteNumber)
+        .arg(change.bit)
+        .arg(change.oldValue)
+        .arg(change.newValue)
+        .arg(VniToUnicode(DangerText(change.danger)));
+}
+
+std::optional<QString> RiskyFusesText(OperationContext& ctx)
 {
     std::array<bool, 4> sent{};
     for (const LockStep step : LockStepsFor(ctx.state.familyCode)) {
@@ -45,19 +56,21 @@ bool ConfirmRiskyFuses(OperationContext& ctx)
     const std::vector<RiskyFuseChange> risky =
         RiskyFuseChanges(FindFuseLayout(ctx.selection.chipListText()), before, after, sent);
     if (risky.empty())
-        return true;
+        return std::nullopt;
 
     QStringList lines{VniToUnicode(texts::kRiskyFusesHead)};
     for (const RiskyFuseChange& change : risky)
-        lines << VniToUnicode(texts::kRiskyFuseLine)
-                     .arg(change.caption)
-                     .arg(change.byteNumber)
-                     .arg(change.bit)
-                     .arg(change.oldValue)
-                     .arg(change.newValue)
-                     .arg(VniToUnicode(DangerText(change.danger)));
+        lines << RiskyFuseLine(change);
     lines << VniToUnicode(texts::kRiskyBytesBefore).arg(HexBytes({before.byte1, before.byte2, before.byte3, before.byte4}, sent))
-          << VniToUnicode(texts::kRiskyBytesAfter).arg(HexBytes(after, sent))
-          << VniToUnicode(texts::kRiskyFusesTail);
-    return ctx.questions.askConfirmation(VniToUnicode(texts::kRiskyFusesCaption), lines.join(QLatin1Char('\n')));
+          << VniToUnicode(texts::kRiskyBytesAfter).arg(HexBytes(after, sent));
+    return lines.join(QLatin1Char('\n'));
+}
+
+bool ConfirmRiskyFuses(OperationContext& ctx)
+{
+    const std::optional<QString> risky = RiskyFusesText(ctx);
+    if (!risky)
+        return true;
+    return ctx.questions.askConfirmation(VniToUnicode(texts::kRiskyFusesCaption),
+                                         *risky + QLatin1Char('\n') + VniToUnicode(texts::kRiskyFusesTail));
 }

@@ -40,5 +40,9 @@ struct OperationResult {
     QStringList signatureLines;
     std::optional<int> identifiedPosition;
 
+    // A lock with bytes chosen beforehand refused them: they can lock the
+    // user out of the chip, and that was not allowed.
+    bool lockoutRefused = false;
+
     bool ok() const { return end == OperationEnd::Done; }
 };

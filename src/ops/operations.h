@@ -1,4 +1,5 @@
 #pragma once
+#include "ops/config_bytes.h"
 #include "ops/operation_context.h"
 
 // The click handlers of the main window's operation buttons. Each runs inside
@@ -10,6 +11,10 @@ void VerifyChip(OperationContext& ctx);        // button_verify
 void BlankCheck(OperationContext& ctx);        // the window's menu, corvena-cli blank-check
 void EraseChip(OperationContext& ctx);         // button_clear
 void LockChip(OperationContext& ctx);          // button_lock
+// LockChip with an AVR chip's configuration bytes given beforehand (a
+// production run) instead of asked for in the configuration window; bytes
+// that can lock the user out of the chip go only with `force`.
+void LockChipWithBytes(OperationContext& ctx, const ConfigBytes& bytes, bool force);
 void IdentifySignature(OperationContext& ctx); // the lock's and the write's identification, corvena-cli identify
 // button_signature: IdentifySignature, and the catalogue chips the reply
 // names offered where it did not settle the chip (several share it, or it

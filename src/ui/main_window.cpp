@@ -212,8 +212,12 @@ void MainWindow::onButtonClicked(MainButton button)
         if (session_.running())
             return;
         ProgressDisplay progress(*this);
+        const QByteArray before = session_.buffer().text;
         OpenBufferWindow(session_.buffer(), session_.selection(), progress, pictures::WindowBackground(),
                          dialogs_.parent());
+        // Changed there, it is no longer the file or the chip it came from.
+        if (session_.buffer().text != before)
+            session_.buffer().origin = ImageOrigin::Of(ImageOrigin::Kind::Edited);
         showChecksums();
     } else if (button == MainButton::About) {
         ShowAboutWindow(dialogs_.parent());

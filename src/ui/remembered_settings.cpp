@@ -2,6 +2,9 @@
 
 #include "ui/main_window.h"
 
+#include "buffer/serial_number.h"
+#include "ops/config_bytes.h"
+
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
@@ -17,27 +20,52 @@ const QString kOpenFolder = QStringLiteral("files/openFolder");
 const QString kSaveFolder = QStringLiteral("files/saveFolder");
 const QString kRecent = QStringLiteral("files/recent");
 const QString kLanguage = QStringLiteral("window/language");
-const QString kSequenceChosen = QStringLiteral("production/chosen");
-const QString kSequenceSteps = QStringLiteral("production/steps");
-const QString kSequenceReload = QStringLiteral("production/reloadFile");
-const QString kSerialOn = QStringLiteral("production/serial");
-const QString kSerialAddress = QStringLiteral("production/serialAddress");
-const QString kSerialLength = QStringLiteral("production/serialLength");
-const QString kSerialBigEndian = QStringLiteral("production/serialBigEndian");
-const QString kSerialNextKey = QStringLiteral("production/serialNext");
-const QString kSerialStep = QStringLiteral("production/serialIncrement");
-const QString kLogPath = QStringLiteral("production/log");
+// The kept production values are read as typed input: what does not parse
+// is noted with its text, never replaced by a default.
+class KeptValues {
+public:
+    KeptValues(const QSettings& settings, QMap<QString, QString>& bad) : settings_(settings), bad_(bad) {}
 
-// A whole number kept as text, when it lies in [min, max].
-std::optional<quint64> KeptNumber(const QSettings& settings, const QString& key, quint64 min, quint64 max)
-{
-    bool ok = false;
-    const quint64 value = settings.value(key).toString().toULongLong(&ok);
-    if (!ok || value < min || value > max)
-        return std::nullopt;
-    return value;
-}
+    // As text: a value written as one, or a list an INI file edited by hand holds.
+    QString text(const QString& key) const
+    {
+        const QVariant value = settings_.value(key);
+        if (value.typeId() == QMetaType::QStringList)
+            return value.toStringList().join(QLatin1Char(','));
+        return value.toString();
+    }
+
+    // A whole number (decimal, or 0x-hex) in [min, max]; `fallback` when the key is absent.
+    quint64 number(const QString& key, quint64 min, quint64 max, quint64 fallback)
+    {
+        if (!settings_.contains(key))
+            return fallback;
+        const std::optional<quint64> value = ParseSerialNumberText(text(key).trimmed(), max);
+        if (!value || *value < min) {
+            bad_.insert(key, text(key));
+            return fallback;
+        }
+        return *value;
+    }
+    bool flag(const QString& key)
+    {
+        if (!settings_.contains(key))
+            return false;
+        const QString value = text(key).trimmed().toLower();
+        if (value == QLatin1String("true") || value == QLatin1String("1"))
+            return true;
+        if (value != QLatin1String("false") && value != QLatin1String("0"))
+            bad_.insert(key, text(key));
+        return false;
+    }
+
+private:
+    const QSettings& settings_;
+    QMap<QString, QString>& bad_;
+};
 } // namespace
+
+using namespace production_keys;
 
 RememberedSettings::RememberedSettings(MainWindow& window, const QString& file, QObject* parent)
     : QObject(parent), window_(window), settings_(file, QSettings::IniFormat)
@@ -133,32 +161,59 @@ void RememberedSettings::addRecentFile(const QString& path)
     saveFolders();
 }
 
-ProductionSetup RememberedSettings::production() const
+ProductionSetup RememberedSettings::production()
 {
+    // What the file holds now: it may have been edited since it was read.
+    settings_.sync();
     ProductionSetup setup;
-    setup.chosen = settings_.value(kSequenceChosen, false).toBool();
-    if (settings_.contains(kSequenceSteps)) {
+    KeptValues kept(settings_, setup.bad);
+    setup.chosen = kept.flag(kChosen);
+    if (settings_.contains(kSteps)) {
         setup.steps.clear();
         // Written as one text; an INI file edited by hand may hold a list.
-        const QString names = settings_.value(kSequenceSteps).toStringList().join(QLatin1Char(','));
-        for (const QString& name : names.split(QLatin1Char(','), Qt::SkipEmptyParts))
-            if (const std::optional<ProgramStep> step = ProgramStepNamed(name))
+        for (const QString& name : kept.text(kSteps).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            if (const std::optional<ProgramStep> step = ProgramStepNamed(name.trimmed()))
                 setup.steps.push_back(*step);
+            else
+                setup.bad.insert(kSteps, kept.text(kSteps));
+        }
+        if (setup.steps.empty())
+            setup.bad.insert(kSteps, kept.text(kSteps));
     }
-    // No step left that the program knows: nothing was chosen, the dialog asks.
-    if (setup.steps.empty()) {
-        setup.steps = ProductionSetup().steps;
-        setup.chosen = false;
+    setup.reloadFile = kept.flag(kReload);
+    setup.serialOn = kept.flag(kSerialOn);
+    setup.place.address = qint64(kept.number(kSerialAddress, 0, quint64(kSerialMaxAddress), 0));
+    setup.place.length = int(kept.number(kSerialLength, 1, quint64(kSerialMaxLength), quint64(kSerialMaxLength)));
+    setup.place.order = kept.flag(kSerialBigEndian) ? SerialByteOrder::Big : SerialByteOrder::Little;
+    setup.increment = kept.number(kSerialIncrement, 1, kSerialMaxValue, 1);
+    setup.statePath = kept.text(kSerialState);
+    setup.serialOverwrite = kept.flag(kSerialOverwrite);
+    setup.logPath = kept.text(kLog);
+    if (settings_.contains(kLockBytes) && !kept.text(kLockBytes).isEmpty()) {
+        const QString typed = kept.text(kLockBytes);
+        const int count = int(typed.split(QLatin1Char(',')).size());
+        setup.lockBytes = count <= 4 ? ParseFuseBytes(typed, count, {}) : std::nullopt;
+        if (!setup.lockBytes)
+            setup.bad.insert(kLockBytes, typed);
     }
-    setup.reloadFile = settings_.value(kSequenceReload, false).toBool();
-    setup.serialOn = settings_.value(kSerialOn, false).toBool();
-    setup.place.address = qint64(KeptNumber(settings_, kSerialAddress, 0, kSerialMaxAddress).value_or(0));
-    setup.place.length = int(KeptNumber(settings_, kSerialLength, 1, kSerialMaxLength).value_or(kSerialMaxLength));
-    setup.place.order = settings_.value(kSerialBigEndian, false).toBool() ? SerialByteOrder::Big : SerialByteOrder::Little;
-    setup.nextSerial = KeptNumber(settings_, kSerialNextKey, 0, kSerialMaxValue).value_or(1);
-    setup.increment = KeptNumber(settings_, kSerialStep, 1, kSerialMaxValue).value_or(1);
-    setup.logPath = settings_.value(kLogPath).toString();
+    setup.lockForce = kept.flag(kLockForce);
+    setup.lockChip = kept.text(kLockChip);
+    // Nothing chosen yet, nothing to ask about.
+    if (!setup.chosen)
+        setup.bad.clear();
     return setup;
+}
+
+std::optional<quint64> RememberedSettings::keptNextSerial() const
+{
+    if (!settings_.contains(kSerialNext))
+        return std::nullopt;
+    return ParseSerialNumberText(settings_.value(kSerialNext).toString().trimmed(), kSerialMaxValue);
+}
+
+QString RememberedSettings::serialStateFile() const
+{
+    return QFileInfo(settings_.fileName()).dir().filePath(QStringLiteral("serial-next.txt"));
 }
 
 bool RememberedSettings::setProduction(const ProductionSetup& setup)
@@ -166,16 +221,22 @@ bool RememberedSettings::setProduction(const ProductionSetup& setup)
     QStringList names;
     for (const ProgramStep step : setup.steps)
         names << ProgramStepName(step);
-    settings_.setValue(kSequenceChosen, setup.chosen);
-    settings_.setValue(kSequenceSteps, names.join(QLatin1Char(',')));
-    settings_.setValue(kSequenceReload, setup.reloadFile);
+    settings_.setValue(kChosen, setup.chosen);
+    settings_.setValue(kSteps, names.join(QLatin1Char(',')));
+    settings_.setValue(kReload, setup.reloadFile);
     settings_.setValue(kSerialOn, setup.serialOn);
     settings_.setValue(kSerialAddress, QString::number(setup.place.address));
     settings_.setValue(kSerialLength, QString::number(setup.place.length));
     settings_.setValue(kSerialBigEndian, setup.place.order == SerialByteOrder::Big);
-    settings_.setValue(kSerialNextKey, QString::number(setup.nextSerial));
-    settings_.setValue(kSerialStep, QString::number(setup.increment));
-    settings_.setValue(kLogPath, setup.logPath);
+    settings_.setValue(kSerialIncrement, QString::number(setup.increment));
+    settings_.setValue(kSerialState, setup.statePath);
+    settings_.setValue(kSerialOverwrite, setup.serialOverwrite);
+    settings_.setValue(kLog, setup.logPath);
+    settings_.setValue(kLockBytes, setup.lockBytes ? FuseBytesText(*setup.lockBytes, 4) : QString());
+    settings_.setValue(kLockForce, setup.lockForce);
+    settings_.setValue(kLockChip, setup.lockBytes ? setup.lockChip : QString());
+    // The next number lives in the state file now.
+    settings_.remove(kSerialNext);
     settings_.sync();
     return settings_.status() == QSettings::NoError;
 }

@@ -39,9 +39,15 @@ public:
     static constexpr int kRecentCount = 8;
 
     // The program sequence as the user chose it last (the defaults until
-    // then). What the file holds is checked as typed input is: a value out
-    // of range is left at its default.
-    ProductionSetup production() const;
+    // then). What the file holds is checked as typed input is: a value that
+    // does not parse or is out of range is named in `bad`, with its text.
+    ProductionSetup production();
+    // The next serial number as an earlier version kept it here, before it
+    // had a state file of its own.
+    std::optional<quint64> keptNextSerial() const;
+    // The window's serial state file unless the user picks another: beside
+    // the settings file.
+    QString serialStateFile() const;
     // False when the file could not be written: the next serial number
     // would not survive a restart.
     bool setProduction(const ProductionSetup& setup);

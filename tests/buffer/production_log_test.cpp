@@ -1,12 +1,17 @@
 #include "buffer/production_log.h"
 #include "support/file_bytes.h"
+#include "support/small_disk.h"
 
+#include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTimeZone>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -117,6 +122,97 @@ TEST(ProductionLog, RefusesALinkAndAFifo)
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     // Refused at once, never waited on (nobody reads the FIFO).
     EXPECT_FALSE(AppendProductionLog(fifo, Entry(QStringLiteral("f"), 1, QStringLiteral("passed"))).isEmpty());
+}
+
+TEST(ProductionLog, AFolderIsRefusedWhenOpenedBeforeTheChip)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("log.csv"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    ProductionLogFile log(folder);
+    EXPECT_FALSE(log.open().isEmpty());
+}
+
+// A file name a spreadsheet would run as a formula is written as text.
+TEST(ProductionLog, NamesThatLookLikeFormulasAreWrittenAsText)
+{
+    QTemporaryDir dir;
+    const QString log = dir.filePath(QStringLiteral("run.csv"));
+    const QString names[] = {
+        QStringLiteral("=HYPERLINK(\"http://x\")"), QStringLiteral("+1+1"), QStringLiteral("-2+3"),
+        QStringLiteral("@SUM(A1)"), QStringLiteral("\tcmd"), QStringLiteral("safe=1.hex"),
+    };
+    for (const QString& name : names)
+        ASSERT_EQ(AppendProductionLog(log, Entry(name, 1, QStringLiteral("passed"))), QString());
+    const QList<QStringList> rows = ParseCsv(Read(log));
+    ASSERT_EQ(rows.size(), 1 + 6);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(rows[1 + i][2], QLatin1Char('\'') + names[i]) << i;
+    EXPECT_EQ(rows[6][2], names[5]);
+}
+
+// Several programs logging at once: every line whole, none inside another.
+TEST(ProductionLog, LinesFromManyWritersAtOnceStayWhole)
+{
+    QTemporaryDir dir;
+    const QString log = dir.filePath(QStringLiteral("shared.csv"));
+    constexpr int kWriters = 4;
+    constexpr int kLines = 150;
+    std::vector<std::thread> writers;
+    for (int w = 0; w < kWriters; ++w)
+        writers.emplace_back([&log, w] {
+            // A long name makes a line that no single small write could carry.
+            const QString name = QStringLiteral("/writer%1/").arg(w) + QString(5000, QLatin1Char('a' + w));
+            for (int k = 0; k < kLines; ++k)
+                EXPECT_EQ(AppendProductionLog(log, Entry(name, quint64(w * 1000 + k), QStringLiteral("passed"))), QString());
+        });
+    for (std::thread& writer : writers)
+        writer.join();
+    const QList<QStringList> rows = ParseCsv(Read(log));
+    ASSERT_EQ(rows.size(), 1 + kWriters * kLines);
+    EXPECT_EQ(rows[0][0], QStringLiteral("time"));  // one header, first
+    QSet<QString> serials;
+    for (int i = 1; i < rows.size(); ++i) {
+        ASSERT_EQ(rows[i].size(), 6) << i;
+        const int w = rows[i][4].toInt() / 1000;
+        EXPECT_EQ(rows[i][2], QStringLiteral("/writer%1/").arg(w) + QString(5000, QLatin1Char('a' + w))) << i;
+        serials.insert(rows[i][4]);
+    }
+    EXPECT_EQ(serials.size(), kWriters * kLines);
+}
+
+// Room for the chip's line is set aside when the log is opened, before the
+// chip: a disk that fills up meanwhile still takes the line whole, and a
+// disk already full is found then, with nothing of a line written.
+TEST(ProductionLog, RoomForTheLineIsSetAsideBeforeTheChip)
+{
+    SmallDisk disk(16);
+    if (!disk.ok())
+        GTEST_SKIP() << disk.why();
+    const QString path = disk.path(QStringLiteral("run.csv"));
+    ASSERT_EQ(AppendProductionLog(path, Entry(QStringLiteral("f.hex"), 1, QStringLiteral("passed"))), QString());
+    const QByteArray before = Read(path);
+    ProductionLogFile opened(path);
+    ASSERT_EQ(opened.open(), QString());
+
+    QFile filler(disk.path(QStringLiteral("filler")));
+    ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+    while (filler.write(QByteArray(512, 'x')) == 512 && filler.flush()) {
+    }
+    filler.close();
+
+    const ProductionLogEntry entry = Entry(QString(3000, QLatin1Char('n')), 2, QStringLiteral("passed"));
+    EXPECT_EQ(opened.append(entry), QString());
+    const QByteArray after = Read(path);
+    EXPECT_EQ(after, before + ProductionLogLine(entry));
+
+    // Another log on the full disk: refused at once, holding nothing.
+    const QString other = disk.path(QStringLiteral("other.csv"));
+    ProductionLogFile full(other);
+    EXPECT_FALSE(full.open().isEmpty());
+    EXPECT_FALSE(full.append(entry).isEmpty());
+    EXPECT_EQ(Read(other), QByteArray());
+    EXPECT_EQ(Read(path), after);
 }
 
 } // namespace

@@ -1,19 +1,9 @@
 #include "buffer/serial_number.h"
-#include "support/file_bytes.h"
 
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
+#include <QBitArray>
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace {
-
-using file_bytes::Read;
-
-using file_bytes::Write;
 
 // ---- The place as typed ----------------------------------------------------------------------
 
@@ -82,6 +72,10 @@ TEST(SerialValue, StartsAndIncrementsAsTyped)
     EXPECT_EQ(ParseSerialValue(QStringLiteral("1000"), 1), 1000u);
     EXPECT_EQ(ParseSerialValue(QStringLiteral("0x10"), 1), 16u);
     EXPECT_EQ(ParseSerialValue(QStringLiteral("4294967295"), 0), 0xFFFFFFFFu);
+    // A digit above a small limit is above the limit.
+    EXPECT_EQ(ParseSerialNumberText(QStringLiteral("4"), 4), 4u);
+    EXPECT_FALSE(ParseSerialNumberText(QStringLiteral("9"), 4));
+    EXPECT_FALSE(ParseSerialNumberText(QStringLiteral("0xF"), 4));
     // An increment of 0 would give every chip the same number.
     EXPECT_FALSE(ParseSerialValue(QStringLiteral("0"), 1));
     EXPECT_FALSE(ParseSerialValue(QStringLiteral("4294967296"), 0));
@@ -144,73 +138,36 @@ TEST(SerialStamp, RefusesANumberTooBigAndAPlacePastTheChip)
     EXPECT_TRUE(past.contains(chip)) << past.toStdString();
 }
 
-// ---- The state file ---------------------------------------------------------------------------
+// ---- Whether the place holds the image's data -------------------------------------------
 
-class SerialState : public ::testing::Test {
-protected:
-    QString path(const char* name) const { return dir_.filePath(QString::fromLatin1(name)); }
-    QTemporaryDir dir_;
-};
-
-TEST_F(SerialState, AFreshFileIsNoneAndAdvancingWritesTheNext)
+// A number overwrites nothing where the image is FF, past its end, or in a
+// gap the HEX file left (which the image holds as 00).
+TEST(SerialPlace, InUseOnlyWhereTheImageHoldsData)
 {
-    const QString state = path("serial.state");
-    const SerialStateRead fresh = ReadSerialState(state);
-    EXPECT_FALSE(fresh.exists);
-    EXPECT_FALSE(fresh.next);
-    EXPECT_TRUE(fresh.error.isEmpty());
-
-    SerialCounter counter({0, 2, SerialByteOrder::Little}, 1000, 5, state);
-    EXPECT_EQ(counter.next(), 1000u);
-    // Nothing is written until a chip passed.
-    EXPECT_FALSE(QFile::exists(state));
-    EXPECT_EQ(counter.advance(), QString());
-    EXPECT_EQ(counter.next(), 1005u);
-    EXPECT_EQ(Read(state), QByteArray("1005\n"));
-    EXPECT_EQ(counter.advance(), QString());
-    EXPECT_EQ(Read(state), QByteArray("1010\n"));
-    // Nothing else is left beside it (the new number went through a file renamed over it).
-    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("serial.state")});
-
-    const SerialStateRead again = ReadSerialState(state);
-    EXPECT_TRUE(again.exists);
-    EXPECT_EQ(again.next, 1010u);
-}
-
-TEST_F(SerialState, GarbageIsRefusedNeverTakenAsAFreshStart)
-{
-    const QByteArray garbage[] = {
-        "", "\n", "abc\n", "12 34\n", "-5\n", "0x10\n", "12\n13\n", "1.5\n",
-        "99999999999999999999999\n", QByteArray(100, '1'), QByteArray("7\0", 2),
+    // 00 11 22 FF FF 55 00 00: bytes 6 and 7 are a gap of the file.
+    QBitArray given(8, true);
+    given.clearBit(6);
+    given.clearBit(7);
+    const DataBuffer hex(QByteArray("001122FFFF550000"), ImageOrigin::FromFile(QStringLiteral("/fw.hex"), given));
+    const DataBuffer read(QByteArray("001122FFFF550000"), ImageOrigin::Of(ImageOrigin::Kind::ChipRead));
+    struct Case {
+        SerialPlace place;
+        std::optional<qint64> hexInUse;
+        std::optional<qint64> readInUse;
     };
-    for (const QByteArray& bytes : garbage) {
-        const QString state = path("garbage.state");
-        Write(state, bytes);
-        const SerialStateRead read = ReadSerialState(state);
-        EXPECT_TRUE(read.exists);
-        EXPECT_FALSE(read.next) << bytes.toHex().constData();
-        EXPECT_TRUE(read.error.contains(state)) << read.error.toStdString();
+    const Case cases[] = {
+        {{3, 2, SerialByteOrder::Little}, std::nullopt, std::nullopt},  // FF FF
+        {{2, 2, SerialByteOrder::Little}, 2, 2},                        // 22 FF
+        {{4, 2, SerialByteOrder::Big}, 5, 5},                           // FF 55
+        {{6, 2, SerialByteOrder::Little}, std::nullopt, 6},             // the gap: 00 not given by the file
+        {{7, 4, SerialByteOrder::Little}, std::nullopt, 7},             // runs past the image's end
+        {{8, 4, SerialByteOrder::Little}, std::nullopt, std::nullopt},  // wholly past it
+        {{0, 1, SerialByteOrder::Little}, 0, 0},                        // 00 the file gives
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SerialPlaceInUse(hex, c.place), c.hexInUse) << c.place.address << ":" << c.place.length;
+        EXPECT_EQ(SerialPlaceInUse(read, c.place), c.readInUse) << c.place.address << ":" << c.place.length;
     }
-    // A line end of either kind, or none, is fine.
-    for (const QByteArray& bytes : {QByteArray("42"), QByteArray("42\n"), QByteArray("42\r\n")}) {
-        Write(path("good.state"), bytes);
-        EXPECT_EQ(ReadSerialState(path("good.state")).next, 42u);
-    }
-}
-
-TEST_F(SerialState, AFifoOrALinkIsNotReadOrWrittenThrough)
-{
-    const QString fifo = path("fifo.state");
-    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    const SerialStateRead read = ReadSerialState(fifo);  // refused at once, never waited on
-    EXPECT_FALSE(read.next);
-    EXPECT_FALSE(read.error.isEmpty());
-
-    Write(path("target"), "5\n");
-    ASSERT_TRUE(QFile::link(path("target"), path("link.state")));
-    SerialCounter counter({0, 1, SerialByteOrder::Little}, 5, 1, path("link.state"));
-    EXPECT_FALSE(counter.advance().isEmpty());
-    EXPECT_EQ(Read(path("target")), QByteArray("5\n"));
 }
 
 } // namespace

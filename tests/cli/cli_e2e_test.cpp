@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
@@ -694,6 +695,94 @@ TEST_F(CliEndToEnd, AnInterruptedWriteOrEraseLeavesTheProgrammerReady)
     }
 }
 
+// A command that ends inside a transfer without finishing it (SIGKILL, or
+// a second signal after Ctrl-C) leaves the programmer taking bytes as data.
+// The next command, in a new process, sends nothing until the programmer
+// has given the transfer up: its probes never land in the chip.
+TEST_F(CliEndToEnd, AKilledTransferIsWaitedOutByTheNextProcess)
+{
+    Write(path("zeros.bin"), QByteArray(4096, '\0'));
+    struct Case {
+        const char* what;
+        std::vector<int> kills;
+    };
+    const Case cases[] = {
+        {"SIGKILL", {SIGKILL}},
+        {"Ctrl-C, then SIGTERM", {SIGINT, SIGTERM}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        START_SIM(sim, "--throttle");
+        QProcess cli;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("CORVENA_PORTS"), QString());
+        cli.setProcessEnvironment(env);
+        cli.start(QStringLiteral(CORVENA_CLI_BIN),
+                  QStringList{"--lang", "en", "--port", sim.pty(), "--chip", "AT89C51", "--no-verify", "write", path("zeros.bin")});
+        ASSERT_TRUE(cli.waitForStarted(10000));
+        QByteArray err;
+        while (!err.contains("Programmer on") && cli.state() == QProcess::Running) {
+            cli.waitForReadyRead(100);
+            err += cli.readAllStandardError();
+        }
+        QThread::msleep(800);
+        ASSERT_EQ(cli.state(), QProcess::Running) << err.toStdString();
+        for (const int signal : c.kills) {
+            ::kill(pid_t(cli.processId()), signal);
+            QThread::msleep(50);
+        }
+        ASSERT_TRUE(cli.waitForFinished(10000));
+        // The next command at once.
+        const CliRun identify = RunCli(on(sim, {"--lang", "en", "--chip", "AT89C51", "identify"}));
+        EXPECT_EQ(identify.status, 0) << identify.err.toStdString();
+        const CliRun read = RunCli(on(sim, {"-q", "--chip", "AT89C51", "--force", "read", path("back.bin")}));
+        ASSERT_EQ(read.status, 0) << read.err.toStdString();
+        const QByteArray back = Read(path("back.bin"));
+        // Zeros as far as the write got, the erased chip's FF after: no probe ("T", 54) as data.
+        EXPECT_EQ(back.count('\x54'), 0);
+        EXPECT_GT(back.count('\0'), 0);
+        EXPECT_TRUE(back.startsWith(QByteArray(back.indexOf('\xFF'), '\0'))) << back.toHex().left(64).constData();
+    }
+}
+
+// Two programmers at once, numbers from one state file and lines into one
+// log: every chip has its own number and the log a whole line per chip.
+TEST_F(CliEndToEnd, ProgramsRunningAtOnceNeverShareASerialNumber)
+{
+    START_SIM(first, "--erase-ms", "20");
+    START_SIM(second, "--erase-ms", "20");
+    Write(path("fw.bin"), QByteArray(1000, '\x42'));
+    const QStringList program{"-q", "--chip", "AT89C1051", "program", path("fw.bin"), "--serial", "0x3FE:2:le",
+                              "--serial-state", path("serial.state"), "--log", path("chips.csv")};
+    QSet<int> numbers;
+    for (int round = 0; round < 5; ++round) {
+        std::vector<CliRun> runs{CliRun(on(first, program)), CliRun(on(second, program))};
+        RunAll(runs);
+        for (int k = 0; k < 2; ++k) {
+            ASSERT_EQ(runs[k].status, 0) << runs[k].err.toStdString();
+            const CliRun read = RunCli(on(k == 0 ? first : second, {"-q", "--chip", "AT89C1051", "--force", "read", path("back.bin")}));
+            ASSERT_EQ(read.status, 0) << read.err.toStdString();
+            const QByteArray back = Read(path("back.bin"));
+            const int number = quint8(back[0x3FE]) | (quint8(back[0x3FF]) << 8);
+            EXPECT_FALSE(numbers.contains(number)) << "serial number " << number << " is in two chips";
+            numbers.insert(number);
+        }
+    }
+    EXPECT_EQ(numbers, (QSet<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    EXPECT_EQ(Read(path("serial.state")), QByteArray("11\n"));
+    const QList<QByteArray> lines = Read(path("chips.csv")).split('\n');
+    ASSERT_EQ(lines.size(), 1 + 10 + 1);
+    QSet<QByteArray> logged;
+    for (int i = 1; i <= 10; ++i) {
+        const QList<QByteArray> fields = lines[i].split(',');
+        ASSERT_EQ(fields.size(), 6) << lines[i].constData();
+        EXPECT_EQ(fields[2], path("fw.bin").toUtf8());
+        EXPECT_EQ(fields[5], QByteArray("passed\r"));
+        logged.insert(fields[4]);
+    }
+    EXPECT_EQ(logged.size(), 10);
+}
+
 namespace {
 
 // What the emulator received, its --log lines joined: the hex of every byte.
@@ -739,7 +828,8 @@ QString Crc32Text(const QByteArray& bytes)
 // the increment after each chip that passed; the state file keeps the next
 // one; the log has a line per chip with the CRC-32 of what was written.
 // Then a chip whose byte 5 does not take its value: the verify fails, the
-// lock is never sent, the number stays and the log says which step failed.
+// lock is never sent, the number stays with that chip (the next chip gets
+// the one after) and the log says which step failed.
 TEST_F(CliEndToEnd, ProgramStampsAdvancingSerialNumbersAndStopsAtAFailedVerify)
 {
     const QString simLog = path("received.log");
@@ -788,7 +878,8 @@ TEST_F(CliEndToEnd, ProgramStampsAdvancingSerialNumbersAndStopsAtAFailedVerify)
     EXPECT_TRUE(failed.err.contains(QStringLiteral("Serial number for AT89C1051: 4666\n"))) << failed.err.toStdString();
     EXPECT_TRUE(failed.err.contains(QStringLiteral("chip AT89C1051 failed at the verify step"))) << failed.err.toStdString();
     EXPECT_FALSE(failed.err.contains(QStringLiteral("passed every step"))) << failed.err.toStdString();
-    EXPECT_EQ(Read(state), QByteArray("4666\n"));
+    // The number is in the failed chip: it is never given to another.
+    EXPECT_EQ(Read(state), QByteArray("4669\n"));
     const QByteArray weakHex = ReceivedHex(weakLog);
     ASSERT_EQ(WrittenImages(weakHex, 1024).size(), 1);
     EXPECT_EQ(WrittenImages(weakHex, 1024).front(), expected(4666));
@@ -811,9 +902,10 @@ TEST_F(CliEndToEnd, ProgramStampsAdvancingSerialNumbersAndStopsAtAFailedVerify)
     EXPECT_TRUE(lines[4].isEmpty());
 }
 
-// What program refuses before the file is loaded or the programmer asked:
-// a bad place, a number past its bytes or the chip, steps the chip has not,
-// a damaged state file (which stays as it was).
+// What program refuses before the programmer is asked for anything: a bad
+// place, a number past its bytes or the chip or over the file's data, a
+// number without a state file, steps the chip has not, a damaged state file
+// (which stays as it was), a log, state and image that are not three files.
 TEST_F(CliEndToEnd, ProgramRefusesBadSettingsBeforeSendingAnything)
 {
     const QString simLog = path("received.log");
@@ -826,16 +918,26 @@ TEST_F(CliEndToEnd, ProgramRefusesBadSettingsBeforeSendingAnything)
         int status;
         const char* said;
     };
+    const QString st = path("n.state");
     const Refusal cases[] = {
-        {{"--serial", "0x3FE"}, 2, "it takes ADDR:LEN[:le|be]"},
-        {{"--serial", "0x3FE:5"}, 2, "1 to 4 bytes, not \"5\""},
-        {{"--serial", "0x3FF:2"}, 2, "goes past the 1024 bytes of chip AT89C1051"},
-        {{"--serial", "0:1", "--serial-start", "256"}, 2, "serial number 256 does not fit in 1 bytes"},
-        {{"--serial", "0:1", "--serial-step", "0"}, 2, "--serial-step takes a decimal or 0x-hex number from 1"},
+        {{"--serial", "0x3FE", "--serial-state", st}, 2, "it takes ADDR:LEN[:le|be]"},
+        {{"--serial", "0x3FE:5", "--serial-state", st}, 2, "1 to 4 bytes, not \"5\""},
+        {{"--serial", "0x3FF:2", "--serial-state", st}, 2, "goes past the 1024 bytes of chip AT89C1051"},
+        {{"--serial", "0x3FE:1", "--serial-state", st, "--serial-start", "256"}, 2, "serial number 256 does not fit in 1 bytes"},
+        {{"--serial", "0x3FE:1", "--serial-state", st, "--serial-step", "0"}, 2, "--serial-step takes a decimal or 0x-hex number from 1"},
+        // Without a state file every chip would get the same number.
+        {{"--serial", "0x3FE:2"}, 2, "--serial needs --serial-state FILE"},
         {{"--serial-state", path("x.state")}, 2, "--serial-state needs --serial"},
+        {{"--serial-overwrite"}, 2, "--serial-overwrite needs --serial"},
         {{"--steps", "write,erase"}, 2, "AT89C1051 has no erase step"},
         {{"--steps", "write,burn"}, 2, "unknown step \"burn\""},
         {{"--serial", "0:2", "--serial-state", path("damaged.state")}, 5, "is damaged"},
+        // The number would overwrite the file's data at 0 and 1.
+        {{"--serial", "0:2", "--serial-state", st}, 2, "Add --serial-overwrite"},
+        // The log, the state and the image are three files.
+        {{"--log", path("fw.bin")}, 5, "must be three different files"},
+        {{"--serial", "0x3FE:2", "--serial-state", path("fw.bin")}, 5, "must be three different files"},
+        {{"--serial", "0x3FE:2", "--serial-state", st, "--log", st}, 5, "must be three different files"},
     };
     for (const Refusal& c : cases) {
         const CliRun run = RunCli(on(sim, chip + c.args));
@@ -843,5 +945,7 @@ TEST_F(CliEndToEnd, ProgramRefusesBadSettingsBeforeSendingAnything)
         EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.said))) << c.args.join(' ').toStdString() << ": " << run.err.toStdString();
     }
     EXPECT_EQ(Read(path("damaged.state")), QByteArray("12abc\n"));
+    EXPECT_EQ(Read(path("fw.bin")), QByteArray(16, '\x11'));
+    EXPECT_FALSE(QFile::exists(st));
     EXPECT_TRUE(ReceivedHex(simLog).isEmpty()) << ReceivedHex(simLog).constData();
 }

@@ -17,6 +17,7 @@ struct BlankCase {
     const char* chip;
     int size;
     int notErasedAt;  // -1: every byte FF
+    int loaded = 0;   // the size of a file loaded before (0: none); the whole chip is read all the same
 };
 
 } // namespace
@@ -29,6 +30,8 @@ TEST(BlankCheck, SaysWhetherEveryByteIsFFAndWhereTheFirstIsNot)
         {"AVR, blank", "ATTiny13", 1024, -1},
         {"AVR, a byte at 123H", "ATTiny13", 1024, 0x123},
         {"serial EEPROM, first byte", "24C02", 256, 0},
+        {"AVR, a 1500-byte file loaded, 00 past it", "ATMega8", 8192, 0x5DC, 1500},
+        {"MCS-51, a short file loaded, blank", "AT89C2051", 2048, -1, 100},
     };
     for (const BlankCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -40,6 +43,10 @@ TEST(BlankCheck, SaysWhetherEveryByteIsFFAndWhereTheFirstIsNot)
             memory[c.notErasedAt] = char(0x5A);
         rig.emulator().setFlash(chip->familyCode, chip->position, memory);
         rig.buffer.text = "1234";
+        if (c.loaded > 0) {
+            rig.state.flashSize = c.loaded;
+            rig.selection.setSizeChipCaption(QString::number(c.loaded));
+        }
         rig.connect();
         const OperationResult result = RunOperation(rig.ctx, BlankCheck);
 
@@ -49,6 +56,10 @@ TEST(BlankCheck, SaysWhetherEveryByteIsFFAndWhereTheFirstIsNot)
         EXPECT_EQ(rig.opBytes(),
                   Frame('A', {chip->familyCode, chip->position, units & 0xFF, units >> 8, 0}) + Repeat("N", units + 2));
         EXPECT_EQ(rig.buffer.text, QByteArray("1234"));  // the image is not touched
+        if (c.loaded > 0) {
+            EXPECT_EQ(rig.state.flashSize, c.loaded);  // nor its size
+            EXPECT_EQ(rig.selection.sizeChipCaption(), QString::number(c.loaded));
+        }
         EXPECT_EQ(result.bytes, c.size);
         ASSERT_TRUE(result.blank);
         ASSERT_EQ(rig.host.messages.size(), 1u);

@@ -36,11 +36,12 @@ TEST(ReadEeprom, AnAtMega8sEepromBecomesTheImage)
     ASSERT_EQ(rig.host.progressPositions.size(), 513u);
     EXPECT_EQ(rig.host.progressPositions.back(), 512);
 
-    // A flash read afterwards works on 512 bytes (256 words).
+    // A flash read afterwards reads the whole flash (4096 words), not the
+    // EEPROM's 512 bytes.
     rig.connect();
     rig.run(ReadChip);
-    EXPECT_EQ(rig.opBytes(), Frame('A', {13, 8, 0, 1, 0}) + Repeat("N", 258));
-    EXPECT_EQ(rig.state.flashSize, 512);
+    EXPECT_EQ(rig.opBytes(), Frame('A', {13, 8, 0, 16, 0}) + Repeat("N", 4098));
+    EXPECT_EQ(rig.state.flashSize, 8192);
 }
 
 TEST(ReadEeprom, AFloodingProgrammerCannotGrowTheImage)

@@ -1,7 +1,7 @@
 #include "op_rig.h"
 
 #include "ops/production/program_sequence.h"
-#include "ops/production/production_run.h"
+#include "ops/production/production_chip.h"
 #include "support/file_bytes.h"
 
 #include <QTemporaryDir>
@@ -29,7 +29,7 @@ struct SequenceRig : Rig {
     explicit SequenceRig(EmulatorKnobs knobs = {}) : Rig(std::move(knobs))
     {
         select("AT89C2051");
-        buffer.text = HexText(Image16());
+        buffer = DataBuffer(HexText(Image16()), ImageOrigin::FromFile(QStringLiteral("/work/fw.bin")));
         selection.setSizeChipCaption(QStringLiteral("16"));
         state.flashSize = 16;
         // The window's boxes ticked: the write must not chain its own verify and lock.
@@ -54,13 +54,12 @@ TEST(ProgramSequence, TheNumberGoesIntoThisChipOnlyAndMovesOnAfterAPass)
 {
     SequenceRig rig;
     const QByteArray before = rig.buffer.text;
-    SerialCounter counter({0x10, 2, SerialByteOrder::Big}, 0xABCD, 7);
-    const ProgramOutcome outcome = RunProgramSequence(rig.session, kWriteVerify, &counter, rig.hooks);
+    const ChipSerial serial{{0x10, 2, SerialByteOrder::Big}, 0xABCD};
+    const ProgramOutcome outcome = RunProgramSequence(rig.session, kWriteVerify, serial, std::nullopt, rig.hooks);
 
     ASSERT_TRUE(outcome.passed) << outcome.failure.message.toStdString();
     EXPECT_FALSE(outcome.failedStep);
-    EXPECT_EQ(outcome.serial, 0xABCDu);
-    EXPECT_EQ(counter.next(), 0xABCDu + 7);
+    EXPECT_TRUE(outcome.reachedChip);
     // Written: the image, then the number big endian just past its end.
     const QByteArray written = Image16() + QByteArray("\xAB\xCD", 2);
     EXPECT_EQ(rig.emulator().flash(0, 1, 18), written);
@@ -77,27 +76,27 @@ TEST(ProgramSequence, TheNumberGoesIntoThisChipOnlyAndMovesOnAfterAPass)
     EXPECT_TRUE(rig.selection.lockTicked());
     // The loaded image never keeps the number; the sizes are as before.
     EXPECT_EQ(rig.buffer.text, before);
+    EXPECT_EQ(rig.buffer.origin.file, QStringLiteral("/work/fw.bin"));
     EXPECT_EQ(rig.state.flashSize, 16.0);
     EXPECT_EQ(rig.selection.sizeChipCaption(), QStringLiteral("16"));
 }
 
-TEST(ProgramSequence, AFailedVerifyEndsTheChipAndKeepsTheNumber)
+TEST(ProgramSequence, AFailedVerifyEndsTheChip)
 {
     EmulatorKnobs knobs;
     knobs.weakAtByte = 3;
     SequenceRig rig(knobs);
     const QByteArray before = rig.buffer.text;
-    SerialCounter counter({0, 1, SerialByteOrder::Little}, 42, 1);
     const std::vector<ProgramStep> steps{ProgramStep::Write, ProgramStep::Verify, ProgramStep::Lock};
-    const ProgramOutcome outcome = RunProgramSequence(rig.session, steps, &counter, rig.hooks);
+    const ProgramOutcome outcome =
+        RunProgramSequence(rig.session, steps, ChipSerial{{0, 1, SerialByteOrder::Little}, 42}, std::nullopt, rig.hooks);
 
     EXPECT_FALSE(outcome.passed);
     ASSERT_TRUE(outcome.failedStep);
     EXPECT_EQ(*outcome.failedStep, ProgramStep::Verify);
     EXPECT_EQ(int(outcome.failure.end), int(OperationEnd::Differs));
     EXPECT_EQ(outcome.failure.firstDifference, 3);
-    EXPECT_EQ(outcome.serial, 42u);
-    EXPECT_EQ(counter.next(), 42u);
+    EXPECT_TRUE(outcome.reachedChip);
     // The lock was never sent.
     EXPECT_FALSE(rig.emulator().received().contains(Frame('D', {0, 1, 16, 0, 0})));
     EXPECT_EQ(rig.buffer.text, before);
@@ -108,25 +107,11 @@ TEST(ProgramSequence, ARefusedByteEndsTheChipBeforeTheVerify)
     EmulatorKnobs knobs;
     knobs.failAtByte = 5;
     SequenceRig rig(knobs);
-    const ProgramOutcome outcome = RunProgramSequence(rig.session, kWriteVerify, nullptr, rig.hooks);
+    const ProgramOutcome outcome = RunProgramSequence(rig.session, kWriteVerify, std::nullopt, std::nullopt, rig.hooks);
     ASSERT_TRUE(outcome.failedStep);
     EXPECT_EQ(*outcome.failedStep, ProgramStep::Write);
-    EXPECT_FALSE(outcome.serial);
+    EXPECT_TRUE(outcome.reachedChip);
     EXPECT_EQ(rig.framesOf('A', 16), 0);
-}
-
-TEST(ProgramSequence, ANumberThatDoesNotFitSendsNothing)
-{
-    SequenceRig rig;
-    const qsizetype received = rig.emulator().received().size();
-    SerialCounter tooBig({0, 1, SerialByteOrder::Little}, 256, 1);
-    const ProgramOutcome big = RunProgramSequence(rig.session, kWriteVerify, &tooBig, rig.hooks);
-    EXPECT_FALSE(big.passed);
-    EXPECT_FALSE(big.refusal.isEmpty());
-    SerialCounter pastChip({2047, 2, SerialByteOrder::Little}, 1, 1);
-    const ProgramOutcome past = RunProgramSequence(rig.session, kWriteVerify, &pastChip, rig.hooks);
-    EXPECT_FALSE(past.refusal.isEmpty());
-    EXPECT_EQ(rig.emulator().received().size(), received);
 }
 
 TEST(ProgramSequence, StepsByNameAndByFamily)
@@ -148,41 +133,4 @@ TEST(ProgramSequence, AStepTheFamilyHasNotIsNamed)
     const std::vector<ProgramStep> lockErase{ProgramStep::Lock, ProgramStep::Erase};
     EXPECT_EQ(FirstStepNotForFamily(lockErase, 2), ProgramStep::Erase);    // AT89S51: erase comes first
     EXPECT_EQ(FirstStepNotForFamily(lockErase, 4), ProgramStep::Lock);     // 24C32
-}
-
-// One chip as the front ends run it: its line in the log says what the
-// chip got, and a chip refused before anything was sent has no line.
-TEST(ProgramSequence, EachChipProgrammedGetsOneLogLine)
-{
-    QTemporaryDir dir;
-    const QString log = dir.filePath(QStringLiteral("run.csv"));
-    EmulatorKnobs knobs;
-    knobs.weakAtByte = 3;
-    SequenceRig failing(knobs);
-    SerialCounter counter({0, 2, SerialByteOrder::Little}, 7, 1);
-    const ProductionChipRun failed = ProgramProductionChip(failing.session, kWriteVerify, &counter, failing.hooks,
-                                                           {QStringLiteral("AT89C2051"), QStringLiteral("a,b.hex"), log});
-    EXPECT_EQ(failed.result, QStringLiteral("failed: verify"));
-    EXPECT_TRUE(failed.logError.isEmpty()) << failed.logError.toStdString();
-
-    SequenceRig passing;
-    const ProductionChipRun passed = ProgramProductionChip(passing.session, kWriteVerify, &counter, passing.hooks,
-                                                           {QStringLiteral("AT89C2051"), QStringLiteral("a,b.hex"), log});
-    EXPECT_EQ(passed.result, QStringLiteral("passed"));
-    SerialCounter tooBig({0, 1, SerialByteOrder::Little}, 300, 1);
-    const ProductionChipRun refused = ProgramProductionChip(passing.session, kWriteVerify, &tooBig, passing.hooks,
-                                                            {QStringLiteral("AT89C2051"), QStringLiteral("a,b.hex"), log});
-    EXPECT_EQ(refused.result, QStringLiteral("refused"));
-
-    const QList<QByteArray> lines = file_bytes::Read(log).split('\n');
-    ASSERT_EQ(lines.size(), 4);  // the header, two chips, and the end after the last CR LF
-    EXPECT_TRUE(lines[0].startsWith("time,"));
-    // The number 7 stayed with the failed chip and went to the next one.
-    const QByteArray crcPassed = QByteArray::number(Crc32(QByteArray("\x07\x00", 2) + Image16().mid(2)), 16)
-                                     .toUpper().rightJustified(8, '0');
-    EXPECT_TRUE(lines[1].contains(",AT89C2051,\"a,b.hex\",")) << lines[1].toStdString();
-    EXPECT_TRUE(lines[1].endsWith(",7,failed: verify\r")) << lines[1].toStdString();
-    EXPECT_TRUE(lines[2].endsWith(crcPassed + ",7,passed\r")) << lines[2].toStdString();
-    EXPECT_TRUE(lines[3].isEmpty());
-    EXPECT_EQ(counter.next(), 8u);
 }

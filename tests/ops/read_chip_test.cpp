@@ -232,7 +232,9 @@ TEST(ReadChip, NoSelectedChipIsRefusedBeforeAnythingIsSent)
     EXPECT_EQ(rig.host.timerStarts, 1);
 }
 
-TEST(ReadChip, AnAvrImageOfSixBytesIsReadAsFourWords)
+// A read takes the whole chip, whatever file was loaded before: a number
+// stamped past the file's end is part of what the chip holds.
+TEST(ReadChip, AReadAfterAShortFileWasLoadedReadsTheWholeChip)
 {
     // A file of 6 bytes was loaded: flashSize and the image size are 6.
     Rig rig;
@@ -241,10 +243,11 @@ TEST(ReadChip, AnAvrImageOfSixBytesIsReadAsFourWords)
     rig.selection.setSizeChipCaption(QStringLiteral("6"));
     rig.connect();
     rig.run(ReadChip);
-    EXPECT_EQ(rig.opBytes(), Frame('A', {13, 8, 4, 0, 0}) + Repeat("N", 6));
-    EXPECT_EQ(rig.buffer.text, HexText(rig.emulator().flash(13, 8, 6)));
-    EXPECT_EQ(rig.state.flashSize, 6);
-    EXPECT_EQ(rig.selection.sizeChipCaption(), QStringLiteral("6"));
+    EXPECT_EQ(rig.opBytes(), Frame('A', {13, 8, 0, 16, 0}) + Repeat("N", 4098));
+    EXPECT_EQ(rig.buffer.text, HexText(rig.emulator().flash(13, 8, 8192)));
+    EXPECT_EQ(rig.buffer.origin.kind, ImageOrigin::Kind::ChipRead);
+    EXPECT_EQ(rig.state.flashSize, 8192);
+    EXPECT_EQ(rig.selection.sizeChipCaption(), QStringLiteral("8192"));
 }
 
 // ---- Scripted replies: exactly what each poll finds -------------------------------

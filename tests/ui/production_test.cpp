@@ -8,6 +8,7 @@
 #include "ui/production/production_row.h"
 #include "ui/remembered_settings.h"
 #include "ui/production/sequence_dialog.h"
+#include "ui/window_language.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -16,12 +17,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <functional>
 
 // The window's program sequence as a user runs it: the dialog, one chip per
@@ -48,6 +53,11 @@ public:
     std::function<void(SequenceDialog&)> configure;
     std::function<void(QDialog&)> choose;
     QStringList messages;
+    // The texts the dialog showed when it came up, and the questions asked
+    // (answered from `answers`, no when none is left).
+    QStringList dialogErrors;
+    QStringList questions;
+    std::deque<bool> answers;
 
     ModalDriver()
     {
@@ -63,6 +73,7 @@ private:
         if (!modal || !modal->isVisible())
             return;
         if (auto* dialog = qobject_cast<SequenceDialog*>(modal)) {
+            dialogErrors << (dialog->errorLabel()->isVisible() ? dialog->errorLabel()->text() : QString());
             if (configure)
                 configure(*dialog);
             dialog->accept();
@@ -71,6 +82,12 @@ private:
         } else if (auto* message = qobject_cast<MessageWindow*>(modal)) {
             messages << message->text();
             message->okButton()->click();
+        } else if (auto* box = qobject_cast<QMessageBox*>(modal); box && modal->objectName() == QLatin1String("confirmation")) {
+            questions << box->text();
+            const bool yes = !answers.empty() && answers.front();
+            if (!answers.empty())
+                answers.pop_front();
+            box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
         } else if (modal->objectName() == QLatin1String("chip_choice")) {
             if (choose)
                 choose(*static_cast<QDialog*>(modal));
@@ -158,12 +175,14 @@ TEST_F(ProductionWindow, ChipAfterChipWithSerialNumbersTheCountAndTheLog)
     };
     // The first click asks for the steps, then programs the chip.
     row->programButton()->click();
+    ASSERT_EQ(row->passed(), 1) << driver.dialogErrors.join(" | ").toStdString() << driver.messages.join(" | ").toStdString();
     EXPECT_EQ(chip().flash(0, 1, 18), Image16() + QByteArray("\x00\x64", 2));
     row->programButton()->click();
     EXPECT_EQ(chip().flash(0, 1, 18), Image16() + QByteArray("\x00\x69", 2));
     // A chip that passes shows no message of its steps.
     EXPECT_TRUE(driver.messages.isEmpty()) << driver.messages.join(" | ").toStdString();
-    // A byte that does not keep what was written: the verify fails, the number stays.
+    // A byte that does not keep what was written: the verify fails; its number
+    // is in that chip, and the next chip gets the one after.
     chip().knobs().weakAtByte = 3;
     row->programButton()->click();
     chip().knobs().weakAtByte = -1;
@@ -178,8 +197,8 @@ TEST_F(ProductionWindow, ChipAfterChipWithSerialNumbersTheCountAndTheLog)
     EXPECT_EQ(frames('D', 0, 1, 18), 0);
     EXPECT_EQ(row->passed(), 2);
     EXPECT_EQ(row->failed(), 1);
-    EXPECT_EQ(row->line()->text(), QStringLiteral(u"Đạt 2, hỏng 1, số seri kế tiếp 110"));
-    EXPECT_EQ(main.lastResult(), QStringLiteral(u"Nạp dây chuyền hỏng ở bước Kiểm tra lại: AT89C2051"));
+    EXPECT_EQ(row->line()->text(), QStringLiteral(u"Đạt 2, hỏng 1, số seri kế tiếp 115"));
+    EXPECT_EQ(main.lastResult(), QStringLiteral(u"Hỏng ở bước: Kiểm tra lại"));
     // The image loaded never keeps a number.
     EXPECT_EQ(main.session().buffer().text, loaded);
     EXPECT_TRUE(main.windowEnabled());
@@ -191,11 +210,19 @@ TEST_F(ProductionWindow, ChipAfterChipWithSerialNumbersTheCountAndTheLog)
     EXPECT_TRUE(lines[3].endsWith(",110,failed: verify\r"));
     EXPECT_TRUE(lines[1].contains(",AT89C2051,")) << lines[1].toStdString();
 
-    // The choice and the next number survive a restart.
+    // The chips of the run, each with its number and result, in the list
+    // the count line opens.
+    ASSERT_EQ(row->runs().size(), 3u);
+    EXPECT_EQ(row->runs()[2].serial, 110u);
+    EXPECT_EQ(row->runs()[2].failedStep, QStringLiteral(u"Kiểm tra lại"));
+
+    // The choice survives a restart; the next number is in the state file
+    // beside the settings.
+    EXPECT_EQ(file_bytes::Read(settings.serialStateFile()), QByteArray("115\n"));
     RememberedSettings again(main, settings.fileName());
     const ProductionSetup kept = again.production();
     EXPECT_TRUE(kept.chosen);
-    EXPECT_EQ(kept.nextSerial, 110u);
+    EXPECT_TRUE(kept.bad.isEmpty());
     EXPECT_EQ(kept.increment, 5u);
     EXPECT_EQ(kept.place.address, 0x10);
     EXPECT_EQ(kept.place.order, SerialByteOrder::Big);
@@ -250,12 +277,14 @@ TEST_F(ProductionWindow, AChoiceTheChipCannotTakeSendsNothing)
     setup.serialOn = true;
     setup.place = {2047, 2, SerialByteOrder::Little};
     ASSERT_TRUE(settings.setProduction(setup));
+    file_bytes::Write(settings.serialStateFile(), "1\n");
     before = chip().received().size();
     row->programButton()->click();
     ASSERT_EQ(driver.messages.size(), 2);
     EXPECT_TRUE(driver.messages[1].contains(QStringLiteral("AT89C2051"))) << driver.messages[1].toStdString();
     EXPECT_EQ(chip().received().size(), before);
     EXPECT_EQ(row->passed() + row->failed(), 0);
+    EXPECT_EQ(file_bytes::Read(settings.serialStateFile()), QByteArray("1\n"));
 }
 
 // Closed while the write runs: no step after it, the window closes and the
@@ -289,9 +318,190 @@ TEST_F(ProductionWindow, ClosingTheWindowRunsNoFurtherStep)
     EXPECT_FALSE(main.isVisible());
 }
 
+// The window started again with a serial number chosen and no file: the
+// buffer is empty, so nothing is programmed and no number is used.
+TEST_F(ProductionWindow, ARestartWithASerialNumberAndNoFileProgramsNothing)
+{
+    selectChip("AT89C2051");
+    ProductionSetup setup;
+    setup.chosen = true;
+    setup.steps = {ProgramStep::Write, ProgramStep::Verify};
+    setup.serialOn = true;
+    setup.place = {0x10, 2, SerialByteOrder::Little};
+    ASSERT_TRUE(settings.setProduction(setup));
+    file_bytes::Write(settings.serialStateFile(), "5001\n");
+    ModalDriver driver;
+    const qsizetype before = chip().received().size();
+    row->programButton()->click();
+    ASSERT_EQ(driver.messages.size(), 1);
+    EXPECT_EQ(driver.messages[0], QStringLiteral(u"Bộ đệm trống: hãy mở file chương trình trước khi nạp."));
+    EXPECT_EQ(chip().received().size(), before);
+    EXPECT_EQ(file_bytes::Read(settings.serialStateFile()), QByteArray("5001\n"));
+    EXPECT_EQ(row->passed() + row->failed(), 0);
+}
+
+// A chip read after the file was loaded: the buffer is no longer the file.
+// It goes only when the user says so, and the log then says what it was.
+TEST_F(ProductionWindow, ABufferReadFromAChipGoesOnlyWhenTheUserSaysSo)
+{
+    selectChip("AT89C2051");
+    loadFile(dir.filePath(QStringLiteral("image.bin")), Image16());
+    const QString log = dir.filePath(QStringLiteral("chips.csv"));
+    ProductionSetup setup;
+    setup.chosen = true;
+    setup.steps = {ProgramStep::Write};
+    setup.logPath = log;
+    ASSERT_TRUE(settings.setProduction(setup));
+    ModalDriver driver;
+    main.findChild<QPushButton*>("button_read")->click();
+    ASSERT_EQ(main.session().buffer().origin.kind, ImageOrigin::Kind::ChipRead);
+    const qsizetype before = chip().received().size();
+    driver.answers = {false};
+    row->programButton()->click();
+    ASSERT_EQ(driver.questions.size(), 1);
+    EXPECT_TRUE(driver.questions[0].contains(QStringLiteral(u"đọc từ chip"))) << driver.questions[0].toStdString();
+    EXPECT_EQ(chip().received().size(), before);
+    EXPECT_FALSE(QFile::exists(log));
+
+    driver.answers = {true};
+    row->programButton()->click();
+    ASSERT_EQ(driver.questions.size(), 2);
+    EXPECT_EQ(frames('B', 0, 1, 2048), 1);
+    // The same buffer again: the answer holds.
+    row->programButton()->click();
+    EXPECT_EQ(driver.questions.size(), 2);
+    const QList<QByteArray> lines = file_bytes::Read(log).split('\n');
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_TRUE(lines[1].contains(",AT89C2051,read from chip,")) << lines[1].toStdString();
+}
+
+// A kept value that does not parse or is out of range: the dialog opens and
+// says which value, showing it as it stands; the run does not start.
+TEST_F(ProductionWindow, AWrongKeptValueOpensTheDialogNamingIt)
+{
+    selectChip("AT89C2051");
+    loadFile(dir.filePath(QStringLiteral("image.bin")), Image16());
+    const struct {
+        const char* line;
+        const char* key;
+    } cases[] = {
+        {"serialAddress=0xZZ", "production/serialAddress=0xZZ"},
+        {"serialAddress=99999999999", "production/serialAddress=99999999999"},
+        {"serialLength=9", "production/serialLength=9"},
+        {"serialIncrement=abc", "production/serialIncrement=abc"},
+        {"steps=write,format", "production/steps=write,format"},
+    };
+    for (const auto& c : cases) {
+        file_bytes::Write(settings.fileName(), QByteArray("[production]\nchosen=true\nsteps=write\nserial=true\n")
+                                                   + c.line + '\n');
+        ModalDriver driver;
+        QString address;
+        driver.configure = [&](SequenceDialog& d) { address = d.serialAddress()->text(); };
+        const qsizetype before = chip().received().size();
+        row->programButton()->click();
+        ASSERT_EQ(driver.dialogErrors.size(), 1) << c.line;
+        EXPECT_TRUE(driver.dialogErrors[0].contains(QString::fromLatin1(c.key))) << driver.dialogErrors[0].toStdString() << " | " << c.key;
+        if (QByteArray(c.line).startsWith("serialAddress")) {
+            EXPECT_EQ(address, QString::fromLatin1(c.line).section(QLatin1Char('='), 1)) << c.line;
+        }
+        EXPECT_EQ(chip().received().size(), before) << c.line;
+    }
+}
+
+// An AVR chip's lock in the sequence takes the bytes chosen once: chip after
+// chip, no configuration window.
+TEST_F(ProductionWindow, AnAvrLockStepWritesTheChosenBytesIntoEveryChip)
+{
+    selectChip("ATMega8");
+    loadFile(dir.filePath(QStringLiteral("image.bin")), Image16());
+    ModalDriver driver;
+    driver.configure = [](SequenceDialog& d) {
+        d.stepBox(ProgramStep::Write)->setChecked(true);
+        d.stepBox(ProgramStep::Verify)->setChecked(false);
+        d.stepBox(ProgramStep::Lock)->setChecked(true);
+        d.lockBytes()->setText(QStringLiteral("FC,E1,D9"));
+    };
+    for (int k = 0; k < 2; ++k) {
+        row->programButton()->click();
+        EXPECT_EQ(chip().config(13, 8).bytes, (std::array<std::uint8_t, 4>{0xFC, 0xE1, 0xD9, 0xFF})) << k;
+        chip().setConfig(13, 8, {{0xFF, 0xE1, 0xD9, 0xFF}});  // the next chip
+    }
+    EXPECT_EQ(row->passed(), 2) << driver.messages.join(" | ").toStdString();
+    EXPECT_EQ(main.findChildren<QDialog*>(QStringLiteral("configuration_window")).size(), 0);
+    EXPECT_EQ(settings.production().lockBytes, (ConfigBytes{0xFC, 0xE1, 0xD9, 0}));
+}
+
+// The failed step is named in full on the status line, in either language,
+// and the list of the run's chips opens from the count line.
+TEST_F(ProductionWindow, TheFailedStepIsReadableInFullAndTheRunsAreListed)
+{
+    struct Failure {
+        const char* chip;
+        std::vector<ProgramStep> steps;
+        std::function<void(EmulatorKnobs&)> knob;
+        ProgramStep failed;
+    };
+    const Failure failures[] = {
+        {"24C02", {ProgramStep::Erase, ProgramStep::Write}, [](EmulatorKnobs& k) { k.refuseCommands = "B"; }, ProgramStep::Erase},
+        {"AT89C2051", {ProgramStep::BlankCheck, ProgramStep::Write}, [](EmulatorKnobs&) {}, ProgramStep::BlankCheck},
+        {"AT89C2051", {ProgramStep::Write}, [](EmulatorKnobs& k) { k.failAtByte = 2; }, ProgramStep::Write},
+        {"AT89C2051", {ProgramStep::Write, ProgramStep::Verify}, [](EmulatorKnobs& k) { k.weakAtByte = 2; }, ProgramStep::Verify},
+        {"AT89C2051", {ProgramStep::Write, ProgramStep::Lock}, [](EmulatorKnobs& k) { k.refuseCommands = "D"; }, ProgramStep::Lock},
+    };
+    loadFile(dir.filePath(QStringLiteral("image.bin")), Image16());
+    for (const WindowLanguage language : {WindowLanguage::Vietnamese, WindowLanguage::English}) {
+        SetWindowLanguage(language);
+        main.retranslate();
+        for (const Failure& f : failures) {
+            selectChip(f.chip);
+            ProductionSetup setup;
+            setup.chosen = true;
+            setup.steps = f.steps;
+            ASSERT_TRUE(settings.setProduction(setup));
+            const EmulatorKnobs saved = chip().knobs();
+            f.knob(chip().knobs());
+            ModalDriver driver;
+            row->programButton()->click();
+            chip().knobs() = saved;
+            // The reconnect after the failure shows the result after the connected text.
+            main.session().settle();
+            const QString step = ProgramStepLabel(f.failed);
+            EXPECT_TRUE(main.lastResult().contains(step)) << main.lastResult().toStdString();
+            QLabel* status = main.statusLine();
+            EXPECT_TRUE(status->text().endsWith(step)) << status->text().toStdString();
+            EXPECT_LE(status->fontMetrics().horizontalAdvance(status->text()), status->contentsRect().width())
+                << status->text().toStdString();
+        }
+    }
+    SetWindowLanguage(WindowLanguage::Vietnamese);
+    main.retranslate();
+
+    ASSERT_EQ(row->runs().size(), 10u);
+    bool listed = false;
+    QTimer::singleShot(0, [&] {
+        auto* list = qobject_cast<RunListWindow*>(QApplication::activeModalWidget());
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->table()->rowCount(), 10);
+        EXPECT_EQ(list->table()->item(9, 0)->text(), QStringLiteral("10"));
+        EXPECT_EQ(list->table()->item(9, 4)->text(), QStringLiteral("Lock"));  // the last chips ran in English
+        listed = true;
+        list->reject();
+    });
+    QTest::mouseClick(row->line(), Qt::LeftButton);
+    EXPECT_TRUE(listed);
+}
+
 TEST(SequenceDialog, OkKeepsOnlyAWholeChoice)
 {
+    QTemporaryDir dir;
+    const QString state = dir.filePath(QStringLiteral("serial.state"));
+    file_bytes::Write(state, "500\n");
     ProductionSetup setup;
+    setup.statePath = state;
+    SequenceDialogContext context;
+    context.chipName = QStringLiteral("AT89C2051");
+    context.chipSize = 2048;
+    context.defaultStatePath = state;
     struct Case {
         const char* what;
         std::function<void(SequenceDialog&)> type;
@@ -313,6 +523,13 @@ TEST(SequenceDialog, OkKeepsOnlyAWholeChoice)
         {"no increment", [](SequenceDialog& d) { d.serialGroup()->setChecked(true);
                                                  d.serialIncrement()->setText(QStringLiteral("0")); },
          "Bước tăng phải là số từ 1"},
+        // The state file holds 500: a smaller number may be in a chip already.
+        {"back below the state", [](SequenceDialog& d) { d.serialGroup()->setChecked(true);
+                                                         d.serialNext()->setText(QStringLiteral("499")); },
+         "nhỏ hơn 500"},
+        {"the log is the state", [&state](SequenceDialog& d) { d.serialGroup()->setChecked(true);
+                                                               d.logFile()->setText(state); },
+         "là cùng một file"},
         // Typed numbers of a serial number switched off are not looked at.
         {"serial off", [](SequenceDialog& d) { d.serialNext()->setText(QStringLiteral("nonsense")); }, nullptr},
         {"fits", [](SequenceDialog& d) { d.serialGroup()->setChecked(true);
@@ -320,7 +537,7 @@ TEST(SequenceDialog, OkKeepsOnlyAWholeChoice)
                                          d.serialLength()->setValue(2); }, nullptr},
     };
     for (const Case& c : cases) {
-        SequenceDialog dialog(setup, 0, QStringLiteral("AT89C2051"), 2048);
+        SequenceDialog dialog(setup, context, nullptr);
         dialog.show();
         c.type(dialog);
         dialog.accept();
@@ -333,6 +550,63 @@ TEST(SequenceDialog, OkKeepsOnlyAWholeChoice)
             EXPECT_TRUE(dialog.setup().chosen);
         }
     }
+    // Shown as the state file holds it; nothing refused went into it.
+    EXPECT_EQ(file_bytes::Read(state), QByteArray("500\n"));
+    SequenceDialog onward(setup, context, nullptr);
+    EXPECT_EQ(onward.serialNext()->text(), QStringLiteral("500"));
+    onward.serialGroup()->setChecked(true);
+    onward.serialNext()->setText(QStringLiteral("700"));
+    onward.accept();
+    EXPECT_EQ(onward.result(), QDialog::Accepted);
+    EXPECT_EQ(file_bytes::Read(state), QByteArray("700\n"));
+}
+
+// An AVR chip's lock step: bytes that parse, and that the lock-out guard
+// lets through against the bytes last read from the chip unless allowed.
+TEST(SequenceDialog, TheLockBytesAreCheckedWhenChosen)
+{
+    ProductionSetup setup;
+    setup.steps = {ProgramStep::Write, ProgramStep::Lock};
+    SequenceDialogContext context;
+    const ChipEntry* atmega8 = FindChip(QStringLiteral("ATMega8"));
+    context.familyCode = atmega8->familyCode;
+    context.chipName = QStringLiteral("ATMega8");
+    context.chipSize = 8192;
+    context.fuseCount = 3;
+    context.knownBytes = ConfigBytes{0xFF, 0xE1, 0xD9, 0xFF};
+    struct Case {
+        const char* typed;
+        bool force;
+        const char* error;  // nullptr: accepted
+    };
+    const Case cases[] = {
+        {"", false, "cần 3 byte hex"},
+        {"FC,E1", false, "cần 3 byte hex"},
+        {"FC,E1,ZZ", false, "ZZ"},
+        {"FF,E1,59", false, "RSTDISBL"},  // the reset pin becomes a port pin
+        {"FF,E1,59", true, nullptr},
+        {"FC,E1,D9", false, nullptr},
+    };
+    for (const Case& c : cases) {
+        SequenceDialog dialog(setup, context, nullptr);
+        dialog.show();
+        EXPECT_TRUE(dialog.lockBytes()->isEnabled());
+        dialog.lockBytes()->setText(QString::fromLatin1(c.typed));
+        dialog.lockForce()->setChecked(c.force);
+        dialog.accept();
+        if (c.error) {
+            EXPECT_TRUE(dialog.isVisible()) << c.typed;
+            EXPECT_TRUE(dialog.errorLabel()->text().contains(QString::fromUtf8(c.error)))
+                << c.typed << ": " << dialog.errorLabel()->text().toStdString();
+        } else {
+            ASSERT_EQ(dialog.result(), QDialog::Accepted) << c.typed << ": " << dialog.errorLabel()->text().toStdString();
+            EXPECT_EQ(dialog.setup().lockBytes, ParseFuseBytes(QString::fromLatin1(c.typed), 3, {}));
+        }
+    }
+    // Without the lock step there are no bytes to choose.
+    SequenceDialog noLock(setup, context, nullptr);
+    noLock.stepBox(ProgramStep::Lock)->setChecked(false);
+    EXPECT_FALSE(noLock.lockBytes()->isEnabled());
 }
 
 // The Signature button offers the chip the reply names where the decoding

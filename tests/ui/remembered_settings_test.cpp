@@ -271,10 +271,10 @@ TEST_F(RememberedSettingsTest, EnglishFromTheMenuOnTheRealWidgetsAndRemembered)
     EXPECT_EQ(RememberedSettings::LanguageIn(file()), WindowLanguage::Vietnamese);
 }
 
-// The program sequence's choice read back as kept; a file edited by hand
-// with values out of range gives the defaults for those, never a serial
-// number that starts over somewhere unexpected without saying so.
-TEST_F(RememberedSettingsTest, TheProgramSequenceSurvivesARestartAndBadValuesFallBack)
+// The program sequence's choice read back as kept; values edited by hand
+// that do not parse or are out of range are named with their text, never
+// replaced by a default that would write somewhere else.
+TEST_F(RememberedSettingsTest, TheProgramSequenceSurvivesARestartAndBadValuesAreNamed)
 {
     {
         WindowRun run(file());
@@ -284,40 +284,59 @@ TEST_F(RememberedSettingsTest, TheProgramSequenceSurvivesARestartAndBadValuesFal
         setup.reloadFile = true;
         setup.serialOn = true;
         setup.place = {0x1FFC, 3, SerialByteOrder::Big};
-        setup.nextSerial = 4294967295u;
         setup.increment = 7;
+        setup.statePath = dir.filePath("numbers.state");
+        setup.serialOverwrite = true;
         setup.logPath = dir.filePath("log, first.csv");
+        setup.lockBytes = ConfigBytes{0xFC, 0xE1, 0xD9, 0xFF};
+        setup.lockChip = QStringLiteral("ATMega8");
+        setup.lockForce = true;
         ASSERT_TRUE(run.settings->setProduction(setup));
     }
     {
         WindowRun run(file());
         const ProductionSetup kept = run.settings->production();
         EXPECT_TRUE(kept.chosen);
+        EXPECT_TRUE(kept.bad.isEmpty()) << kept.bad.firstKey().toStdString();
         EXPECT_EQ(kept.steps, (std::vector<ProgramStep>{ProgramStep::BlankCheck, ProgramStep::Write, ProgramStep::Lock}));
         EXPECT_TRUE(kept.reloadFile);
         EXPECT_TRUE(kept.serialOn);
         EXPECT_EQ(kept.place.address, 0x1FFC);
         EXPECT_EQ(kept.place.length, 3);
         EXPECT_EQ(kept.place.order, SerialByteOrder::Big);
-        EXPECT_EQ(kept.nextSerial, 4294967295u);
         EXPECT_EQ(kept.increment, 7u);
+        EXPECT_EQ(kept.statePath, dir.filePath("numbers.state"));
+        EXPECT_TRUE(kept.serialOverwrite);
         EXPECT_EQ(kept.logPath, dir.filePath("log, first.csv"));
+        EXPECT_EQ(kept.lockBytes, (ConfigBytes{0xFC, 0xE1, 0xD9, 0xFF}));
+        EXPECT_EQ(kept.lockChip, QStringLiteral("ATMega8"));
+        EXPECT_TRUE(kept.lockForce);
     }
-    makeFile("config/corvena/corvena.conf", "[production]\nchosen=true\nsteps=write,format,verify\n"
-                                            "serialAddress=99999999999\nserialLength=9\nserialNext=-5\n"
-                                            "serialIncrement=0\n");
-    WindowRun run(file());
-    const ProductionSetup edited = run.settings->production();
-    EXPECT_EQ(edited.steps, (std::vector<ProgramStep>{ProgramStep::Write, ProgramStep::Verify}));
-    EXPECT_EQ(edited.place.address, 0);
-    EXPECT_EQ(edited.place.length, 4);
-    EXPECT_EQ(edited.nextSerial, 1u);
-    EXPECT_EQ(edited.increment, 1u);
-
-    // No step the program knows: nothing counts as chosen.
-    makeFile("config/corvena/corvena.conf", "[production]\nchosen=true\nsteps=format\n");
-    WindowRun again(file());
-    EXPECT_FALSE(again.settings->production().chosen);
+    const struct {
+        const char* line;
+        const char* key;
+        const char* value;
+    } cases[] = {
+        {"serialAddress=99999999999", "production/serialAddress", "99999999999"},
+        {"serialAddress=0xZZ", "production/serialAddress", "0xZZ"},
+        {"serialLength=9", "production/serialLength", "9"},
+        {"serialIncrement=0", "production/serialIncrement", "0"},
+        {"serial=maybe", "production/serial", "maybe"},
+        {"steps=write,format,verify", "production/steps", "write,format,verify"},
+        {"steps=format", "production/steps", "format"},
+        {"lockBytes=FC,E1,GG", "production/lockBytes", "FC,E1,GG"},
+    };
+    for (const auto& c : cases) {
+        makeFile("config/corvena/corvena.conf", QByteArray("[production]\nchosen=true\n") + c.line + '\n');
+        WindowRun run(file());
+        const ProductionSetup edited = run.settings->production();
+        EXPECT_EQ(edited.bad.value(QString::fromLatin1(c.key)), QString::fromLatin1(c.value)) << c.line;
+    }
+    // Nothing chosen yet: nothing to ask about.
+    makeFile("config/corvena/corvena.conf", "[production]\nserialLength=9\n");
+    WindowRun fresh(file());
+    EXPECT_FALSE(fresh.settings->production().chosen);
+    EXPECT_TRUE(fresh.settings->production().bad.isEmpty());
 }
 
 TEST(WindowLanguage, FromTheEnvironmentAsGettextReadsIt)

@@ -171,8 +171,10 @@ TEST_F(ResultStatusTest, EachOperationLeavesItsResultAfterTheConnectedText)
          "Kiểm tra SAI: AT89C51, 1 byte khác"},
         {"erase", "Serial", "24C02", MainButton::Clear, {}, "Xóa chip xong: 24C02, 256 byte"},
         {"eeprom read", "MCU Atmel AVR", "ATMega8", MainButton::ReadEeprom, {}, "Đọc EEPROM xong: ATMega8, 512 byte"},
-        {"eeprom write", "MCU Atmel AVR", "ATMega8", MainButton::WriteEeprom, {},
-         "Ghi EEPROM xong: ATMega8, 512 byte"},
+        // The EEPROM's image, as an EEPROM read leaves it (a read of the flash
+        // reads the whole flash, more than the EEPROM holds).
+        {"eeprom write", "MCU Atmel AVR", "ATMega8", MainButton::WriteEeprom,
+         [](ResultStatusTest& t) { t.run(MainButton::ReadEeprom); }, "Ghi EEPROM xong: ATMega8, 512 byte"},
         {"lock", "MCU Atmel MCS51", "AT89S52", MainButton::Lock, {}, "Đã khóa chip: AT89S52"},
         {"identify", "MCU Atmel AVR", "ATMega16", MainButton::Signature, {}, "Nhận dạng chip: ATMega16"},
         {"config", "MCU Philips", "P89C52X2", MainButton::Config, {}, "Cấu hình xong: P89C52X2"},

@@ -1,7 +1,10 @@
 #include "ops/production/program_sequence.h"
 
+#include "base/texts.h"
+#include "base/vni_to_unicode.h"
 #include "chips/catalogue.h"
 #include "ops/op_guard.h"
+#include "ops/operation_runner.h"
 #include "ops/operations.h"
 
 #include <algorithm>
@@ -11,15 +14,16 @@ namespace {
 
 struct StepRow {
     ProgramStep step;
-    const char* name;
+    const char* name;   // on the command line and in the log
+    const char* label;  // as the user reads it (a stored text)
 };
 
 constexpr std::array<StepRow, 5> kSteps{{
-    {ProgramStep::Erase, "erase"},
-    {ProgramStep::BlankCheck, "blank"},
-    {ProgramStep::Write, "write"},
-    {ProgramStep::Verify, "verify"},
-    {ProgramStep::Lock, "lock"},
+    {ProgramStep::Erase, "erase", texts::kStepErase},
+    {ProgramStep::BlankCheck, "blank", texts::kStepBlank},
+    {ProgramStep::Write, "write", texts::kStepWrite},
+    {ProgramStep::Verify, "verify", texts::kStepVerify},
+    {ProgramStep::Lock, "lock", texts::kStepLock},
 }};
 
 // The image with the chip's serial number for the length of one chip: the
@@ -27,12 +31,12 @@ constexpr std::array<StepRow, 5> kSteps{{
 class StampedImage {
 public:
     explicit StampedImage(OperationContext& ctx)
-        : ctx_(ctx), text_(ctx.buffer.text), flashSize_(ctx.state.flashSize), caption_(ctx.selection.sizeChipCaption())
+        : ctx_(ctx), saved_(ctx.buffer), flashSize_(ctx.state.flashSize), caption_(ctx.selection.sizeChipCaption())
     {
     }
     ~StampedImage()
     {
-        ctx_.buffer.text = text_;
+        ctx_.buffer = saved_;
         ctx_.state.flashSize = flashSize_;
         ctx_.selection.setSizeChipCaption(caption_);
     }
@@ -41,7 +45,7 @@ public:
 
     void stamp(const SerialPlace& place, quint64 value)
     {
-        ctx_.buffer = StampSerialNumber(ctx_.buffer, place, value);
+        ctx_.buffer.text = StampSerialNumber(ctx_.buffer, place, value).text;
         // A number past the image's end lengthens what is written.
         const qint64 bytes = std::max(WholeBytes(ctx_.state.flashSize), BufferBytes(ctx_.buffer));
         ctx_.state.flashSize = double(bytes);
@@ -50,7 +54,7 @@ public:
 
 private:
     OperationContext& ctx_;
-    QByteArray text_;
+    DataBuffer saved_;
     double flashSize_;
     QString caption_;
 };
@@ -80,25 +84,35 @@ private:
 };
 
 // The lock step: for AVR chips the identification first, as the write's
-// automatic lock does it (the configuration window starts from the bytes it
-// reads), then the lock.
-void LockStep(OperationContext& ctx, const ProgramHooks& hooks, bool& refused)
+// automatic lock does it (the bytes and the lock-out guard start from what it
+// reads), then the lock. Bytes chosen beforehand go only into the chip they
+// were chosen for: another chip in the socket fails the step, nothing sent.
+void LockStep(OperationContext& ctx, const std::optional<ChosenLockBytes>& lock)
 {
     if (IsAvrGroup(ctx.selection.selectedGroup())) {
         Link& link = ctx.link;
+        const int chosen = ctx.selection.selectedChipIndex();
+        const QString chosenName = ctx.selection.chipName();
         ctx.state.replyText.clear();
         IdentifySignature(ctx);
         if (!ctx.result.ok())
             return;
-        if (hooks.beforeAvrLock && !hooks.beforeAvrLock(ctx)) {
-            refused = true;
+        if (lock && ctx.result.identifiedPosition != chosen) {
+            // The identification selected what it found: the run goes on with the chip chosen.
+            ctx.selection.selectChipPosition(chosen);
+            const QString text = VniToUnicode(texts::kLockOtherChip).arg(chosenName);
+            ctx.questions.showMessage(QString(), text);
+            NoteFailure(ctx, text);
             return;
         }
         link.halfSecondPause();
         ctx.reconnect.now();
         link.halfSecondPause();
     }
-    LockChip(ctx);
+    if (lock)
+        LockChipWithBytes(ctx, lock->bytes, lock->force);
+    else
+        LockChip(ctx);
 }
 
 // Whether the step did what the chip needs.
@@ -146,6 +160,14 @@ std::optional<ProgramStep> ProgramStepNamed(const QString& name)
     return std::nullopt;
 }
 
+QString ProgramStepLabel(ProgramStep step)
+{
+    for (const StepRow& row : kSteps)
+        if (row.step == step)
+            return VniToUnicode(row.label);
+    return QString();
+}
+
 bool ProgramStepAvailable(ProgramStep step, int familyCode)
 {
     switch (step) {
@@ -159,39 +181,32 @@ bool ProgramStepAvailable(ProgramStep step, int familyCode)
 }
 
 ProgramOutcome RunProgramSequence(ProgrammerSession& session, const std::vector<ProgramStep>& steps,
-                                  SerialCounter* serial, const ProgramHooks& hooks)
+                                  const std::optional<ChipSerial>& serial, const std::optional<ChosenLockBytes>& lock,
+                                  const ProgramHooks& hooks)
 {
     ProgramOutcome outcome;
     OperationContext& ctx = session.context();
     StampedImage image(ctx);
-
-    if (serial) {
-        const ChipEntry* chip = FindChip(ctx.selection.chipName());
-        const qint64 chipSize = chip ? chip->flashSize : WholeBytes(ctx.state.flashSize);
-        outcome.refusal = SerialProblem(serial->place(), serial->next(), chipSize, ctx.selection.chipName());
-        if (!outcome.refusal.isEmpty())
-            return outcome;
-        outcome.serial = serial->next();
-        image.stamp(serial->place(), serial->next());
-    }
+    if (serial)
+        image.stamp(serial->place, serial->number);
     outcome.sums = ChecksumsOf(ctx.buffer, WholeBytes(ctx.state.flashSize));
 
     for (const ProgramStep step : AllProgramSteps()) {
         if (std::find(steps.begin(), steps.end(), step) == steps.end() || !ProgramStepAvailable(step, ctx.state.familyCode))
             continue;
-        bool refused = false;
         std::optional<OperationResult> ran;
         switch (step) {
         case ProgramStep::Erase: ran = session.run(EraseChip); break;
         case ProgramStep::BlankCheck: ran = session.run(BlankCheck); break;
         case ProgramStep::Write: {
             WriteAlone alone(session.selection());
+            outcome.reachedChip = true;
             ran = session.run(WriteChip);
             break;
         }
         case ProgramStep::Verify: ran = session.run(VerifyChip); break;
         case ProgramStep::Lock:
-            ran = session.run([&](OperationContext& c) { LockStep(c, hooks, refused); });
+            ran = session.run([&lock](OperationContext& c) { LockStep(c, lock); });
             break;
         }
         // The session takes nothing while it is busy: a step it did not run has failed.
@@ -200,8 +215,6 @@ ProgramOutcome RunProgramSequence(ProgrammerSession& session, const std::vector<
             result = *ran;
         else
             result.end = OperationEnd::Failed;
-        if (refused)
-            result.end = OperationEnd::Cancelled;
         const bool passed = Passed(step, result, ctx);
         // The reconnect the step left, before the next step talks to the
         // programmer (after a failure it is left to the front end).
@@ -218,9 +231,6 @@ ProgramOutcome RunProgramSequence(ProgrammerSession& session, const std::vector<
             return outcome;
         }
     }
-
     outcome.passed = true;
-    if (serial)
-        outcome.stateError = serial->advance();
     return outcome;
 }

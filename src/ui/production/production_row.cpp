@@ -2,18 +2,38 @@
 
 #include "base/texts.h"
 #include "base/vni_to_unicode.h"
+#include "buffer/serial_state.h"
 #include "chips/catalogue.h"
 #include "ops/operations.h"
-#include "ops/production/production_run.h"
+#include "ops/production/production_chip.h"
 #include "ui/main_window.h"
-#include "ui/remembered_settings.h"
 #include "ui/production/sequence_dialog.h"
+#include "ui/remembered_settings.h"
 #include "ui/twips.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <optional>
+
+namespace {
+
+QString Say(const char* stored)
+{
+    return VniToUnicode(stored);
+}
+
+// The state file the plan takes numbers from is gone: the dialog sets it up again.
+bool StateFileGone(const ProductionSetup& setup, const QString& defaultState)
+{
+    if (!setup.serialOn)
+        return false;
+    return !ReadSerialState(setup.statePath.isEmpty() ? defaultState : setup.statePath).exists;
+}
+
+} // namespace
 
 ProductionRow::ProductionRow(MainWindow& window, RememberedSettings& settings)
     : QObject(&window), window_(window), settings_(settings)
@@ -22,6 +42,8 @@ ProductionRow::ProductionRow(MainWindow& window, RememberedSettings& settings)
     line_ = new QLabel(&window);
     line_->setObjectName(QStringLiteral("production_line"));
     line_->setGeometry(TwipsRect(120, 6090, 4335, 375));
+    line_->setCursor(Qt::PointingHandCursor);
+    line_->installEventFilter(this);
     steps_ = new QPushButton(&window);
     steps_->setObjectName(QStringLiteral("button_sequence"));
     steps_->setGeometry(TwipsRect(4560, 6090, 2175, 375));
@@ -39,10 +61,20 @@ ProductionRow::ProductionRow(MainWindow& window, RememberedSettings& settings)
         control->show();
 }
 
+bool ProductionRow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == line_ && event->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && window_.windowEnabled()) {
+        showRuns();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
 void ProductionRow::retranslate()
 {
-    program_->setText(VniToUnicode(texts::kProgramButton));
-    steps_->setText(VniToUnicode(texts::kSequenceButton));
+    program_->setText(Say(texts::kProgramButton));
+    steps_->setText(Say(texts::kSequenceButton));
     showLine();
 }
 
@@ -50,18 +82,22 @@ void ProductionRow::showLine()
 {
     const ProductionSetup setup = settings_.production();
     if (!setup.chosen) {
-        line_->setText(VniToUnicode(texts::kProductionNone));
+        line_->setText(Say(texts::kProductionNone));
         line_->setToolTip(QString());
         return;
     }
-    QString text = VniToUnicode(texts::kProductionCounts).arg(passed_).arg(failed_);
-    if (setup.serialOn)
-        text += QStringLiteral(", ") + VniToUnicode(texts::kProductionNextSerial).arg(setup.nextSerial);
+    QString text = Say(texts::kProductionCounts).arg(passed_).arg(failed_);
+    if (setup.serialOn) {
+        // What the state file holds now: other programs may share it.
+        const SerialStateRead next = ReadSerialState(setup.statePath.isEmpty() ? settings_.serialStateFile() : setup.statePath);
+        if (next.next)
+            text += QStringLiteral(", ") + Say(texts::kProductionNextSerial).arg(*next.next);
+    }
     line_->setText(text);
     QStringList steps;
     for (const ProgramStep step : setup.steps)
         steps << ProgramStepLabel(step);
-    line_->setToolTip(steps.join(QStringLiteral(" \u2192 ")));
+    line_->setToolTip(steps.join(QStringLiteral(" \u2192 ")) + QLatin1Char('\n') + Say(texts::kRunListHint));
 }
 
 void ProductionRow::tell(const QString& text)
@@ -70,19 +106,62 @@ void ProductionRow::tell(const QString& text)
     window_.show(event);
 }
 
+void ProductionRow::showRuns()
+{
+    RunListWindow list(runs_, &window_);
+    list.exec();
+}
+
+std::optional<ConfigBytes> ProductionRow::readChipBytes()
+{
+    ProgrammerSession& session = window_.session();
+    const QString chip = session.selection().chipListText();
+    const std::optional<OperationResult> read = session.run(IdentifySignature);
+    // The programmer is back before the dialog goes on.
+    session.settle();
+    if (!read || !read->ok() || !session.chipConfig().knownFor(chip))
+        return std::nullopt;
+    return BytesOf(session.chipConfig());
+}
+
 bool ProductionRow::chooseSteps()
 {
-    const ChipSelection& selection = window_.session().selection();
+    ProgrammerSession& session = window_.session();
+    const ChipSelection& selection = session.selection();
     const ChipEntry* chip = FindChip(selection.chipName());
-    SequenceDialog dialog(settings_.production(), window_.session().state().familyCode, selection.chipName(),
-                          chip ? chip->flashSize : qint64(window_.session().state().flashSize), &window_);
+    SequenceDialogContext context;
+    context.familyCode = session.state().familyCode;
+    context.chipName = selection.chipName();
+    context.chipSize = chip ? chip->flashSize : qint64(session.state().flashSize);
+    context.settingsFile = settings_.fileName();
+    context.defaultStatePath = settings_.serialStateFile();
+    context.keptNext = settings_.keptNextSerial();
+    context.fuseCount = chip && IsAvrGroup(QString::fromLatin1(chip->group)) ? FuseByteCount(chip->familyCode) : 0;
+    if (session.chipConfig().knownFor(selection.chipListText()))
+        context.knownBytes = BytesOf(session.chipConfig());
+    if (context.fuseCount > 0)
+        context.readBytes = [this] { return readChipBytes(); };
+    SequenceDialog dialog(settings_.production(), context, &window_);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     // A new choice starts a new count.
     passed_ = failed_ = 0;
+    runs_.clear();
     if (!settings_.setProduction(dialog.setup()))
-        tell(VniToUnicode(texts::kSettingsNotKept).arg(settings_.fileName()));
+        tell(Say(texts::kSettingsNotKept).arg(settings_.fileName()));
     showLine();
+    return true;
+}
+
+bool ProductionRow::bufferMayGo(const QString& problem)
+{
+    const DataBuffer& buffer = window_.session().buffer();
+    if (consented_ && *consented_ == buffer.text)
+        return true;
+    const QString question = Say(texts::kProgramBufferAsItIs).arg(problem, LoggedImageName(buffer.origin));
+    if (!window_.askConfirmation(Say(texts::kProgramButton), question))
+        return false;
+    consented_ = buffer.text;
     return true;
 }
 
@@ -90,29 +169,22 @@ void ProductionRow::programChip()
 {
     if (!window_.windowEnabled())
         return;
-    if (!settings_.production().chosen && !chooseSteps())
-        return;
+    // First the dialog: nothing chosen yet, a kept value that is wrong, or a
+    // state file that has gone (never a fresh start at some number).
     ProductionSetup setup = settings_.production();
+    if ((!setup.chosen || !setup.bad.isEmpty() || StateFileGone(setup, settings_.serialStateFile())) && !chooseSteps())
+        return;
+    setup = settings_.production();
     ProgrammerSession& session = window_.session();
-    const QString chipName = session.selection().chipName();
-    if (session.selection().selectedChipIndex() < 0) {
-        tell(VniToUnicode(texts::kNoChipSelected));
-        return;
-    }
-    if (const std::optional<ProgramStep> missing = FirstStepNotForFamily(setup.steps, session.state().familyCode)) {
-        tell(VniToUnicode(texts::kStepNotForThisChip).arg(chipName, ProgramStepLabel(*missing)));
-        return;
-    }
     const QString file = window_.loadedFile();
     if (setup.reloadFile && file.isEmpty()) {
-        tell(VniToUnicode(texts::kNoFileToReload));
+        tell(Say(texts::kNoFileToReload));
         return;
     }
 
-    std::optional<SerialCounter> counter;
-    if (setup.serialOn)
-        counter.emplace(setup.place, setup.nextSerial, setup.increment);
+    ProductionPlan plan = setup.plan(settings_.serialStateFile());
     std::optional<ProductionChipRun> run;
+    QString refusal;
     window_.runSequence([&] {
         if (setup.reloadFile) {
             const std::optional<OperationResult> loaded =
@@ -121,45 +193,63 @@ void ProductionRow::programChip()
                 return;  // the load said why
             session.settle();
         }
-        if (counter)
-            window_.show(SessionEvent(SessionEvent::Kind::Status, VniToUnicode(texts::kSerialForThisChip).arg(counter->next())));
+        if (const QString problem = ProductionImageProblem(session.buffer(), false);
+            !problem.isEmpty() && !session.buffer().trimmed().isEmpty()) {
+            if (!bufferMayGo(problem))
+                return;
+            plan.bufferAsItIs = true;
+        }
+        ProductionChip chip(session, plan);
+        refusal = chip.prepare();
+        if (!refusal.isEmpty())
+            return;
+        if (chip.serial())
+            window_.show(SessionEvent(SessionEvent::Kind::Status, Say(texts::kSerialForThisChip).arg(*chip.serial())));
         ProgramHooks hooks;
         // The window closed meanwhile: no step after the one that ran.
         hooks.afterStep = [this](const OperationResult&) { return !window_.closing(); };
         // The steps' own messages only when the chip does not pass: the
         // first of them says why.
         window_.holdMessages();
-        run = ProgramProductionChip(session, setup.steps, counter ? &*counter : nullptr, hooks,
-                                    {chipName, QDir::toNativeSeparators(file), setup.logPath});
+        run = chip.run(hooks);
         window_.releaseMessages(!run->outcome.passed && !window_.closing());
     });
     window_.releaseMessages(!window_.closing());  // an exception left them held
+    if (!refusal.isEmpty()) {
+        tell(refusal);
+        return;
+    }
     if (!run)
         return;
-
-    const ProgramOutcome& outcome = run->outcome;
-    QString result;
-    if (!outcome.refusal.isEmpty()) {
-        tell(outcome.refusal);
-        return;
-    }
-    if (outcome.passed) {
-        ++passed_;
-        result = VniToUnicode(texts::kProgramPassedResult) + chipName;
-        if (counter) {
-            setup.nextSerial = counter->next();
-            if (!settings_.setProduction(setup))
-                tell(VniToUnicode(texts::kSettingsNotKept).arg(settings_.fileName()));
-        }
-    } else if (outcome.failedStep) {
-        ++failed_;
-        result = VniToUnicode(texts::kProgramFailedResult).arg(ProgramStepLabel(*outcome.failedStep), chipName);
-    } else {
-        result = VniToUnicode(texts::kProgramStoppedResult);
-    }
-    if (!window_.closing())
-        window_.show(SessionEvent(SessionEvent::Kind::Result, result));
+    record(*run);
     if (!run->logError.isEmpty())
         tell(run->logError);
     showLine();
+}
+
+void ProductionRow::record(const ProductionChipRun& run)
+{
+    const ProgramOutcome& outcome = run.outcome;
+    const QString chipName = window_.session().selection().chipName();
+    RunRecord entry;
+    entry.number = int(runs_.size()) + 1;
+    entry.time = QDateTime::currentDateTime();
+    entry.serial = run.serial;
+    QString result;
+    if (outcome.passed) {
+        ++passed_;
+        entry.result = Say(texts::kRunListPassed);
+        result = Say(texts::kProgramPassedResult) + chipName;
+    } else if (outcome.failedStep) {
+        ++failed_;
+        entry.result = Say(texts::kRunListFailed);
+        entry.failedStep = ProgramStepLabel(*outcome.failedStep);
+        result = Say(texts::kProgramFailedResult).arg(entry.failedStep);
+    } else {
+        entry.result = Say(texts::kRunListStopped);
+        result = Say(texts::kProgramStoppedResult);
+    }
+    runs_.push_back(entry);
+    if (!window_.closing())
+        window_.show(SessionEvent(SessionEvent::Kind::Result, result));
 }

@@ -1,34 +1,29 @@
 #include "ui/production/production_setup.h"
 
-#include "base/texts.h"
-#include "base/vni_to_unicode.h"
-
 #include <algorithm>
-
-namespace {
-
-struct StepLabelRow {
-    ProgramStep step;
-    const char* text;
-};
-
-constexpr StepLabelRow kStepLabels[] = {
-    {ProgramStep::Erase, texts::kStepErase},   {ProgramStep::BlankCheck, texts::kStepBlank},
-    {ProgramStep::Write, texts::kStepWrite},   {ProgramStep::Verify, texts::kStepVerify},
-    {ProgramStep::Lock, texts::kStepLock},
-};
-
-} // namespace
 
 bool ProductionSetup::has(ProgramStep step) const
 {
     return std::find(steps.begin(), steps.end(), step) != steps.end();
 }
 
-QString ProgramStepLabel(ProgramStep step)
+ProductionPlan ProductionSetup::plan(const QString& defaultState) const
 {
-    for (const StepLabelRow& row : kStepLabels)
-        if (row.step == step)
-            return VniToUnicode(row.text);
-    return ProgramStepName(step);
+    ProductionPlan plan;
+    plan.steps = steps;
+    plan.logPath = logPath;
+    if (lockBytes)
+        plan.lockBytes = ChosenLockBytes{*lockBytes, lockForce, lockChip};
+    if (serialOn) {
+        // The window's state file is set up by the dialog: one that has
+        // gone since is not started afresh at some number.
+        SerialPlan serial;
+        serial.place = place;
+        serial.statePath = statePath.isEmpty() ? defaultState : statePath;
+        serial.start = std::nullopt;
+        serial.step = increment;
+        serial.mayOverwrite = serialOverwrite;
+        plan.serial = serial;
+    }
+    return plan;
 }
