@@ -125,6 +125,25 @@ QString ChecksumLineOf(const QByteArray& bytes, bool english = false)
                        QString::number(bytes.size() - 1, 16).toUpper().rightJustified(4, '0'));
 }
 
+// Starts corvena-cli with `args` (a transfer at the line's pace, several
+// seconds long) and returns once it is well inside the transfer: 0.8 s after
+// it said it found the programmer. What it printed so far is in `err`.
+void StartInsideTheTransfer(QProcess& cli, const QStringList& args, QByteArray& err)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("CORVENA_PORTS"), QString());
+    cli.setProcessEnvironment(env);
+    cli.start(QStringLiteral(CORVENA_CLI_BIN), args);
+    if (!cli.waitForStarted(10000))
+        return;
+    cli.setReadChannel(QProcess::StandardError);
+    while (!err.contains("Programmer on") && cli.state() == QProcess::Running) {
+        cli.waitForReadyRead(100);
+        err += cli.readAllStandardError();
+    }
+    QThread::msleep(800);
+}
+
 class CliEndToEnd : public ::testing::Test {
 protected:
     QString path(const QString& name) const { return dir_.filePath(name); }
@@ -666,20 +685,9 @@ TEST_F(CliEndToEnd, AnInterruptedWriteOrEraseLeavesTheProgrammerReady)
         SCOPED_TRACE(c.what);
         START_SIM(sim, "--throttle");
         QProcess cli;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("CORVENA_PORTS"), QString());
-        cli.setProcessEnvironment(env);
-        cli.start(QStringLiteral(CORVENA_CLI_BIN),
-                  QStringList{"--lang", "en", "--port", sim.pty(), "--chip", QString::fromLatin1(c.chip)} + c.command);
-        ASSERT_TRUE(cli.waitForStarted(10000));
-        cli.setReadChannel(QProcess::StandardError);
-        // Well inside the transfer: it takes several seconds at the line's pace.
         QByteArray err;
-        while (!err.contains("Programmer on") && cli.state() == QProcess::Running) {
-            cli.waitForReadyRead(100);
-            err += cli.readAllStandardError();
-        }
-        QThread::msleep(800);
+        StartInsideTheTransfer(cli, QStringList{"--lang", "en", "--port", sim.pty(), "--chip", QString::fromLatin1(c.chip)} + c.command,
+                               err);
         ASSERT_EQ(cli.state(), QProcess::Running) << err.toStdString();
         ::kill(pid_t(cli.processId()), c.signal);
         ASSERT_TRUE(cli.waitForFinished(60000));
@@ -714,18 +722,9 @@ TEST_F(CliEndToEnd, AKilledTransferIsWaitedOutByTheNextProcess)
         SCOPED_TRACE(c.what);
         START_SIM(sim, "--throttle");
         QProcess cli;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("CORVENA_PORTS"), QString());
-        cli.setProcessEnvironment(env);
-        cli.start(QStringLiteral(CORVENA_CLI_BIN),
-                  QStringList{"--lang", "en", "--port", sim.pty(), "--chip", "AT89C51", "--no-verify", "write", path("zeros.bin")});
-        ASSERT_TRUE(cli.waitForStarted(10000));
         QByteArray err;
-        while (!err.contains("Programmer on") && cli.state() == QProcess::Running) {
-            cli.waitForReadyRead(100);
-            err += cli.readAllStandardError();
-        }
-        QThread::msleep(800);
+        StartInsideTheTransfer(cli, {"--lang", "en", "--port", sim.pty(), "--chip", "AT89C51", "--no-verify", "write", path("zeros.bin")},
+                               err);
         ASSERT_EQ(cli.state(), QProcess::Running) << err.toStdString();
         for (const int signal : c.kills) {
             ::kill(pid_t(cli.processId()), signal);

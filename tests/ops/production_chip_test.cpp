@@ -5,6 +5,7 @@
 #include "ops/operations.h"
 #include "ops/production/production_chip.h"
 #include "support/file_bytes.h"
+#include "support/sample_images.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,14 +24,7 @@ using file_bytes::Write;
 
 namespace {
 
-// 00 11 22 ... FF: 16 bytes, shorter than the chip.
-QByteArray Image16()
-{
-    QByteArray bytes;
-    for (int k = 0; k < 16; ++k)
-        bytes.append(char(k * 0x11));
-    return bytes;
-}
+using sample_images::Image16;
 
 // The log's lines after its header, without their CR LF.
 QList<QByteArray> LogLines(const QString& path)

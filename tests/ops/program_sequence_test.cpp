@@ -3,6 +3,7 @@
 #include "ops/production/program_sequence.h"
 #include "ops/production/production_chip.h"
 #include "support/file_bytes.h"
+#include "support/sample_images.h"
 
 #include <QTemporaryDir>
 
@@ -16,14 +17,7 @@ using namespace oprig;
 
 namespace {
 
-// 00 11 22 ... FF: 16 bytes, shorter than the chip.
-QByteArray Image16()
-{
-    QByteArray bytes;
-    for (int k = 0; k < 16; ++k)
-        bytes.append(char(k * 0x11));
-    return bytes;
-}
+using sample_images::Image16;
 
 struct SequenceRig : Rig {
     explicit SequenceRig(EmulatorKnobs knobs = {}) : Rig(std::move(knobs))

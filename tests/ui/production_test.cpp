@@ -3,6 +3,7 @@
 #include "sim/fake_time.h"
 #include "support/counting_exit.h"
 #include "support/file_bytes.h"
+#include "support/sample_images.h"
 #include "ui/main_window.h"
 #include "ui/message_window.h"
 #include "ui/production/production_row.h"
@@ -36,14 +37,7 @@
 
 namespace {
 
-// 00 11 22 ... FF: 16 bytes.
-QByteArray Image16()
-{
-    QByteArray bytes;
-    for (int k = 0; k < 16; ++k)
-        bytes.append(char(k * 0x11));
-    return bytes;
-}
+using sample_images::Image16;
 
 // Handles each modal window that comes up while it lives: the sequence
 // dialog with `configure` (then OK), the chip choice with `choose`, and
