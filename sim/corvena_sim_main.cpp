@@ -43,6 +43,9 @@ void usage(FILE* to)
         "\n"
         "  --delay-ms MS          delay of every answer\n"
         "  --silent               never answer anything\n"
+        "  --silent-after N       go silent for good once N bytes have come in\n"
+        "  --socket-empty FROM:UNTIL  no chip in the socket (the signature reads F) from\n"
+        "                         FROM to UNTIL seconds after the first byte came in\n"
         "  --ok-reply TEXT        answer to \"T\" (default OK)\n"
         "  --ok-line-end          CR LF after the answer to \"T\"\n"
         "  --ok-delay-ms MS       extra delay of the answer to \"T\"\n"
@@ -129,6 +132,24 @@ int parse(int argc, char** argv, Options& o)
             if (!number(k.answerDelay, 0.001)) return 2;
         } else if (a == "--silent") {
             k.silent = true;
+        } else if (a == "--socket-empty") {
+            const char* v = nullptr;
+            if (!value(v)) return 2;
+            const QStringList parts = QString::fromLatin1(v).split(QLatin1Char(':'));
+            bool okFrom = false;
+            bool okUntil = false;
+            if (parts.size() == 2) {
+                k.socketEmptyFrom = parts[0].toDouble(&okFrom);
+                k.socketEmptyUntil = parts[1].toDouble(&okUntil);
+            }
+            if (!okFrom || !okUntil || k.socketEmptyFrom < 0 || k.socketEmptyUntil < k.socketEmptyFrom) {
+                std::fprintf(stderr, "corvena-sim: --socket-empty takes FROM:UNTIL in seconds, not %s\n", v);
+                return 2;
+            }
+        } else if (a == "--silent-after") {
+            double n = 0;
+            if (!number(n, 1.0) || n < 1) return 2;
+            k.silentAfterBytes = qint64(n);
         } else if (a == "--ok-reply") {
             if (!value(v)) return 2;
             k.okReply = QByteArray(v);

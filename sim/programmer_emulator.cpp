@@ -119,8 +119,11 @@ void ProgrammerEmulator::feed(const QByteArray& bytes, double now)
         }
         if (received_.size() < kMaxRecorded)
             received_.append(c);
+        if (knobs_.silentAfterBytes >= 0 && ++bytesIn_ >= knobs_.silentAfterBytes)
+            knobs_.silent = true;
         if (!sawFirstByte_) {
             sawFirstByte_ = true;
+            firstByteAt_ = at;
             if (knobs_.garbageBytes > 0) {
                 random_.seed(knobs_.garbageSeed);
                 const qsizetype n = std::min<qsizetype>(knobs_.garbageBytes, kMaxPendingOutput);
@@ -264,6 +267,9 @@ void ProgrammerEmulator::commandReady(double at)
         if (knobs_.signatureSilent)
             break;
         QByteArray reply = knobs_.signatureReply;
+        const double since = at - firstByteAt_;
+        if (knobs_.socketEmptyFrom >= 0 && since >= knobs_.socketEmptyFrom && since < knobs_.socketEmptyUntil)
+            reply = QByteArray(14, 'F');
         if (reply.isEmpty()) {
             reply = signatureOf(key_.first, key_.second);
             if (knobs_.lowerCaseHex)

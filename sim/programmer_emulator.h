@@ -17,6 +17,9 @@ struct EmulatorKnobs {
     // --- every answer ---
     double answerDelay = 0.0;   // added before every answer
     bool silent = false;        // never answers anything (still records what it receives)
+    // Goes silent for good once this many bytes have come in (a programmer
+    // that hangs or is unplugged in the middle of a transfer); -1: never.
+    qint64 silentAfterBytes = -1;
     // Bytes move at the line rate in both directions: 57600 baud, 8N1, ten
     // bits a byte. Output bytes complete one byte time apart; input that the
     // host sends faster queues and is taken in at that rate too.
@@ -53,6 +56,11 @@ struct EmulatorKnobs {
     // --- signature ("E") ---
     double signatureDelay = 0.05;
     QByteArray signatureReply;  // fixed reply text; empty: derived from the chip of the frame
+    // The socket is empty (the signature reads fourteen F) from
+    // `socketEmptyFrom` to `socketEmptyUntil` seconds after the first byte
+    // came in: a chip taken out and the next one put in. Negative: never.
+    double socketEmptyFrom = -1;
+    double socketEmptyUntil = -1;
     bool splitSignature = false;// the reply comes in two pieces: two characters, then the rest
     double splitGap = 0.25;     // time between the two pieces
     bool signatureSilent = false;
@@ -224,6 +232,8 @@ private:
     std::deque<Run> runs_;
     double lastOutputEnd_ = -1e300;
 
+    double firstByteAt_ = 0;  // when the first byte came in
+    qint64 bytesIn_ = 0;  // every byte that came in, for silentAfterBytes
     QByteArray received_;
     std::vector<Command> commands_;
     std::mt19937 splitRandom_;

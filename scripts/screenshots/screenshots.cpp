@@ -14,6 +14,7 @@
 #include "ui/application.h"
 #include "ui/main_window.h"
 #include "ui/message_window.h"
+#include "ui/production/bench_window.h"
 #include "ui/production/production_row.h"
 #include "ui/remembered_settings.h"
 #include "ui/production/sequence_dialog.h"
@@ -23,6 +24,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QGroupBox>
@@ -33,9 +35,12 @@
 #include <QTemporaryDir>
 #include <QProcess>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTimer>
 #include <cstdio>
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -232,6 +237,60 @@ int main(int argc, char** argv)
                       if (auto* d = qobject_cast<QDialog*>(w))
                           d->accept();
                   }});
+
+    // The bench: three more programmers, one whose chip fails its verify,
+    // each programmed once.
+    {
+        QTemporaryDir benchDir;
+        const QString image = benchDir.filePath(QStringLiteral("firmware.bin"));
+        {
+            QFile f(image);
+            f.open(QIODevice::WriteOnly);
+            f.write(QByteArray(4000, '\x5A'));
+        }
+        std::vector<std::unique_ptr<QProcess>> benchSims;
+        BenchWindow::Setup setup;
+        for (const QStringList& args : {QStringList{}, QStringList{"--weak-at", "77"}, QStringList{}}) {
+            auto p = std::make_unique<QProcess>();
+            p->start(QString::fromLocal8Bit(argv[2]), QStringList{"--erase-ms", "20"} + args);
+            if (p->waitForStarted() && waitFor([&] { return p->canReadLine(); }, 5000))
+                setup.devices << QString::fromLocal8Bit(p->readLine().trimmed());
+            benchSims.push_back(std::move(p));
+        }
+        setup.chipName = QStringLiteral("ATMega8");
+        setup.file = image;
+        setup.production.chosen = true;
+        setup.production.steps = {ProgramStep::Write, ProgramStep::Verify};
+        setup.production.serialOn = true;
+        setup.production.place = {0x1FFC, 4, SerialByteOrder::Little};
+        setup.defaultStatePath = benchDir.filePath(QStringLiteral("serial-next.txt"));
+        QFile state(setup.defaultStatePath);
+        state.open(QIODevice::WriteOnly);
+        state.write("1001\n");
+        state.close();
+        BenchWindow bench(setup, &main);
+        bench.show();
+        waitFor([&] {
+            for (int row = 0; row < bench.rows(); ++row)
+                if (!bench.startButton(row)->isEnabled())
+                    return false;
+            return true;
+        }, 15000);
+        bench.startAllButton()->click();
+        waitFor([&] {
+            for (int row = 0; row < bench.rows(); ++row)
+                if (bench.table()->item(row, 4)->text() == QStringLiteral("0") && bench.table()->item(row, 5)->text() == QStringLiteral("0"))
+                    return false;
+            return true;
+        }, 60000);
+        save(&bench, out.filePath(QStringLiteral("bench-window.png")));
+        bench.close();
+        waitFor([&] { return !bench.isVisible(); }, 10000);
+        for (auto& p : benchSims) {
+            p->terminate();
+            p->waitForFinished(3000);
+        }
+    }
 
     static StayOpen stayOpen;
     main.setExitAction(&stayOpen);

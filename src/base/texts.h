@@ -334,6 +334,9 @@ inline constexpr char kFilesNotDistinct[] =
 inline constexpr char kLockNeedsBytes[] =
     "Bu7o71c kho1a chip %1 ca62n ca1c byte ca61u hi2nh: ha4y cho5n chu1ng trong ho65p thoa5i ca1c bu7o71c.";
 inline constexpr char kLockOtherChip[] = "Chip trong d9e61 kho6ng pha3i %1: kho6ng ghi byte ca61u hi2nh.";
+// A programmer of a bench: %1 its device, %2 why it was lost.
+inline constexpr char kStationSilent[] = "Ma1y na5p tre6n %1 kho6ng tra3 lo72i";
+inline constexpr char kStationLost[] = "Ma61t ma1y na5p tre6n %1: %2";
 inline constexpr char kRiskyBytesNotSent[] =
     "Ca1c byte ca61u hi2nh d9a4 cho5n co1 the63 kho1a chip (kho6ng na5p la5i d9u7o75c nu74a); chu7a cho phe1p ne6n kho6ng gu73i:";
 
@@ -440,6 +443,23 @@ inline constexpr char kLockBytesBad[] =
 inline constexpr char kLockBytesRisky[] = "Ca1c byte na2y co1 the63 kho1a chip; ha4y d9a1nh da61u \"%1\" ne61u tha65t su75 muo61n:";
 // %1 the key, %2 its value, %3 the settings file.
 inline constexpr char kSettingsValueBad[] = "Gia1 tri5 %1=%2 trong %3 kho6ng ho75p le65; ha4y kie63m tra la5i va2 ba61m OK.";
+// The bench: several programmers in one window. %1 a device.
+inline constexpr char kBenchMenu[] = "Ba2n na5p nhie62u ma1y ...";
+inline constexpr char kBenchCaption[] = "Ba2n na5p: nhie62u ma1y na5p";
+inline constexpr char kBenchDevice[] = "Thie61t bi5";
+inline constexpr char kBenchState[] = "Tra5ng tha1i";
+inline constexpr char kBenchLast[] = "Chip vu72a na5p";
+inline constexpr char kBenchStart[] = "Na5p";
+inline constexpr char kBenchStartAll[] = "Na5p ta61t ca3";
+inline constexpr char kBenchConnecting[] = "d9ang ke61t no61i";
+inline constexpr char kBenchReady[] = "sa84n sa2ng";
+inline constexpr char kBenchDone[] = "xong";
+inline constexpr char kBenchNotReady[] = "Ha4y mo73 file chu7o7ng tri2nh va2 cho5n ca1c bu7o71c tru7o71c.";
+inline constexpr char kBenchNoOther[] = "Kho6ng co1 co63ng na2o kha1c ngoa2i %1.";
+// %1 the serial number.
+inline constexpr char kBenchPassedSerial[] = "D9a5t, so61 seri %1";
+// %1 the step.
+inline constexpr char kBenchFailedAt[] = "Ho3ng: %1";
 // The chips of this run, opened from the count line.
 inline constexpr char kRunListCaption[] = "Ca1c chip cu3a la62n cha5y na2y";
 inline constexpr char kRunListHint[] = "Ba61m d9e63 xem ca1c chip cu3a la62n cha5y na2y";

@@ -88,7 +88,7 @@ QByteArray CsvField(const QString& text)
 
 QByteArray ProductionLogHeader()
 {
-    return Joined({"time", "chip", "file", "crc32", "serial", "result"});
+    return Joined({"time", "chip", "file", "crc32", "serial", "result", "device"});
 }
 
 QByteArray ProductionLogLine(const ProductionLogEntry& entry)
@@ -97,7 +97,8 @@ QByteArray ProductionLogLine(const ProductionLogEntry& entry)
     const QDateTime time = entry.time.toOffsetFromUtc(entry.time.offsetFromUtc());
     return Joined({CsvField(time.toString(Qt::ISODate)), CsvField(entry.chip), CsvField(entry.file),
                    QByteArray::number(entry.crc32, 16).toUpper().rightJustified(8, '0'),
-                   entry.serial ? QByteArray::number(*entry.serial) : QByteArray(), CsvField(entry.result)});
+                   entry.serial ? QByteArray::number(*entry.serial) : QByteArray(), CsvField(entry.result),
+                   CsvField(entry.device)});
 }
 
 ProductionLogFile::ProductionLogFile(QString path) : path_(std::move(path)) {}

@@ -20,6 +20,7 @@ struct ProductionLogEntry {
     quint32 crc32 = 0;             // of the image written (the serial number in it)
     std::optional<quint64> serial; // none: the field stays empty
     QString result;                // "passed", or what failed
+    QString device;                // the programmer's device (a column added after the others)
 };
 
 // The header line and one entry's line, each with its CR LF.

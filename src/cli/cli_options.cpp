@@ -2,6 +2,8 @@
 
 #include "buffer/image_format.h"
 
+#include <QFileInfo>
+
 #include <array>
 #include <span>
 #include <utility>
@@ -78,6 +80,17 @@ std::optional<UsageError> OptionsForCommand(const CliOptions& o, const QStringLi
     for (const auto& [option, given] : programOnly)
         if (given && !program)
             return notWith(option);
+    // Several programmers at once: only for program.
+    if (o.ports.size() > 1 && !program)
+        return Error(cli_texts::kPortTwice, {name});
+    if (o.allPorts && !program)
+        return notWith("--all-ports");
+    if (o.allPorts && !o.ports.isEmpty())
+        return Error(cli_texts::kAllPortsAndPort, {});
+    if (o.repeat && !program)
+        return notWith("--repeat");
+    if (o.count && !o.repeat)
+        return Error(cli_texts::kCountNeedsRepeat, {});
     // The settings of a serial number mean nothing without its place.
     for (const auto& [option, given] : std::span(programOnly).subspan(2, 4))
         if (given && !o.serialPlace)
@@ -96,6 +109,11 @@ QString UsageError::shown() const
     for (const QString& a : args)
         text = text.arg(a);
     return text;
+}
+
+bool RunsOnBench(const CliOptions& options)
+{
+    return options.command == CliCommand::Program && (options.ports.size() > 1 || options.allPorts || options.repeat);
 }
 
 QString CommandName(CliCommand command)
@@ -172,8 +190,25 @@ ParsedArguments ParseArguments(const QStringList& arguments)
             if (auto v = value())
                 o.chip = *v;
         } else if (a == QLatin1String("--port")) {
-            if (auto v = value())
-                o.port = *v;
+            if (auto v = value()) {
+                // A path names the device from here, whatever the serial
+                // library would make of a name without a leading slash.
+                o.port = v->contains(QLatin1Char('/')) ? QFileInfo(*v).absoluteFilePath() : *v;
+                o.ports << o.port;
+            }
+        } else if (a == QLatin1String("--all-ports")) {
+            flag(o.allPorts);
+        } else if (a == QLatin1String("--repeat")) {
+            flag(o.repeat);
+        } else if (a == QLatin1String("--count")) {
+            if (auto v = value()) {
+                bool ok = false;
+                const int n = v->toInt(&ok);
+                if (ok && n >= 1)
+                    o.count = n;
+                else
+                    fail(Error(cli_texts::kBadCount, {*v}));
+            }
         } else if (a == QLatin1String("--format")) {
             if (auto v = value()) {
                 if (*v == QLatin1String("hex"))

@@ -15,6 +15,10 @@ struct CliOptions {
     CliCommand command = CliCommand::Chips;
     QString chip;                  // as typed; checked against the catalogue later
     QString port;                  // the device; empty: search ports 1 to 20
+    QStringList ports;             // program: every --port given, in order
+    bool allPorts = false;         // program: every port where a programmer answers
+    bool repeat = false;           // program: chip after chip until Ctrl-C or --count
+    std::optional<int> count;      // program --repeat: chips to program in all
     QString file;
     FileFormat format = FileFormat::ByExtension;
     bool noVerify = false;
@@ -56,6 +60,10 @@ struct ParsedArguments {
 // after the command; "--opt=value" and "--opt value" both work; "--" ends the
 // options. --help and --version need nothing else.
 ParsedArguments ParseArguments(const QStringList& arguments);
+
+// Whether the command runs on a bench of programmers (program with several
+// --port, --all-ports or --repeat) rather than on one.
+bool RunsOnBench(const CliOptions& options);
 
 // The command's name as typed on the command line.
 QString CommandName(CliCommand command);

@@ -14,6 +14,7 @@
 #include "chips/chip_table.h"
 #include "chips/signature.h"
 #include "chips/size_display.h"
+#include "cli/bench_run.h"
 #include "cli/chip_choice.h"
 #include "cli/cli_console.h"
 #include "cli/cli_options.h"
@@ -427,16 +428,16 @@ private:
         return kExitDone;
     }
 
-    // program: the steps of --steps on the chip, the serial number of
-    // --serial stamped into a copy of the image, one line in the --log.
-    // Everything the options can get wrong is refused before the file is
-    // loaded or the programmer asked for anything.
-    int program()
+    // The plan of program's options, or nullopt with `status` set (what was
+    // wrong is printed). Everything is checked before the file is loaded
+    // or the programmer asked for anything.
+    std::optional<ProductionPlan> productionPlan(int& status)
     {
-        const auto usage = [this](const QString& text) {
+        const auto usage = [this, &status](const QString& text) {
             console_.printError(text);
             console_.printNote(Say(cli_texts::kSeeHelp));
-            return kExitUsage;
+            status = kExitUsage;
+            return std::nullopt;
         };
         const bool avr = IsAvrGroup(QString::fromLatin1(named_.group));
         std::vector<ProgramStep> steps{ProgramStep::Write, ProgramStep::Verify};
@@ -473,37 +474,57 @@ private:
                 if (!typed)
                     return 1;
                 const std::optional<quint64> value = ParseSerialValue(*typed, min);
-                if (!value)
-                    usage(Say(cli_texts::kBadSerialValue).arg(QString::fromLatin1(option)).arg(min).arg(*typed));
+                if (!value) {
+                    console_.printError(Say(cli_texts::kBadSerialValue).arg(QString::fromLatin1(option)).arg(min).arg(*typed));
+                    console_.printNote(Say(cli_texts::kSeeHelp));
+                }
                 return value;
             };
             const std::optional<quint64> start = number(o_.serialStart, "--serial-start", 0);
             const std::optional<quint64> step = number(o_.serialStep, "--serial-step", 1);
-            if (!start || !step)
-                return kExitUsage;
+            if (!start || !step) {
+                status = kExitUsage;
+                return std::nullopt;
+            }
             SerialPlan serial{*place.place, QFileInfo(*o_.serialState).absoluteFilePath(), *start, *step, o_.serialOverwrite};
             if (const QString problem = SameFilesProblem(plan.logPath, serial.statePath, QFileInfo(o_.file).absoluteFilePath());
                 !problem.isEmpty()) {
                 console_.printError(problem);
-                return kExitFileError;
+                status = kExitFileError;
+                return std::nullopt;
             }
             // What the next chip would get, checked now: the number is
             // taken only once the file is loaded, just before the chip.
             const SerialStateRead next = SerialState(serial.statePath, serial.start, serial.step).peek();
             if (!next.error.isEmpty()) {
                 console_.printError(next.error);
-                return kExitFileError;
+                status = kExitFileError;
+                return std::nullopt;
             }
             if (const QString problem = SerialProblem(serial.place, *next.next, named_.flashSize, chipName()); !problem.isEmpty())
                 return usage(problem);
             plan.serial = serial;
         }
+        return plan;
+    }
 
+    // program: the steps of --steps on the chip, the serial number of
+    // --serial stamped into a copy of the image, one line in the --log; on
+    // several programmers at once (RunsOnBench), each on its own chip.
+    int program()
+    {
+        int status = kExitDone;
+        const std::optional<ProductionPlan> plan = productionPlan(status);
+        if (!plan)
+            return status;
+        const std::vector<ProgramStep>& steps = plan->steps;
         if (const auto refused = loadFile(named_.flashSize, chipName()))
             return *refused;
+        if (RunsOnBench(o_))
+            return RunProgramOnBench(o_, named_, *plan, console_, ::isatty(fileno(stderr)));
         // Everything the chip needs, before the programmer is asked for
         // anything: the log open, the number taken from the state file.
-        ProductionChip chip(session_, plan);
+        ProductionChip chip(session_, *plan);
         if (const QString refusal = chip.prepare(); !refusal.isEmpty()) {
             console_.printError(refusal);
             if (chip.serialOverData()) {
@@ -523,7 +544,7 @@ private:
         const ProductionChipRun run = chip.run(hooks);
         const ProgramOutcome& outcome = run.outcome;
 
-        int status = kExitDone;
+        status = kExitDone;
         if (outcome.passed) {
             QStringList names;
             for (const ProgramStep step : AllProgramSteps())

@@ -46,6 +46,27 @@ inline constexpr CliText kBadLanguage{"--lang chi3 nha65n vi hoa85c en, kho6ng n
 inline constexpr CliText kBadFuseBytes{
     "--set cho %1 ca62n %2 byte he65 16 ca1ch nhau bo73i da61u pha63y (%3), kho6ng pha3i \"%4\"",
     "--set for %1 takes %2 hex bytes separated by commas (%3), not \"%4\""};
+inline constexpr CliText kPortTwice{"--port chi3 d9u7o75c du2ng nhie62u la62n vo71i le65nh program, kho6ng vo71i %1",
+                                   "--port may be given more than once only with program, not with %1"};
+inline constexpr CliText kAllPortsAndPort{"--all-ports kho6ng d9i cu2ng --port", "--all-ports does not go with --port"};
+inline constexpr CliText kCountNeedsRepeat{"--count ca62n --repeat", "--count needs --repeat"};
+inline constexpr CliText kBadCount{"--count nha65n mo65t so61 tu72 1, kho6ng pha3i \"%1\"", "--count takes a number from 1, not \"%1\""};
+// Several programmers at once: %1 the device, %2 the chip's number on it.
+inline constexpr CliText kStationConnecting{"d9ang ke61t no61i", "connecting"};
+inline constexpr CliText kStationReady{"sa84n sa2ng", "ready"};
+inline constexpr CliText kStationWaiting{"cho72 chip mo71i (hoa85c Enter)", "waiting for a new chip (or Enter)"};
+inline constexpr CliText kStationDone{"xong", "done"};
+inline constexpr CliText kBenchCounts{"d9a5t %1, ho3ng %2", "passed %1, failed %2"};
+inline constexpr CliText kBenchChipPassed{"%1: chip %2 qua mo5i bu7o71c", "%1: chip %2 passed every step"};
+inline constexpr CliText kBenchChipPassedSerial{"%1: chip %2 (so61 seri %3) qua mo5i bu7o71c",
+                                                "%1: chip %2 (serial %3) passed every step"};
+inline constexpr CliText kBenchChipFailed{"%1: chip %2 ho3ng o73 bu7o71c %3: %4", "%1: chip %2 failed at the %3 step: %4"};
+inline constexpr CliText kBenchChipStopped{"%1: chip %2 du72ng: %3", "%1: chip %2 stopped: %3"};
+inline constexpr CliText kBenchSummary{"D9a5t %1, ho3ng %2", "Passed %1, failed %2"};
+inline constexpr CliText kBenchSummaryLine{"  %1: d9a5t %2, ho3ng %3", "  %1: passed %2, failed %3"};
+inline constexpr CliText kBenchRate{"%1 chip mo64i gio72", "%1 chips per hour"};
+inline constexpr CliText kBenchEnterHint{"Enter: na5p chip ke61 tie61p tre6n mo5i ma1y na5p d9ang cho72; Ctrl-C: ke61t thu1c.",
+                                         "Enter: the next chip on every programmer that waits; Ctrl-C: the end."};
 inline constexpr CliText kSerialNeedsState{
     "--serial ca62n --serial-state FILE d9e63 giu74 so61 ke61 tie61p giu74a ca1c la62n cha5y (vi1 du5 --serial-state serial.txt)",
     "--serial needs --serial-state FILE to keep the next number from one run to the next (for example --serial-state serial.txt)"};

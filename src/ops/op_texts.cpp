@@ -23,12 +23,13 @@ namespace {
 
 // A transfer shows the same stored text with every unit: it is converted
 // once, not once per byte. Stored texts are arrays that live as long as the
-// program, so their address names them.
+// program, so their address names them. One per thread: programmers on
+// threads of their own each show their own transfer.
 const QString& ConvertedOnce(const char* stored)
 {
-    static const char* last = nullptr;
-    static int language = -1;
-    static QString converted;
+    thread_local const char* last = nullptr;
+    thread_local int language = -1;
+    thread_local QString converted;
     if (stored != last || language != StoredTextLookupGeneration()) {
         converted = VniToUnicode(stored);
         last = stored;

@@ -3,7 +3,9 @@
 #include "base/texts.h"
 #include "base/vni_to_unicode.h"
 #include "ops/operations.h"
+#include "link/port_map.h"
 #include "ui/main_window.h"
+#include "ui/production/bench_window.h"
 #include "ui/remembered_settings.h"
 #include "ui/twips.h"
 #include "ui/window_language.h"
@@ -26,6 +28,9 @@ WindowMenu::WindowMenu(MainWindow& window, RememberedSettings& settings)
     blankCheck_ = menu_->addAction(QString());
     blankCheck_->setObjectName(QStringLiteral("blank_check"));
     connect(blankCheck_, &QAction::triggered, this, [this] { window_.startOperation(BlankCheck); });
+    bench_ = menu_->addAction(QString());
+    bench_->setObjectName(QStringLiteral("bench"));
+    connect(bench_, &QAction::triggered, this, &WindowMenu::openBench);
     menu_->addSeparator();
     recent_ = menu_->addMenu(QString());
     recent_->setObjectName(QStringLiteral("recent_files_menu"));
@@ -49,10 +54,25 @@ WindowMenu::WindowMenu(MainWindow& window, RememberedSettings& settings)
     show();
 }
 
+void WindowMenu::openBench()
+{
+    BenchWindow::Setup setup;
+    const PortMap ports = PortMap::fromEnvironment();
+    for (const QString& device : ports.devices())
+        if (!device.isEmpty())
+            setup.devices << device;
+    setup.chipName = window_.session().selection().chipName();
+    setup.file = window_.loadedFile();
+    setup.production = settings_.production();
+    setup.defaultStatePath = settings_.serialStateFile();
+    OpenBenchWindow(&window_, window_.port().deviceName(), setup);
+}
+
 void WindowMenu::retranslate()
 {
     setText(VniToUnicode(texts::kMenuButton));
     blankCheck_->setText(VniToUnicode(texts::kBlankCheckMenu));
+    bench_->setText(VniToUnicode(texts::kBenchMenu));
     recent_->setTitle(VniToUnicode(texts::kRecentFilesMenu));
     language_->setTitle(VniToUnicode(texts::kLanguageMenu));
     vietnamese_->setText(VniToUnicode(texts::kLanguageVietnamese));

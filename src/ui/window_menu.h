@@ -7,7 +7,8 @@ class QMenu;
 class RememberedSettings;
 
 // The button under the strip, at the right of the checksum line, with the
-// main window's menu: the blank check of the chip, the files loaded last
+// main window's menu: the blank check of the chip, the bench of several
+// programmers, the files loaded last
 // (one is loaded as the open button loads a file) and the language of the
 // windows (applied at once and
 // remembered). Placed in the row the checksum line added, so the drawn layout
@@ -21,6 +22,7 @@ public:
     QAction* vietnameseAction() const { return vietnamese_; }
     QAction* englishAction() const { return english_; }
     QAction* blankCheckAction() const { return blankCheck_; }
+    QAction* benchAction() const { return bench_; }
 
     // The menu's own captions in the language now in use.
     void retranslate();
@@ -28,6 +30,8 @@ public:
 private:
     void fillRecent();
     void chooseLanguage(bool english);
+    // The bench over the window: the programmers of the other ports.
+    void openBench();
 
     MainWindow& window_;
     RememberedSettings& settings_;
@@ -37,4 +41,5 @@ private:
     QAction* vietnamese_ = nullptr;
     QAction* english_ = nullptr;
     QAction* blankCheck_ = nullptr;
+    QAction* bench_ = nullptr;
 };

@@ -65,6 +65,7 @@ ProductionLogEntry Entry(const QString& file, std::optional<quint64> serial, con
     e.crc32 = 0x0012ABCD;
     e.serial = serial;
     e.result = result;
+    e.device = QStringLiteral("/dev/ttyUSB0");
     return e;
 }
 
@@ -85,12 +86,13 @@ TEST(ProductionLog, LinesReadBackFieldByFieldWhateverTheFileIsCalled)
 
     const QList<QStringList> rows = ParseCsv(Read(log));
     ASSERT_EQ(rows.size(), 1 + 5 + 1);
-    EXPECT_EQ(rows[0], (QStringList{"time", "chip", "file", "crc32", "serial", "result"}));
+    // The device came after the others: readers of the first six keep working.
+    EXPECT_EQ(rows[0], (QStringList{"time", "chip", "file", "crc32", "serial", "result", "device"}));
     for (int i = 0; i < 5; ++i) {
-        EXPECT_EQ(rows[1 + i], (QStringList{"2024-03-05T14:07:09+07:00", "ATMega8", names[i], "0012ABCD", "1234", "passed"}))
+        EXPECT_EQ(rows[1 + i], (QStringList{"2024-03-05T14:07:09+07:00", "ATMega8", names[i], "0012ABCD", "1234", "passed", "/dev/ttyUSB0"}))
             << i;
     }
-    EXPECT_EQ(rows[6], (QStringList{"2024-03-05T14:07:09+07:00", "ATMega8", "x.hex", "0012ABCD", "", "failed: verify"}));
+    EXPECT_EQ(rows[6], (QStringList{"2024-03-05T14:07:09+07:00", "ATMega8", "x.hex", "0012ABCD", "", "failed: verify", "/dev/ttyUSB0"}));
 }
 
 TEST(ProductionLog, AppendsToAnExistingLogWithoutAHeaderAndNeverCutsIt)
@@ -106,7 +108,7 @@ TEST(ProductionLog, AppendsToAnExistingLogWithoutAHeaderAndNeverCutsIt)
     ASSERT_EQ(AppendProductionLog(log, Entry(QStringLiteral("f.hex"), 7, QStringLiteral("passed"))), QString());
     const QByteArray after = Read(log);
     EXPECT_TRUE(after.startsWith(before));
-    EXPECT_EQ(after.mid(before.size()), QByteArray("2024-03-05T14:07:09+07:00,ATMega8,f.hex,0012ABCD,7,passed\r\n"));
+    EXPECT_EQ(after.mid(before.size()), QByteArray("2024-03-05T14:07:09+07:00,ATMega8,f.hex,0012ABCD,7,passed,/dev/ttyUSB0\r\n"));
 }
 
 TEST(ProductionLog, RefusesALinkAndAFifo)
@@ -173,7 +175,7 @@ TEST(ProductionLog, LinesFromManyWritersAtOnceStayWhole)
     EXPECT_EQ(rows[0][0], QStringLiteral("time"));  // one header, first
     QSet<QString> serials;
     for (int i = 1; i < rows.size(); ++i) {
-        ASSERT_EQ(rows[i].size(), 6) << i;
+        ASSERT_EQ(rows[i].size(), 7) << i;
         const int w = rows[i][4].toInt() / 1000;
         EXPECT_EQ(rows[i][2], QStringLiteral("/writer%1/").arg(w) + QString(5000, QLatin1Char('a' + w))) << i;
         serials.insert(rows[i][4]);

@@ -7,6 +7,7 @@
 #include "support/file_bytes.h"
 #include "link/qt_serial_line.h"
 #include "support/sim_process.h"
+#include "cli_process.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -29,49 +30,7 @@
 
 namespace {
 
-struct CliRun {
-    CliRun(QStringList arguments, QStringList environment = {}) : args(std::move(arguments)), env(std::move(environment)) {}
-    QStringList args;
-    QStringList env;  // "NAME=value" on top of CORVENA_PORTS="" (no port of the machine)
-    int status = -1;  // -1: did not end by itself within the limit
-    QString out;
-    QString err;
-};
-
-// Runs every command at once (they are independent) and waits for all.
-void RunAll(std::vector<CliRun>& runs)
-{
-    std::vector<std::unique_ptr<QProcess>> processes;
-    for (CliRun& run : runs) {
-        auto p = std::make_unique<QProcess>();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("CORVENA_PORTS"), QString());
-        for (const QString& e : run.env)
-            env.insert(e.section(QLatin1Char('='), 0, 0), e.section(QLatin1Char('='), 1));
-        p->setProcessEnvironment(env);
-        p->start(QStringLiteral(CORVENA_CLI_BIN), run.args);
-        processes.push_back(std::move(p));
-    }
-    for (size_t i = 0; i < runs.size(); ++i) {
-        QProcess& p = *processes[i];
-        if (!p.waitForFinished(60000)) {
-            p.kill();
-            p.waitForFinished(3000);
-            runs[i].status = -1;
-        } else {
-            runs[i].status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
-        }
-        runs[i].out = QString::fromUtf8(p.readAllStandardOutput());
-        runs[i].err = QString::fromUtf8(p.readAllStandardError());
-    }
-}
-
-CliRun RunCli(QStringList args, QStringList env = {})
-{
-    std::vector<CliRun> runs{CliRun(std::move(args), std::move(env))};
-    RunAll(runs);
-    return runs.front();
-}
+using namespace cli_process;
 
 using file_bytes::Read;
 
@@ -124,40 +83,6 @@ QString ChecksumLineOf(const QByteArray& bytes, bool english = false)
                        QString::number(sum % 65536, 16).toUpper().rightJustified(4, '0'),
                        QString::number(bytes.size() - 1, 16).toUpper().rightJustified(4, '0'));
 }
-
-// Starts corvena-cli with `args` (a transfer at the line's pace, several
-// seconds long) and returns once it is well inside the transfer: 0.8 s after
-// it said it found the programmer. What it printed so far is in `err`.
-void StartInsideTheTransfer(QProcess& cli, const QStringList& args, QByteArray& err)
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("CORVENA_PORTS"), QString());
-    cli.setProcessEnvironment(env);
-    cli.start(QStringLiteral(CORVENA_CLI_BIN), args);
-    if (!cli.waitForStarted(10000))
-        return;
-    cli.setReadChannel(QProcess::StandardError);
-    while (!err.contains("Programmer on") && cli.state() == QProcess::Running) {
-        cli.waitForReadyRead(100);
-        err += cli.readAllStandardError();
-    }
-    QThread::msleep(800);
-}
-
-class CliEndToEnd : public ::testing::Test {
-protected:
-    QString path(const QString& name) const { return dir_.filePath(name); }
-    // corvena-sim with `args`, its pty as --port.
-    QStringList on(const SimProcess& sim, QStringList args) const
-    {
-        return QStringList{QStringLiteral("--port"), sim.pty()} + args;
-    }
-    QTemporaryDir dir_;
-};
-
-#define START_SIM(name, ...)                                      \
-    SimProcess name(QStringList{__VA_ARGS__});                    \
-    ASSERT_TRUE(name.ok()) << "corvena-sim did not start"
 
 } // namespace
 
@@ -774,9 +699,10 @@ TEST_F(CliEndToEnd, ProgramsRunningAtOnceNeverShareASerialNumber)
     QSet<QByteArray> logged;
     for (int i = 1; i <= 10; ++i) {
         const QList<QByteArray> fields = lines[i].split(',');
-        ASSERT_EQ(fields.size(), 6) << lines[i].constData();
+        ASSERT_EQ(fields.size(), 7) << lines[i].constData();
         EXPECT_EQ(fields[2], path("fw.bin").toUtf8());
-        EXPECT_EQ(fields[5], QByteArray("passed\r"));
+        EXPECT_EQ(fields[5], QByteArray("passed"));
+        EXPECT_TRUE(fields[6] == (first.pty() + "\r").toUtf8() || fields[6] == (second.pty() + "\r").toUtf8()) << fields[6].constData();
         logged.insert(fields[4]);
     }
     EXPECT_EQ(logged.size(), 10);
@@ -887,17 +813,17 @@ TEST_F(CliEndToEnd, ProgramStampsAdvancingSerialNumbersAndStopsAtAFailedVerify)
 
     const QStringList lines = QString::fromUtf8(Read(log)).split(QStringLiteral("\r\n"));
     ASSERT_EQ(lines.size(), 5) << Read(log).constData();  // header, three chips, the empty rest after the last CR LF
-    EXPECT_EQ(lines[0], QStringLiteral("time,chip,file,crc32,serial,result"));
+    EXPECT_EQ(lines[0], QStringLiteral("time,chip,file,crc32,serial,result,device"));
     const auto fields = [](const QString& line) { return line.split(QLatin1Char(',')); };
     const QStringList chip1 = fields(lines[1]);
     const QStringList chip2 = fields(lines[2]);
     const QStringList chip3 = fields(lines[3]);
-    ASSERT_EQ(chip1.size(), 6);
-    ASSERT_EQ(chip3.size(), 6);
+    ASSERT_EQ(chip1.size(), 7);
+    ASSERT_EQ(chip3.size(), 7);
     EXPECT_TRUE(QDateTime::fromString(chip1[0], Qt::ISODate).isValid()) << chip1[0].toStdString();
-    EXPECT_EQ(chip1.mid(1), (QStringList{"AT89C1051", path("fw.bin"), Crc32Text(expected(4660)), "4660", "passed"}));
-    EXPECT_EQ(chip2.mid(1), (QStringList{"AT89C1051", path("fw.bin"), Crc32Text(expected(4663)), "4663", "passed"}));
-    EXPECT_EQ(chip3.mid(1), (QStringList{"AT89C1051", path("fw.bin"), Crc32Text(expected(4666)), "4666", "failed: verify"}));
+    EXPECT_EQ(chip1.mid(1), (QStringList{"AT89C1051", path("fw.bin"), Crc32Text(expected(4660)), "4660", "passed", sim.pty()}));
+    EXPECT_EQ(chip2.mid(1), (QStringList{"AT89C1051", path("fw.bin"), Crc32Text(expected(4663)), "4663", "passed", sim.pty()}));
+    EXPECT_EQ(chip3.mid(1), (QStringList{"AT89C1051", path("fw.bin"), Crc32Text(expected(4666)), "4666", "failed: verify", weak.pty()}));
     EXPECT_TRUE(lines[4].isEmpty());
 }
 

@@ -213,9 +213,9 @@ TEST(ProductionChip, NumbersAreTakenBeforeTheChipAndGivenBackOnlyWhenNeverSent)
 
     const QList<QByteArray> lines = LogLines(log);
     ASSERT_EQ(lines.size(), 3);
-    EXPECT_EQ(Fields(lines[0]).mid(4), (QList<QByteArray>{"", "failed: blank"}));
-    EXPECT_EQ(Fields(lines[1]).mid(4), (QList<QByteArray>{"7", "failed: verify"}));
-    EXPECT_EQ(Fields(lines[2]).mid(4), (QList<QByteArray>{"8", "passed"}));
+    EXPECT_EQ(Fields(lines[0]).mid(4, 2), (QList<QByteArray>{"", "failed: blank"}));
+    EXPECT_EQ(Fields(lines[1]).mid(4, 2), (QList<QByteArray>{"7", "failed: verify"}));
+    EXPECT_EQ(Fields(lines[2]).mid(4, 2), (QList<QByteArray>{"8", "passed"}));
 }
 
 // A state or a log that cannot take what the chip leaves is found before

@@ -199,9 +199,10 @@ TEST_F(ProductionWindow, ChipAfterChipWithSerialNumbersTheCountAndTheLog)
 
     const QList<QByteArray> lines = file_bytes::Read(log).split('\n');
     ASSERT_EQ(lines.size(), 5) << file_bytes::Read(log).toStdString();
-    EXPECT_TRUE(lines[1].endsWith(",100,passed\r"));
-    EXPECT_TRUE(lines[2].endsWith(",105,passed\r"));
-    EXPECT_TRUE(lines[3].endsWith(",110,failed: verify\r"));
+    // The emulated programmer has no device name: the last column is empty.
+    EXPECT_TRUE(lines[1].endsWith(",100,passed,\r")) << lines[1].constData();
+    EXPECT_TRUE(lines[2].endsWith(",105,passed,\r"));
+    EXPECT_TRUE(lines[3].endsWith(",110,failed: verify,\r"));
     EXPECT_TRUE(lines[1].contains(",AT89C2051,")) << lines[1].toStdString();
 
     // The chips of the run, each with its number and result, in the list

@@ -182,6 +182,7 @@ ProductionChipRun ProductionChip::run(const ProgramHooks& hooks)
         entry.crc32 = run.outcome.sums.crc32;
         entry.serial = serial_;
         entry.result = run.result;
+        entry.device = session_.port().deviceName();
         run.logError = log_->append(entry);
     }
     sent_ = true;  // done with: the number is this chip's or was given back
