@@ -33,6 +33,14 @@ constexpr std::array<CommandRow, 13> kCommands{{
     {"ports", CliCommand::Ports, false, false},
 }};
 
+// Whether two device names are one device (a link to it counts).
+bool SameDevice(const QString& a, const QString& b)
+{
+    const QString canonicalA = QFileInfo(a).canonicalFilePath();
+    const QString canonicalB = QFileInfo(b).canonicalFilePath();
+    return a == b || (!canonicalA.isEmpty() && canonicalA == canonicalB);
+}
+
 const CommandRow& RowOf(CliCommand command)
 {
     for (const CommandRow& row : kCommands)
@@ -83,6 +91,11 @@ std::optional<UsageError> OptionsForCommand(const CliOptions& o, const QStringLi
     // Several programmers at once: only for program.
     if (o.ports.size() > 1 && !program)
         return Error(cli_texts::kPortTwice, {name});
+    // One programmer cannot take two chips at once.
+    for (qsizetype i = 0; i < o.ports.size(); ++i)
+        for (qsizetype j = 0; j < i; ++j)
+            if (SameDevice(o.ports[i], o.ports[j]))
+                return Error(cli_texts::kSamePortTwice, {o.ports[i], o.ports[j]});
     if (o.allPorts && !program)
         return notWith("--all-ports");
     if (o.allPorts && !o.ports.isEmpty())

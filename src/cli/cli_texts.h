@@ -48,6 +48,8 @@ inline constexpr CliText kBadFuseBytes{
     "--set for %1 takes %2 hex bytes separated by commas (%3), not \"%4\""};
 inline constexpr CliText kPortTwice{"--port chi3 d9u7o75c du2ng nhie62u la62n vo71i le65nh program, kho6ng vo71i %1",
                                    "--port may be given more than once only with program, not with %1"};
+inline constexpr CliText kSamePortTwice{"%1 va2 %2 la2 cu2ng mo65t thie61t bi5: mo65t bo65 na5p chi3 na5p mo65t chip mo65t lu1c",
+                                       "%1 and %2 are one device: a programmer takes one chip at a time"};
 inline constexpr CliText kAllPortsAndPort{"--all-ports kho6ng d9i cu2ng --port", "--all-ports does not go with --port"};
 inline constexpr CliText kCountNeedsRepeat{"--count ca62n --repeat", "--count needs --repeat"};
 inline constexpr CliText kBadCount{"--count nha65n mo65t so61 tu72 1, kho6ng pha3i \"%1\"", "--count takes a number from 1, not \"%1\""};

@@ -118,6 +118,7 @@ TEST_F(CliEndToEnd, SeveralPortsOnlyForProgram)
         {{"--all-ports", "--chip", "ATMega8", "read", path("x.bin")}, "--all-ports does not go with read"},
         {{"--all-ports", "--port", "/dev/a", "--chip", "ATMega8", "program", path("x.bin")}, "--all-ports does not go with --port"},
         {{"--count", "3", "--chip", "ATMega8", "program", path("x.bin")}, "--count needs --repeat"},
+        {{"--port", "/dev/null", "--port", "/dev/./null", "--chip", "ATMega8", "program", path("x.bin")}, "are one device"},
         {{"--repeat", "--count", "0", "--chip", "ATMega8", "program", path("x.bin")}, "--count takes a number from 1"},
     };
     for (const auto& c : cases) {
