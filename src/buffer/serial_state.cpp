@@ -6,9 +6,16 @@
 #include "buffer/file_save.h"
 #include "buffer/serial_number.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
+#include <QThread>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -17,36 +24,64 @@ QString Say(const char* stored)
     return VniToUnicode(stored);
 }
 
-// The state file's lock, held for one read and write of the state. A lock
-// left by a program that died is taken over (QLockFile finds its process
-// gone).
+// The state file's lock, held for one read and write of the state: an
+// exclusive flock on a lock file beside it, which stays there. The system lets
+// go of it when its holder ends, however it ends, so a program killed while it
+// held the lock never leaves the others waiting.
 class StateLock {
 public:
-    explicit StateLock(const QString& statePath) : lock_(statePath + QStringLiteral(".lock"))
+    explicit StateLock(const QString& statePath)
     {
-        lock_.setStaleLockTime(0);
-        held_ = lock_.tryLock(kSerialLockWaitMs);
+        const QByteArray path = QFile::encodeName(statePath + QStringLiteral(".lock"));
+        fd_ = ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd_ < 0) {
+            error_ = errno;
+            return;
+        }
+        QDeadlineTimer until(kSerialLockWaitMs);
+        for (;;) {
+            if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+                held_ = true;
+                // Who holds it, for a program that finds it held.
+                const QByteArray holder = QCoreApplication::applicationName().toUtf8() + ' ' + QByteArray::number(::getpid()) + '\n';
+                if (::ftruncate(fd_, 0) == 0 && ::pwrite(fd_, holder.constData(), size_t(holder.size()), 0) < 0) {
+                }
+                return;
+            }
+            if (errno != EWOULDBLOCK && errno != EINTR) {
+                error_ = errno;
+                return;
+            }
+            if (until.hasExpired())
+                return;
+            QThread::msleep(10);
+        }
     }
+    ~StateLock()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);  // lets go of the lock
+    }
+    StateLock(const StateLock&) = delete;
+    StateLock& operator=(const StateLock&) = delete;
+
     bool held() const { return held_; }
     // Why it was not taken (ready to show).
     QString problem(const QString& statePath) const
     {
-        if (lock_.error() == QLockFile::LockFailedError) {
-            qint64 pid = 0;
-            QString host;
-            QString app;
-            QString holder;
-            if (const_cast<QLockFile&>(lock_).getLockInfo(&pid, &host, &app))
-                holder = QStringLiteral("%1 %2").arg(app).arg(pid);
-            return Say(texts::kSerialStateHeld).arg(statePath, holder);
+        if (fd_ >= 0 && error_ == 0) {
+            char holder[128] = {};
+            const ssize_t n = ::pread(fd_, holder, sizeof holder - 1, 0);
+            return Say(texts::kSerialStateHeld).arg(statePath, QString::fromUtf8(holder, n > 0 ? int(n) : 0).trimmed());
         }
         return Say(texts::kSerialStateUnwritable)
-            .arg(statePath, Say(lock_.error() == QLockFile::PermissionError ? texts::kSerialLockNoPermission
-                                                                             : texts::kSerialLockFailed));
+            .arg(statePath, Say(error_ == EACCES || error_ == EPERM || error_ == EROFS ? texts::kSerialLockNoPermission
+                                                                                        : texts::kSerialLockFailed));
     }
 
 private:
-    QLockFile lock_;
+    int fd_ = -1;
+    int error_ = 0;
     bool held_ = false;
 };
 

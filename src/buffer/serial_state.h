@@ -14,9 +14,10 @@
 // to a file beside it that is renamed over it, so a crash leaves the old
 // number or the new one, never a half-written file.
 //
-// A number is taken under a lock (a lock file beside the state, "<state>.lock",
-// held only while the state is read and written, never while a chip is
-// programmed), and the state moves past it before the lock is let go: the
+// A number is taken under a lock (an exclusive flock on a lock file beside
+// the state, "<state>.lock", held only while the state is read and written,
+// never while a chip is programmed; the system lets go of it when its holder
+// dies), and the state moves past it before the lock is let go: the
 // number is the taker's before anything reaches a chip, and no program can
 // take it again, whatever happens after. The state never goes backwards: a
 // number is given back only while nobody took one since.

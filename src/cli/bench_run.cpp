@@ -257,9 +257,8 @@ int RunProgramOnBench(const CliOptions& o, const ChipEntry& chip, const Producti
         passed += view.passed;
         failed += view.failed;
         if (view.state == StationState::Gone) {
-            // Left without finishing a chip: named once more in the summary.
-            if (!view.last || view.last->end != ChipEnd::Gone)
-                console.printError(view.why);
+            // The programmer that was left, and why.
+            console.printError(view.why);
             worst = std::max(worst, int(kExitNoProgrammer));
         }
     }

@@ -48,8 +48,10 @@ TEST_F(SerialStateFile, ANumberIsWrittenPastBeforeItIsHandedOutAndGivenBackOnlyW
     EXPECT_EQ(SerialState(state, 1, 5).take({}).number, 1010u);
     EXPECT_FALSE(serial.giveBack(1005));
     EXPECT_EQ(Read(state), QByteArray("1015\n"));
-    // Nothing is left beside it but its lock's place (the lock file goes with the lock).
-    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("serial.state")});
+    // Nothing is left beside it but its lock file (the new number went
+    // through a file renamed over it).
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{QStringLiteral("serial.state"), QStringLiteral("serial.state.lock")}));
 }
 
 // What the chip cannot take is refused before the state moves; a state
@@ -180,6 +182,7 @@ TEST_F(SerialStateFile, ProgramsKilledAtRandomNeverHandOutANumberTwice)
         const int k = int(random.bounded(kTakers));
         if (takers[size_t(k)]->state() == QProcess::Running && random.bounded(4) == 0) {
             ::kill(pid_t(takers[size_t(k)]->processId()), SIGKILL);
+            takers[size_t(k)]->waitForFinished(2000);
             ++kills;
         }
         for (int j = 0; j < kTakers; ++j) {

@@ -236,6 +236,7 @@ void BenchStation::run()
 
     int number = 0;
     bool loaded = false;
+    bool chipOpen = false;  // a chip began and has no report yet
     try {
         setState(StationState::Connecting);
         if (!port->open(1)) {
@@ -270,6 +271,7 @@ void BenchStation::run()
                 break;
 
             setState(StationState::Programming);
+            chipOpen = true;
             StationChip done;
             done.number = ++number;
             if (!loaded || job_.reloadEachChip) {
@@ -282,9 +284,10 @@ void BenchStation::run()
                     done.end = ChipEnd::Refused;
                     done.result = QStringLiteral("refused");
                     done.why = front.takeMessage();
+                    chipOpen = false;
                     finishChip(done);
                     setState(StationState::Ready);
-                    if (!job_.repeat)
+                    if (job_.oneChip)
                         break;
                     continue;
                 }
@@ -306,27 +309,26 @@ void BenchStation::run()
                 done.logError = ran.logError;
                 if (!ran.outcome.passed)
                     done.why = ran.outcome.failure.message.isEmpty() ? front.takeMessage() : ran.outcome.failure.message;
-                // The reconnect a failed step left, so the programmer is ready for the next chip.
-                session.settle();
             }
+            chipOpen = false;
             finishChip(done);
+            // The reconnect a failed step left, so the programmer is ready
+            // for the next chip (a programmer gone is found here).
+            session.settle();
             setState(StationState::Ready);
             if (!job_.repeat && job_.oneChip)
                 break;
         }
         setState(StationState::Done);
-    } catch (const OperationStopped&) {
-        // Interrupted in a wait between two chips (an interruption ends
-        // waits, never a transfer): the station is done.
-        if (!interruption::Requested())
-            setState(StationState::Gone, VniToUnicode(texts::kStationSilent).arg(job_.device));
-        else
-            setState(StationState::Done);
     } catch (const std::exception& failure) {
-        const QString why = dynamic_cast<const StationSilent*>(&failure)
+        // An interruption ends a wait (between two chips, or in the
+        // reconnect after one), never a transfer: the station is done.
+        // Anything else: the programmer was lost.
+        const bool interrupted = interruption::Requested() && dynamic_cast<const OperationStopped*>(&failure);
+        const QString why = dynamic_cast<const StationSilent*>(&failure) || dynamic_cast<const OperationStopped*>(&failure)
                                 ? VniToUnicode(texts::kStationSilent).arg(job_.device)
                                 : VniToUnicode(texts::kStationLost).arg(job_.device, QString::fromLocal8Bit(failure.what()));
-        if (view().state == StationState::Programming) {
+        if (chipOpen) {
             StationChip done;
             done.number = number;
             done.end = interruption::Requested() ? ChipEnd::Stopped : ChipEnd::Gone;
@@ -334,7 +336,10 @@ void BenchStation::run()
             done.why = why;
             finishChip(done);
         }
-        setState(StationState::Gone, why);
+        if (interrupted)
+            setState(StationState::Done);
+        else
+            setState(StationState::Gone, why);
     }
     port->close();
 }
