@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QSet>
 #include <QThread>
+#include <memory>
 #include <gtest/gtest.h>
 
 using namespace cli_process;
@@ -167,4 +168,39 @@ TEST_F(CliEndToEnd, RepeatGoesOnChipAfterChipUntilTheCount)
     EXPECT_TRUE(err.contains("Passed 5, failed 0")) << err.constData();
     EXPECT_TRUE(err.contains("chips per hour")) << err.constData();
     EXPECT_EQ(Read(path("serial.state")), QByteArray("6\n"));
+}
+
+// A programmer unplugged in the middle of its write: it is named and left,
+// and the other finishes its chip.
+TEST_F(CliEndToEnd, AProgrammerUnpluggedDisturbsNoOther)
+{
+    START_SIM(stays, "--throttle", "--erase-ms", "20");
+    auto unplugged = std::make_unique<SimProcess>(QStringList{"--throttle", "--erase-ms", "20"});
+    ASSERT_TRUE(unplugged->ok());
+    const QString gone = unplugged->pty();
+    Write(path("fw.bin"), QByteArray(4000, '\x5A'));
+    QProcess cli;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("CORVENA_PORTS"), QString());
+    cli.setProcessEnvironment(env);
+    cli.start(QStringLiteral(CORVENA_CLI_BIN), {"--lang", "en", "--timeout", "2", "--chip", "AT89C51", "program", path("fw.bin"),
+                                                "--port", stays.pty(), "--port", gone, "--log", path("chips.csv")});
+    ASSERT_TRUE(cli.waitForStarted(10000));
+    // Well inside both writes: 4000 bytes take several seconds at the line's pace.
+    QThread::msleep(2000);
+    ASSERT_EQ(cli.state(), QProcess::Running);
+    unplugged.reset();
+    ASSERT_TRUE(cli.waitForFinished(120000));
+    const QString err = QString::fromUtf8(cli.readAllStandardError());
+    // The worst of them: the write that failed (4; the programmer left is 3).
+    EXPECT_EQ(cli.exitCode(), 4) << err.toStdString();
+    EXPECT_TRUE(err.contains(stays.pty() + QStringLiteral(": chip 1 passed every step"))) << err.toStdString();
+    EXPECT_TRUE(err.contains(gone + QStringLiteral(": chip 1 failed at the write step"))) << err.toStdString();
+    EXPECT_TRUE(err.contains(gone)) << err.toStdString();
+    const QList<QList<QByteArray>> rows = LogRows(Read(path("chips.csv")));
+    ASSERT_GE(rows.size(), 1);
+    bool passedThere = false;
+    for (const QList<QByteArray>& row : rows)
+        passedThere = passedThere || (row.value(6) == stays.pty().toUtf8() && row.value(5) == "passed");
+    EXPECT_TRUE(passedThere) << Read(path("chips.csv")).constData();
 }
