@@ -1,22 +1,10 @@
 #include "buffer/checksum_text.h"
 #include "buffer/image_checksums.h"
+#include "support/crc32_bit_by_bit.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-// The CRC-32 worked out bit by bit, with the polynomial as a mask, without
-// the table the code under test builds.
-quint32 CrcBitByBit(QByteArrayView bytes)
-{
-    quint32 crc = ~0u;
-    for (const char byte : bytes) {
-        crc ^= static_cast<quint8>(byte);
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
 
 QByteArray Pattern(qsizetype n, int step, int seed)
 {
@@ -64,11 +52,11 @@ TEST(ImageChecksums, TableAgreesWithTheBitByBitCrcForEveryByteAndLength)
 {
     for (int v = 0; v < 256; ++v) {
         const QByteArray one(1, char(v));
-        ASSERT_EQ(Crc32(one), CrcBitByBit(one)) << v;
+        ASSERT_EQ(Crc32(one), Crc32BitByBit(one)) << v;
     }
     for (const qsizetype n : {2, 3, 15, 16, 17, 255, 1000, 65536}) {
         const QByteArray bytes = Pattern(n, 13, n);
-        EXPECT_EQ(Crc32(bytes), CrcBitByBit(bytes)) << n;
+        EXPECT_EQ(Crc32(bytes), Crc32BitByBit(bytes)) << n;
         quint32 sum = 0;
         for (const char b : bytes)
             sum += static_cast<quint8>(b);
@@ -102,7 +90,7 @@ TEST(ImageChecksums, CoverTheBufferUpToTheChipSize)
     for (const Case& c : cases) {
         const ImageChecksums sums = ChecksumsOf(BufferOf(c.text), c.chip);
         EXPECT_EQ(sums.length, c.length) << c.text.left(20).constData();
-        EXPECT_EQ(sums.crc32, CrcBitByBit(c.covered)) << c.text.left(20).constData();
+        EXPECT_EQ(sums.crc32, Crc32BitByBit(c.covered)) << c.text.left(20).constData();
         quint32 sum = 0;
         for (const char b : c.covered)
             sum += static_cast<quint8>(b);

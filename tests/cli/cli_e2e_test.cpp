@@ -8,6 +8,7 @@
 #include "link/qt_serial_line.h"
 #include "support/sim_process.h"
 #include "cli_process.h"
+#include "support/crc32_bit_by_bit.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -69,17 +70,13 @@ QByteArray OtherToolsHex(const QByteArray& image)
 // out bit by bit (no table), the 16-bit sum and the offsets covered.
 QString ChecksumLineOf(const QByteArray& bytes, bool english = false)
 {
-    quint32 crc = ~0u;
+    const quint32 crc = Crc32BitByBit(bytes);
     quint32 sum = 0;
-    for (const char byte : bytes) {
+    for (const char byte : bytes)
         sum += static_cast<quint8>(byte);
-        crc ^= static_cast<quint8>(byte);
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
     const QString pattern = english ? QStringLiteral("CRC-32 %1, 16-bit sum %2 (0000-%3H)")
                                     : QString::fromUtf8("CRC-32 %1, tổng 16 bit %2 (0000–%3H)");
-    return pattern.arg(QString::number(~crc, 16).toUpper().rightJustified(8, '0'),
+    return pattern.arg(QString::number(crc, 16).toUpper().rightJustified(8, '0'),
                        QString::number(sum % 65536, 16).toUpper().rightJustified(4, '0'),
                        QString::number(bytes.size() - 1, 16).toUpper().rightJustified(4, '0'));
 }
@@ -736,13 +733,7 @@ QList<QByteArray> WrittenImages(const QByteArray& receivedHex, int size)
 // The CRC-32 of these bytes worked out bit by bit, in the log's form.
 QString Crc32Text(const QByteArray& bytes)
 {
-    quint32 crc = ~0u;
-    for (const char byte : bytes) {
-        crc ^= static_cast<quint8>(byte);
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return QString::number(~crc, 16).toUpper().rightJustified(8, '0');
+    return QString::number(Crc32BitByBit(bytes), 16).toUpper().rightJustified(8, '0');
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "sim/fake_time.h"
 #include "ops/operations.h"
 #include "support/counting_exit.h"
+#include "support/crc32_bit_by_bit.h"
 #include "support/recording_port.h"
 #include "ui/checksum_line.h"
 #include "ui/main_window.h"
@@ -21,17 +22,6 @@
 
 namespace {
 
-quint32 CrcBitByBit(const QByteArray& bytes)
-{
-    quint32 crc = ~0u;
-    for (const char byte : bytes) {
-        crc ^= static_cast<quint8>(byte);
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
 // "CRC-32 …, tổng 16 bit … (0000–…H)" for these bytes, put together here.
 QString Expected(const QByteArray& bytes)
 {
@@ -39,7 +29,7 @@ QString Expected(const QByteArray& bytes)
     for (const char b : bytes)
         sum += static_cast<quint8>(b);
     return QString::fromUtf8("CRC-32 %1, tổng 16 bit %2 (0000–%3H)")
-        .arg(QString::number(CrcBitByBit(bytes), 16).toUpper().rightJustified(8, '0'),
+        .arg(QString::number(Crc32BitByBit(bytes), 16).toUpper().rightJustified(8, '0'),
              QString::number(sum % 65536, 16).toUpper().rightJustified(4, '0'),
              QString::number(bytes.size() - 1, 16).toUpper().rightJustified(4, '0'));
 }
