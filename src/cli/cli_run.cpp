@@ -311,11 +311,16 @@ private:
 
     // ---- The commands ------------------------------------------------------------------------
 
+    // The signature and its decoding, then the programmer's identification
+    // where it gave one.
     int identify()
     {
         if (!connect())
             return kExitNoProgrammer;
-        return identifyNamedChip(true) ? kExitDone : kExitProgrammerError;
+        const bool named = identifyNamedChip(true);
+        if (!console_.programmer().isEmpty())
+            PrintOut(Say(cli_texts::kProgrammerIs).arg(console_.programmer()));
+        return named ? kExitDone : kExitProgrammerError;
     }
 
     // read and eeprom-read: the memory into the FILE.

@@ -113,6 +113,7 @@ inline constexpr CliText kAddForce{"Chu7a gu73i gi2 ca3. The6m --force d9e63 va6
 
 // ---- Programmer and ports ------------------------------------------------------------------------------
 inline constexpr CliText kConnectedOn{"Bo65 na5p o73 %1", "Programmer on %1"};
+inline constexpr CliText kProgrammerIs{"Bo65 na5p: %1", "Programmer: %1"};
 inline constexpr CliText kNoProgrammerOn{"Kho6ng co1 bo65 na5p na2o tra3 lo72i o73 %1",
                                          "no programmer answered on %1"};
 inline constexpr CliText kNoProgrammerAnywhere{"Kho6ng co1 bo65 na5p na2o tra3 lo72i tre6n ca1c co63ng: %1",
