@@ -128,9 +128,12 @@ struct Pending {
     std::uint8_t value;
 };
 
-struct Edge {
+// A character from the host reaching the programmer: the level of the RX
+// pin from a moment on, and the character itself for the UART at its start.
+struct LineEvent {
     avr_cycle_count_t at;
-    bool level;  // of the RX pin
+    bool level;   // of the RX pin
+    int value;    // >= 0: the character starts here
 };
 
 struct Rig {
@@ -154,10 +157,10 @@ struct Rig {
     avr_irq_t* sdaPin = nullptr;
 
     // Host to programmer: characters the bridge has from USB and sends one
-    // after the other; the RX pin's edges of those on the wire.
+    // after the other; the RX pin's edges and the characters, at their cycle.
     std::deque<Pending> toBoard;
     double wireFreeAt = 0;
-    std::deque<Edge> edges;
+    std::deque<LineEvent> edges;
     // Programmer to host: characters the bridge holds for its next packet.
     std::deque<Pending> toHost;
     std::string unwritten;  // due, not yet taken by the terminal
@@ -236,10 +239,21 @@ avr_cycle_count_t EdgeDue(avr_t* avr, avr_cycle_count_t when, void*)
 {
     Rig& r = g_rig;
     while (!r.edges.empty() && r.edges.front().at <= when) {
-        avr_raise_irq(r.rxPin, r.edges.front().level ? 1 : 0);
+        const LineEvent e = r.edges.front();
         r.edges.pop_front();
+        if (std::getenv("RIG_TRACE"))
+            std::fprintf(stderr, "rx pin %d at cycle %llu (due %llu)\n", int(e.level),
+                         (unsigned long long)avr->cycle, (unsigned long long)e.at);
+        avr_raise_irq(r.rxPin, e.level ? 1 : 0);
+        if (e.value >= 0) {
+            // What the UART makes of it at the rate the firmware set.
+            r.inBurst.add(double(e.at) / double(avr->frequency), 10.0 / r.bridge.baud);
+            r.fixUartTiming();
+            avr_raise_irq(r.uartIn, Received(std::uint8_t(e.value), r.bridge.baud, r.uartBaud(),
+                                             UsartSamplesPerBit(r.doubleSpeed()),
+                                             UsartTolerance(r.doubleSpeed())));
+        }
     }
-    (void)avr;
     return r.edges.empty() ? 0 : r.edges.front().at;
 }
 
@@ -299,28 +313,25 @@ void Rig::pump()
             std::fflush(log);
         }
     }
+    // On the wire at their very cycle (a sleeping core wakes for them).
     bool newEdges = false;
-    while (!toBoard.empty() && toBoard.front().at <= simSeconds()) {
+    while (!toBoard.empty()) {
         const Pending c = toBoard.front();
         toBoard.pop_front();
-        if (booting())
+        if (c.at < bootUntil)
             continue;  // the bootloader's
-        inBurst.add(c.at, 10.0 / bridge.baud);
-        // The character's bits on the RX pin, and what the UART makes of it.
         const double bit = 1.0 / bridge.baud;
-        bool level = true;
-        for (int j = 0; j <= 9; ++j) {
-            const bool b = j == 0 ? false : j == 9 ? true : bool((c.value >> (j - 1)) & 1);
+        const avr_cycle_count_t first = std::max(cycleAt(c.at), avr->cycle + 1);
+        edges.push_back({first, false, c.value});
+        bool level = false;
+        for (int j = 1; j <= 9; ++j) {
+            const bool b = j == 9 ? true : bool((c.value >> (j - 1)) & 1);
             if (b != level) {
-                edges.push_back({cycleAt(c.at + j * bit), b});
+                edges.push_back({first + cycleAt(j * bit), b, -1});
                 level = b;
             }
         }
         newEdges = true;
-        fixUartTiming();
-        const double rx = uartBaud();
-        avr_raise_irq(uartIn, Received(c.value, bridge.baud, rx, UsartSamplesPerBit(doubleSpeed()),
-                                       UsartTolerance(doubleSpeed())));
     }
     if (newEdges)
         scheduleEdges();
