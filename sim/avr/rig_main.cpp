@@ -151,10 +151,6 @@ struct Rig {
     avr_irq_t* uartIn = nullptr;
     avr_irq_t* spiIn = nullptr;
     avr_irq_t* twiIn = nullptr;
-    avr_irq_t* doPin = nullptr;
-    avr_irq_t* rxPin = nullptr;
-    avr_irq_t* misoPin = nullptr;
-    avr_irq_t* sdaPin = nullptr;
 
     // Host to programmer: characters the bridge has from USB and sends one
     // after the other; the RX pin's edges and the characters, at their cycle.
@@ -188,6 +184,10 @@ struct Rig {
             last = at;
         }
     } outBurst, inBurst;
+
+    // The levels driven from outside on ports B, C and D.
+    std::uint8_t outsideMask[3] = {};
+    std::uint8_t outsideValue[3] = {};
 
     double simSeconds() const { return double(avr->cycle) / double(avr->frequency); }
     avr_cycle_count_t cycleAt(double seconds) const { return avr_cycle_count_t(seconds * double(avr->frequency)); }
@@ -235,6 +235,8 @@ struct Rig {
 
 Rig g_rig;
 
+void DriveFromOutside(char port, int bit, bool level);
+
 avr_cycle_count_t EdgeDue(avr_t* avr, avr_cycle_count_t when, void*)
 {
     Rig& r = g_rig;
@@ -244,7 +246,7 @@ avr_cycle_count_t EdgeDue(avr_t* avr, avr_cycle_count_t when, void*)
         if (std::getenv("RIG_TRACE"))
             std::fprintf(stderr, "rx pin %d at cycle %llu (due %llu)\n", int(e.level),
                          (unsigned long long)avr->cycle, (unsigned long long)e.at);
-        avr_raise_irq(r.rxPin, e.level ? 1 : 0);
+        DriveFromOutside('D', 0, e.level);
         if (e.value >= 0) {
             // What the UART makes of it at the rate the firmware set.
             r.inBurst.add(double(e.at) / double(avr->frequency), 10.0 / r.bridge.baud);
@@ -364,7 +366,7 @@ void ResetPin(avr_irq_t*, uint32_t value, void*)
     if (!r.isp)
         return;
     r.isp->resetHeld(IsAt89s(r.isp->chip().kind) ? value != 0 : value == 0);
-    avr_raise_irq(r.misoPin, r.isp->miso() ? 1 : 0);
+    DriveFromOutside('B', 4, r.isp->miso());
 }
 
 // The SPI unit's byte, reported as its transfer ends (simavr times it): the
@@ -400,7 +402,7 @@ void SckPin(avr_irq_t* irq, uint32_t value, void*)
         r.sckRose = now;
     } else {
         r.sckFell = now;
-        avr_raise_irq(r.misoPin, r.misoNext ? 1 : 0);
+        DriveFromOutside('B', 4, r.misoNext);
     }
 }
 
@@ -430,11 +432,17 @@ void SclPin(avr_irq_t* irq, uint32_t value, void*)
     r.i2c->sclRising();
     if (held && !r.i2c->holdingSda()) {
         r.trace("the 24Cxx lets SDA go");
-        avr_raise_irq(r.sdaPin, 1);
+        DriveFromOutside('C', 4, true);
     }
 }
 
-void CsPin(avr_irq_t*, uint32_t value, void*) { if (g_rig.microwire) g_rig.microwire->cs(value != 0); }
+void CsPin(avr_irq_t*, uint32_t value, void*)
+{
+    if (std::getenv("RIG_TRACE"))
+        std::fprintf(stderr, "cs %u sim %.6f\n", value, g_rig.simSeconds());
+    if (g_rig.microwire)
+        g_rig.microwire->cs(value != 0);
+}
 void DiPin(avr_irq_t*, uint32_t value, void*) { if (g_rig.microwire) g_rig.microwire->di(value != 0); }
 void SkPin(avr_irq_t* irq, uint32_t value, void*)
 {
@@ -562,11 +570,26 @@ avr_uart_t* FindUart(avr_t* avr)
     return nullptr;
 }
 
-// A pin driven from outside, set again (simavr passes on changes only).
-void Drive(avr_irq_t* pin, bool level)
+// A pin of port `port` driven from outside the chip: simavr puts an input's
+// level back to its internal pull-up after every write to the port, unless
+// the level is the port's "external" one.
+void DriveFromOutside(char port, int bit, bool level)
 {
-    avr_raise_irq(pin, level ? 0 : 1);
-    avr_raise_irq(pin, level ? 1 : 0);
+    Rig& r = g_rig;
+    const int i = port - 'B';
+    if (i < 0 || i > 2)
+        return;
+    r.outsideMask[i] |= std::uint8_t(1u << bit);
+    if (level)
+        r.outsideValue[i] |= std::uint8_t(1u << bit);
+    else
+        r.outsideValue[i] &= std::uint8_t(~(1u << bit));
+    avr_ioport_external_t e{};
+    e.name = std::uint8_t(port);
+    e.mask = r.outsideMask[i];
+    e.value = r.outsideValue[i];
+    avr_ioctl(r.avr, AVR_IOCTL_IOPORT_SET_EXTERNAL(port), &e);
+    avr_raise_irq(avr_io_getirq(r.avr, AVR_IOCTL_IOPORT_GETIRQ(port), bit), level ? 1 : 0);
 }
 
 } // namespace
@@ -648,10 +671,6 @@ int main(int argc, char** argv)
 
     // The chip in the socket.
     const SimClock clock = [] { return g_rig.simSeconds(); };
-    r.doPin = avr_io_getirq(r.avr, AVR_IOCTL_IOPORT_GETIRQ('D'), 4);
-    r.misoPin = avr_io_getirq(r.avr, AVR_IOCTL_IOPORT_GETIRQ('B'), 4);
-    r.sdaPin = avr_io_getirq(r.avr, AVR_IOCTL_IOPORT_GETIRQ('C'), 4);
-    r.rxPin = avr_io_getirq(r.avr, AVR_IOCTL_IOPORT_GETIRQ('D'), 0);
     if (!o.missing) {
         switch (chip->kind) {
         case TargetKind::Avr: {
@@ -680,7 +699,12 @@ int main(int argc, char** argv)
         }
         case TargetKind::Microwire: {
             auto t = std::make_unique<MicrowireTarget>(
-                *chip, clock, o.org == 16, [](bool level) { avr_raise_irq(g_rig.doPin, level ? 1 : 0); },
+                *chip, clock, o.org == 16,
+                [](bool level) {
+                    if (std::getenv("RIG_TRACE"))
+                        std::fprintf(stderr, "do %d sim %.6f\n", int(level), g_rig.simSeconds());
+                    DriveFromOutside('D', 4, level);
+                },
                 [](double at) {
                     const double ahead = at - g_rig.simSeconds();
                     const auto cycles = avr_cycle_count_t(std::max(1.0, ahead * double(g_rig.avr->frequency)));
@@ -745,10 +769,10 @@ int main(int argc, char** argv)
     // The levels outside drives: the idle line, a missing chip's floating
     // outputs (pulled up), a 24Cxx holding SDA.
     const auto driveInputs = [&] {
-        Drive(r.rxPin, true);
-        Drive(r.doPin, true);
-        Drive(r.misoPin, true);
-        Drive(r.sdaPin, !(r.i2c && r.i2c->holdingSda()));
+        DriveFromOutside('D', 0, true);
+        DriveFromOutside('D', 4, true);
+        DriveFromOutside('B', 4, r.isp ? r.isp->miso() : true);
+        DriveFromOutside('C', 4, !(r.i2c && r.i2c->holdingSda()));
     };
     driveInputs();
 
