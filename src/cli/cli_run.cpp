@@ -18,6 +18,7 @@
 #include "cli/cli_options.h"
 #include "cli/cli_texts.h"
 #include "cli/fuse_view.h"
+#include "fuses/fuse_layouts.h"
 #include "cli/image_files.h"
 #include "cli/interrupt_signals.h"
 #include "link/interruption.h"
@@ -581,6 +582,10 @@ private:
         // The lock identifies the chip again: that reading is the check.
         if (!signatureNamesChip(lock, false))
             return kExitProgrammerError;
+        if (!ConfigurationReadable(chipName())) {
+            console_.printResult(Say(cli_texts::kFusesNotReadable).arg(chipName(), FuseBytesText(after, count)));
+            return kExitDone;
+        }
         const ConfigBytes readBack = BytesOf(session_.chipConfig());
         if (!SameNamedBits(chipName(), readBack, after, count)) {
             console_.printError(Say(cli_texts::kFuseReadBack)
