@@ -236,6 +236,7 @@ struct Rig {
 Rig g_rig;
 
 void DriveFromOutside(char port, int bit, bool level);
+void ResetCore();
 
 avr_cycle_count_t EdgeDue(avr_t* avr, avr_cycle_count_t when, void*)
 {
@@ -267,6 +268,18 @@ void Rig::scheduleEdges()
                                  nullptr);
 }
 
+// A reset of the programmer's core: its pins are inputs again, its port
+// registers 0; the chip sees its lines fall back (simavr's reset tells no
+// pin's hook).
+void ResetCore()
+{
+    Rig& r = g_rig;
+    avr_reset(r.avr);
+    const std::pair<char, int> watched[] = {{'B', 2}, {'B', 3}, {'B', 5}, {'C', 5}, {'D', 5}, {'D', 6}, {'D', 7}};
+    for (const auto& [port, bit] : watched)
+        avr_raise_irq(avr_io_getirq(r.avr, AVR_IOCTL_IOPORT_GETIRQ(port), bit), 0);
+}
+
 void Rig::resetBoard()
 {
     // The bootloader has the chip now; characters on their way are lost.
@@ -274,9 +287,7 @@ void Rig::resetBoard()
     bootUntil = simSeconds() + bridge.bootSeconds;
     toBoard.clear();
     edges.clear();
-    avr_reset(avr);
-    if (isp)
-        isp->resetHeld(false);
+    ResetCore();
 }
 
 // Everything the terminal and the lines socket have, and what is due.
@@ -590,6 +601,13 @@ void DriveFromOutside(char port, int bit, bool level)
     e.value = r.outsideValue[i];
     avr_ioctl(r.avr, AVR_IOCTL_IOPORT_SET_EXTERNAL(port), &e);
     avr_raise_irq(avr_io_getirq(r.avr, AVR_IOCTL_IOPORT_GETIRQ(port), bit), level ? 1 : 0);
+    // The PIN register too: a reset clears it, and a level raised again
+    // unchanged reaches no hook.
+    constexpr int kPin[3] = {0x23, 0x26, 0x29};  // PINB, PINC, PIND
+    if (level)
+        r.avr->data[kPin[i]] |= std::uint8_t(1u << bit);
+    else
+        r.avr->data[kPin[i]] &= std::uint8_t(~(1u << bit));
 }
 
 } // namespace
@@ -835,7 +853,8 @@ int main(int argc, char** argv)
             if (wasBooting) {
                 // The bootloader starts the firmware.
                 wasBooting = false;
-                avr_reset(r.avr);
+                ResetCore();
+                r.edges.clear();
                 r.fixUartTiming();
                 driveInputs();
                 r.trace("the firmware starts");
