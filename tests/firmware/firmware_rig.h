@@ -42,6 +42,7 @@ struct CliRun {
     }
     QStringList args;
     QStringList env;  // NAME=VALUE added to the command's environment
+    QString program;  // "": corvena-cli
     int status = -1;  // -1: did not end within the limit
     QString out;
     QString err;
@@ -70,7 +71,8 @@ inline void RunChains(const std::vector<std::vector<CliRun*>>& chains)
         for (const QString& e : chains[c][r.next]->env)
             env.insert(e.section(QLatin1Char('='), 0, 0), e.section(QLatin1Char('='), 1));
         r.process->setProcessEnvironment(env);
-        r.process->start(CliBinary(), chains[c][r.next]->args);
+        const CliRun& run = *chains[c][r.next];
+        r.process->start(run.program.isEmpty() ? CliBinary() : run.program, run.args);
         r.since.start();
     };
     for (std::size_t c = 0; c < chains.size(); ++c)
@@ -155,6 +157,7 @@ public:
     {
         return QStringList{"--lang", "en", "--timeout", "10", "--port", process_.pty(), "--chip", chip} + args;
     }
+    const QString& pty() const { return process_.pty(); }
     // The environment that passes the command's modem lines to the rig.
     QStringList linesEnv() const
     {
