@@ -92,8 +92,9 @@ void Usage(FILE* to)
                  "  --avrdude-conf FILE  avrdude's part descriptions (default %s)\n"
                  "  --dump PREFIX        on SIGINT or SIGTERM write PREFIX.flash, PREFIX.eeprom and\n"
                  "                       PREFIX.config (lock and fuse bytes as hex)\n"
-                 "  --log FILE           each piece received as a line of hex, the modem lines, and\n"
-                 "                       what the chip would not take\n"
+                 "  --log FILE           each piece received as a line of hex, the modem lines, the\n"
+                 "                       UART's rate, what the chip would not take and, when the rig\n"
+                 "                       stops, the last characters each way\n"
                  "Chips: %s\n",
                  BridgeNames(), PartDescriptions::defaultPath().c_str(), TargetChipNames().c_str());
 }
@@ -204,8 +205,27 @@ struct Rig {
     // present rate, is put back before every character.
     void fixUartTiming()
     {
-        if (uart)
-            uart->cycles_per_byte = avr_cycle_count_t(std::llround(10.0 * kCpuHz / uartBaud()));
+        if (!uart)
+            return;
+        uart->cycles_per_byte = avr_cycle_count_t(std::llround(10.0 * kCpuHz / uartBaud()));
+        if (uart->cycles_per_byte != lastCyclesPerByte) {
+            lastCyclesPerByte = uart->cycles_per_byte;
+            char text[64];
+            std::snprintf(text, sizeof text, "the UART runs %.0f baud", uartBaud());
+            trace(text);
+        }
+    }
+    avr_cycle_count_t lastCyclesPerByte = 0;
+
+    // The last characters each way, for the log when the rig stops.
+    std::deque<std::string> recent;
+    void remember(const char* way, std::uint8_t value)
+    {
+        char text[48];
+        std::snprintf(text, sizeof text, "%.6f %s %02X", simSeconds(), way, value);
+        recent.push_back(text);
+        if (recent.size() > 64)
+            recent.pop_front();
     }
 
     void trace(const char* what)
@@ -252,6 +272,7 @@ avr_cycle_count_t EdgeDue(avr_t* avr, avr_cycle_count_t when, void*)
             // What the UART makes of it at the rate the firmware set.
             r.inBurst.add(double(e.at) / double(avr->frequency), 10.0 / r.bridge.baud);
             r.fixUartTiming();
+            r.remember("in", std::uint8_t(e.value));
             avr_raise_irq(r.uartIn, Received(std::uint8_t(e.value), r.bridge.baud, r.uartBaud(),
                                              UsartSamplesPerBit(r.doubleSpeed()),
                                              UsartTolerance(r.doubleSpeed())));
@@ -359,6 +380,7 @@ void UartOut(avr_irq_t*, uint32_t value, void*)
 {
     Rig& r = g_rig;
     r.fixUartTiming();
+    r.remember("out", std::uint8_t(value));
     const double baud = r.uartBaud();
     const double start = r.simSeconds();
     r.outBurst.add(start, 10.0 / baud);
@@ -839,6 +861,7 @@ int main(int argc, char** argv)
     // firmware lasts as long as on a board, and an idle firmware costs
     // next to nothing.
     const double start = Now();
+    double maxBehind = 0;  // the most simulated time fell behind real time
     int state = cpu_Running;
     bool wasBooting = false;
     while (!g_stop && state != cpu_Done && state != cpu_Crashed) {
@@ -864,6 +887,7 @@ int main(int argc, char** argv)
         }
         r.pump();
         const double ahead = r.simSeconds() - (Now() - start);
+        maxBehind = std::max(maxBehind, -ahead);
         if (ahead > 0.0005) {
             // Wait for real time to catch up, or for the host to send.
             pollfd p[2] = {{r.master, POLLIN, 0}, {r.linesSocket, POLLIN, 0}};
@@ -877,13 +901,15 @@ int main(int argc, char** argv)
         if (r.target)
             for (const std::string& n : r.target->notes)
                 std::fprintf(r.log, "# %s\n", n.c_str());
+        for (const std::string& line : r.recent)
+            std::fprintf(r.log, "# last: %s\n", line.c_str());
         std::fclose(r.log);
     }
     if (r.target)
         Dump(o, *r.target);
     if (!o.lines.empty())
         ::unlink(o.lines.c_str());
-    std::printf("simulated %.3f s in %.3f s\n", r.simSeconds(), Now() - start);
+    std::printf("simulated %.3f s in %.3f s, at most %.3f s behind\n", r.simSeconds(), Now() - start, maxBehind);
     const auto perCharacter = [](const Rig::Burst& b) { return b.count ? b.total / double(b.count) * 1e6 : 0.0; };
     std::printf("line: %ld characters to the host in bursts, %.1f us each; %ld from the host, %.1f us each\n",
                 r.outBurst.count, perCharacter(r.outBurst), r.inBurst.count, perCharacter(r.inBurst));
