@@ -22,31 +22,42 @@ enum algorithm algorithm_of(uint8_t family)
     }
 }
 
-// By position in the AVR list: page size in words, RDY/BSY polling.
+// By position in the AVR list, from the chips' datasheets (serial
+// programming instruction sets and their tables of write times; the
+// longest time where a range is given, rounded up to the millisecond).
+#define P POLL_VALUE
+#define R POLL_READY
+#define W POLL_WAIT
 static const struct avr_part parts[] PROGMEM = {
-    {16, 1},   //  0 ATTiny13
-    {0, 0},    //  1 ATTiny15
-    {0, 0},    //  2 AT90S1200
-    {0, 0},    //  3 AT90S2313
-    {16, 1},   //  4 ATTiny2313
-    {32, 0},   //  5 ATMega8515
-    {32, 0},   //  6 ATMega8535
-    {32, 1},   //  7 ATMega48
-    {32, 0},   //  8 ATMega8
-    {32, 1},   //  9 ATMega88
-    {64, 0},   // 10 ATMega16
-    {64, 0},   // 11 ATMega32
-    {128, 0},  // 12 ATMega64
-    {64, 0},   // 13 ATMega406
-    {64, 1},   // 14 ATMega162
-    {64, 1},   // 15 ATMega165
-    {64, 1},   // 16 ATMega168
-    {128, 1},  // 17 ATMega644
+    //  page  flags                                         flash          eeprom               erase config
+    {16, 0, R, 0xFF, 5, R, 0xFF, 0xFF, 5, 5, 5},                                        //  0 ATTiny13
+    {0, AVR_CLASSIC_LOCK, P, 0xFF, 5, P, 0xFF, 0xFF, 9, 9, 10},                         //  1 ATTiny15
+    {0, AVR_NO_ECHO | AVR_CLASSIC_LOCK | AVR_NO_LOCK_READ | AVR_NO_FUSES,
+     W, 0xFF, 9, P, 0x00, 0xFF, 9, 20, 20},                                             //  2 AT90S1200
+    {0, AVR_CLASSIC_LOCK | AVR_NO_LOCK_READ | AVR_NO_FUSES,
+     P, 0x7F, 9, P, 0x80, 0x7F, 9, 20, 10},                                             //  3 AT90S2313
+    {16, 0, R, 0xFF, 5, R, 0xFF, 0xFF, 5, 10, 10},                                      //  4 ATTiny2313
+    {32, 0, P, 0xFF, 5, P, 0xFF, 0xFF, 9, 10, 5},                                       //  5 ATMega8515
+    {32, 0, P, 0xFF, 5, P, 0xFF, 0xFF, 9, 10, 5},                                       //  6 ATMega8535
+    {32, 0, R, 0xFF, 5, R, 0xFF, 0xFF, 4, 50, 5},                                       //  7 ATMega48
+    {32, 0, P, 0xFF, 5, P, 0xFF, 0xFF, 9, 10, 5},                                       //  8 ATMega8
+    {32, 0, R, 0xFF, 5, R, 0xFF, 0xFF, 4, 10, 5},                                       //  9 ATMega88
+    {64, 0, P, 0xFF, 5, P, 0xFF, 0xFF, 9, 10, 10},                                      // 10 ATMega16
+    {64, 0, P, 0xFF, 5, P, 0xFF, 0xFF, 9, 10, 5},                                       // 11 ATMega32
+    {128, 0, P, 0xFF, 5, P, 0xFF, 0xFF, 9, 10, 10},                                     // 12 ATMega64
+    {64, AVR_NO_ISP, W, 0xFF, 5, W, 0xFF, 0xFF, 9, 10, 10},                             // 13 ATMega406
+    {64, 0, P, 0xFF, 5, P, 0xFF, 0xFF, 9, 10, 16},                                      // 14 ATMega162
+    {64, 0, R, 0xFF, 5, R, 0xFF, 0xFF, 4, 10, 5},                                       // 15 ATMega165
+    {64, 0, R, 0xFF, 5, R, 0xFF, 0xFF, 4, 10, 5},                                       // 16 ATMega168
+    {128, 0, R, 0xFF, 5, R, 0xFF, 0xFF, 9, 60, 10},                                     // 17 ATMega644
 };
+#undef P
+#undef R
+#undef W
 
 struct avr_part avr_part_of(uint8_t index)
 {
-    struct avr_part p = {32, 0};
+    struct avr_part p = {0, AVR_NO_ISP, POLL_WAIT, 0xFF, 10, POLL_WAIT, 0xFF, 0xFF, 10, 20, 20};
     if (index < sizeof parts / sizeof parts[0])
         memcpy_P(&p, &parts[index], sizeof p);
     return p;

@@ -5,9 +5,42 @@
 #include <util/delay.h>
 
 static uint8_t reset_active_high;
+// 0: the SPI unit at fck/128 = 125 kHz; 1 and 2: by hand at 16 kHz and 2 kHz.
+// An AVR needs SCK high and low for more than 2 of its clocks: 125 kHz
+// serves one from 1 MHz up (every factory setting), 16 kHz one from 128 kHz,
+// 2 kHz one from 16 kHz (128 kHz divided by 8). An AT89S51/52 needs SCK below
+// a sixteenth of its crystal, an AT89S53/8252 below a fortieth.
+static uint8_t speed;
+#define SPEEDS 3
+
+static uint8_t spi_by_hand(uint8_t out)
+{
+    uint8_t in = 0;
+    for (uint8_t i = 0; i < 8; ++i) {
+        if (out & 0x80)
+            ISP_PORT |= _BV(ISP_MOSI);
+        else
+            ISP_PORT &= (uint8_t)~_BV(ISP_MOSI);
+        out <<= 1;
+        if (speed == 1)
+            _delay_us(31);
+        else
+            _delay_us(250);
+        ISP_PORT |= _BV(ISP_SCK);
+        in = (uint8_t)(in << 1 | ((ISP_PIN & _BV(ISP_MISO)) ? 1 : 0));
+        if (speed == 1)
+            _delay_us(31);
+        else
+            _delay_us(250);
+        ISP_PORT &= (uint8_t)~_BV(ISP_SCK);
+    }
+    return in;
+}
 
 static uint8_t spi(uint8_t out)
 {
+    if (speed)
+        return spi_by_hand(out);
     SPDR = out;
     while (!(SPSR & _BV(SPIF)))
         ;
@@ -27,6 +60,11 @@ uint8_t isp_command(uint8_t a, uint8_t b, uint8_t c, uint8_t d)
     return spi(d);
 }
 
+uint8_t isp_busy(void)
+{
+    return isp_command(0xF0, 0x00, 0x00, 0x00) & 1;
+}
+
 static void reset_target(uint8_t held)
 {
     if (held == reset_active_high)
@@ -35,44 +73,89 @@ static void reset_target(uint8_t held)
         ISP_PORT &= (uint8_t)~_BV(ISP_RESET);
 }
 
+static void use_speed(uint8_t s)
+{
+    speed = s;
+    // The SPI unit for the fastest; the pins by hand for the others.
+    SPCR = s ? 0 : _BV(SPE) | _BV(MSTR) | _BV(SPR1) | _BV(SPR0);
+    SPSR = 0;
+}
+
+// One positive pulse on SCK, as long as a bit at this speed: the chip
+// counts one bit more, and its bytes fall one bit later.
+static void sck_pulse(void)
+{
+    const uint8_t spcr = SPCR;
+    SPCR = 0;
+    ISP_PORT |= _BV(ISP_SCK);
+    if (speed == 2)
+        _delay_us(250);
+    else
+        _delay_us(31);
+    ISP_PORT &= (uint8_t)~_BV(ISP_SCK);
+    if (speed == 2)
+        _delay_us(250);
+    else
+        _delay_us(31);
+    SPCR = spcr;
+}
+
+// One Programming Enable; 1 when the chip shows it is in programming mode.
+static uint8_t enable_once(enum isp_target target)
+{
+    switch (target) {
+    case ISP_AT89S:
+        return isp_command(0xAC, 0x53, 0x00, 0x00) == 0x69;
+    case ISP_AVR_NO_ECHO:
+        isp_command(0xAC, 0x53, 0x00, 0x00);
+        return isp_command(0x30, 0x00, 0x00, 0x00) == 0x1E;  // Atmel's first signature byte
+    default: {
+        spi(0xAC);
+        spi(0x53);
+        const uint8_t echo = spi(0x00);
+        spi(0x00);
+        return echo == 0x53;
+    }
+    }
+}
+
 uint8_t isp_enter(enum isp_target target)
 {
-    reset_active_high = target != ISP_AVR;
+    reset_active_high = target == ISP_AT89S || target == ISP_AT89S8252;
     // SCK low before RESET is asserted, as the datasheets ask.
     ISP_PORT &= (uint8_t)~(_BV(ISP_SCK) | _BV(ISP_MOSI));
     ISP_DDR |= _BV(ISP_RESET) | _BV(ISP_SCK) | _BV(ISP_MOSI);
-    reset_target(1);
-    // fck/128 = 125 kHz: below a quarter of the slowest AVR clock (1 MHz
-    // factory setting, 1.2 MHz ATTiny13), a sixteenth of an AT89S51/52's
-    // crystal from 2 MHz up, a fortieth of an AT89S53/8252's from 5 MHz up.
-    SPCR = _BV(SPE) | _BV(MSTR) | _BV(SPR1) | _BV(SPR0);
-    SPSR = 0;
+    ISP_DDR &= (uint8_t)~_BV(ISP_MISO);
     if (target == ISP_AT89S8252) {
         // Nothing comes back, so nothing tells whether the chip is in step:
         // only a fresh RESET puts it there.
+        use_speed(0);
+        reset_target(1);
         _delay_ms(25);
         isp_command3(0xAC, 0x53, 0x00);
         _delay_ms(1);
         return 1;
     }
-    for (uint8_t attempt = 0; attempt < 8; ++attempt) {
-        _delay_ms(25);
-        if (target == ISP_AT89S) {
-            // AT89S5x echo 0x69 in the fourth byte.
-            if (isp_command(0xAC, 0x53, 0x00, 0x00) == 0x69)
-                return 1;
-        } else {
-            spi(0xAC);
-            spi(0x53);
-            const uint8_t echo = spi(0x00);
-            spi(0x00);
-            if (echo == 0x53)
-                return 1;
-        }
-        // Out of step: a positive pulse on RESET and once more.
+    for (uint8_t s = 0; s < SPEEDS; ++s) {
+        use_speed(s);
+        // A fresh RESET, then at least 20 ms before the first instruction.
         reset_target(0);
         _delay_us(100);
         reset_target(1);
+        _delay_ms(25);
+        const uint8_t attempts = target == ISP_AT89S ? 4 : 32;
+        for (uint8_t attempt = 0; attempt < attempts; ++attempt) {
+            if (enable_once(target))
+                return 1;
+            if (target == ISP_AT89S) {
+                reset_target(0);
+                _delay_us(100);
+                reset_target(1);
+                _delay_ms(25);
+            } else {
+                sck_pulse();
+            }
+        }
     }
     return 0;
 }
@@ -80,6 +163,7 @@ uint8_t isp_enter(enum isp_target target)
 void isp_leave(void)
 {
     SPCR = 0;
+    speed = 0;
     ISP_DDR &= (uint8_t)~(_BV(ISP_SCK) | _BV(ISP_MOSI));
     ISP_PORT &= (uint8_t)~(_BV(ISP_SCK) | _BV(ISP_MOSI));
     reset_target(0);
@@ -89,20 +173,4 @@ void isp_leave(void)
         ISP_PORT &= (uint8_t)~_BV(ISP_RESET);
     else
         ISP_PORT |= _BV(ISP_RESET);
-}
-
-void isp_wait_ready(uint8_t can_poll, uint8_t ms)
-{
-    if (!can_poll) {
-        while (ms--)
-            _delay_ms(1);
-        return;
-    }
-    // Bit 0 of the answer to 0xF0 is 1 while the part is busy. Give up
-    // after twice the datasheet's time.
-    for (uint16_t i = 0; i < (uint16_t)ms * 20; ++i) {
-        if (!(isp_command(0xF0, 0x00, 0x00, 0x00) & 1))
-            return;
-        _delay_us(100);
-    }
 }

@@ -1,17 +1,22 @@
 // In-system programming over SPI: AVR serial programming (target RESET
-// low) and AT89S serial programming (target RESET high).
+// low) and AT89S serial programming (target RESET high), at the fastest
+// serial clock the chip takes.
 #pragma once
 #include <stdint.h>
 
 enum isp_target {
-    ISP_AVR,        // four-byte instructions, Programming Enable echoes 0x53
-    ISP_AT89S,      // AT89S51/52: four-byte instructions, answers 0x69
-    ISP_AT89S8252,  // AT89S53/8252: three-byte instructions, no answer
+    ISP_AVR,          // four-byte instructions, Programming Enable echoes 0x53
+    ISP_AVR_NO_ECHO,  // the AT90S1200: no echo; its signature tells it is there
+    ISP_AT89S,        // AT89S51/52: four-byte instructions, answers 0x69
+    ISP_AT89S8252,    // AT89S53/8252: three-byte instructions, no answer
 };
 
-// Puts the target into programming mode; 1 when it answered the
-// Programming Enable instruction (always for ISP_AT89S8252, which has no
-// answer to give).
+// Puts the target into programming mode; 1 when it answered. RESET is
+// asserted afresh, and after the datasheet's wait Programming Enable is sent
+// up to 32 times (an AVR: one SCK pulse between two, which brings a chip out
+// of step back in step; an AT89S: a RESET pulse) at 125 kHz, then the same at
+// 16 kHz and 2 kHz for a chip whose own clock is too slow for the faster
+// ones. An AT89S53/8252 has no answer to give: 1 always, at 125 kHz.
 uint8_t isp_enter(enum isp_target target);
 // Lets the target go: SPI pins released, RESET back to running.
 void isp_leave(void);
@@ -21,6 +26,5 @@ uint8_t isp_command(uint8_t a, uint8_t b, uint8_t c, uint8_t d);
 // One three-byte instruction (AT89S53/8252); the byte sent with the last.
 uint8_t isp_command3(uint8_t a, uint8_t b, uint8_t c);
 
-// Waits until the target finished a write: Poll RDY/BSY where the part
-// answers it, else the datasheet's longest time `ms`.
-void isp_wait_ready(uint8_t can_poll, uint8_t ms);
+// Poll RDY/BSY (for the parts that have it): 1 while the target is busy.
+uint8_t isp_busy(void);

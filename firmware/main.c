@@ -13,11 +13,17 @@
 #include "uart.h"
 
 #include <avr/io.h>
+#include <avr/pgmspace.h>
 #include <util/delay.h>
 
 // A transfer that sees no byte for this long is given up, so a host that
 // stopped half-way can start again with "T".
 #define PHASE_TIMEOUT_MS 3000
+
+// The answer to "Y": who answers, the protocol it speaks (its version: this
+// one's commands and answers), and the chips it serves. A host that reads
+// it knows this programmer leaves the modem lines alone.
+static const char identity[] PROGMEM = "{Corvena programmer 1.1;protocol 1;AVR AT89S 24Cxx 93Cxx}";
 
 static uint8_t family, chip;
 static uint16_t frame_size;
@@ -61,26 +67,47 @@ static void refuse(void)
 
 // The data bytes of a write to an MCU: each is handed to `store` (1 when
 // the chip holds it) and answered "N", all but the last; one the chip did
-// not take is answered "E" and ends the write, and so does a host that went
-// quiet.
+// not take is answered "E" and ends the write, the last one included (its
+// "E" is the only answer it gets), and so does a host that went quiet.
 static void acknowledge_bytes(uint32_t total, uint8_t (*store)(uint32_t index, uint8_t value))
 {
     for (uint32_t i = 0; i < total; ++i) {
         const int16_t c = transfer_byte();
         if (c < 0)
             break;
-        const uint8_t ok = store(i, (uint8_t)c);
-        if (i + 1 == total)
-            break;
-        if (!ok) {
+        if (!store(i, (uint8_t)c)) {
             uart_put('E');
             break;
         }
+        if (i + 1 == total)
+            break;
         uart_put('N');
     }
 }
 
+// Waits `ms` milliseconds and one more (the tick may be about to come).
+static void wait_ms(uint8_t ms)
+{
+    const uint16_t start = uart_millis();
+    while ((uint16_t)(uart_millis() - start) <= ms)
+        ;
+}
+
 // ------------------------------------------------------------------ AVR
+
+// The chip of the frame, as its datasheet has it.
+static struct avr_part part;
+
+static uint8_t avr_served(void)
+{
+    part = avr_part_of(chip);
+    return !(part.flags & AVR_NO_ISP);
+}
+
+static uint8_t avr_enter(void)
+{
+    return isp_enter(part.flags & AVR_NO_ECHO ? ISP_AVR_NO_ECHO : ISP_AVR);
+}
 
 static uint8_t avr_read_flash(uint16_t word, uint8_t high)
 {
@@ -92,37 +119,68 @@ static uint8_t avr_read_eeprom(uint16_t address)
     return isp_command(0xA0, (uint8_t)(address >> 8), (uint8_t)address, 0);
 }
 
-// Waits until `read` gives `value` back (data polling), at most `ms`.
-// Without RDY/BSY and for 0xFF (what a location reads while it is being
-// written) the whole time is waited.
-static uint8_t avr_settle(struct avr_part part, uint8_t ms, uint8_t eeprom, uint16_t address, uint8_t value)
+static uint8_t avr_read(uint8_t eeprom, uint16_t address)
 {
-    if (part.can_poll) {
-        isp_wait_ready(1, ms);
-    } else if (value == 0xFF) {
-        isp_wait_ready(0, ms);
-    } else {
-        for (uint16_t i = 0; i < (uint16_t)ms * 10; ++i) {
-            const uint8_t got = eeprom ? avr_read_eeprom(address) : avr_read_flash(address >> 1, address & 1);
-            if (got == value)
-                return 1;
-            _delay_us(100);
-        }
-    }
-    const uint8_t got = eeprom ? avr_read_eeprom(address) : avr_read_flash(address >> 1, address & 1);
-    return got == value;
+    return eeprom ? avr_read_eeprom(address) : avr_read_flash(address >> 1, address & 1);
 }
 
-static uint8_t classic_avr(void)
+// Waits for the end of a write that takes at most `ms`: Poll RDY/BSY where
+// the part has it (given up after twice the time), else the whole time.
+static void avr_wait(uint8_t poll, uint8_t ms)
 {
-    return family == 10 || family == 12;  // AT90S1200/2313, ATTiny15
+    if (poll != POLL_READY) {
+        wait_ms(ms);
+        return;
+    }
+    const uint16_t start = uart_millis();
+    while (isp_busy() && (uint16_t)(uart_millis() - start) <= 2u * ms)
+        ;
+}
+
+// The end of a write of `value` at `address` (a byte of the flash, or of
+// the EEPROM): Poll RDY/BSY, or data polling (the location reads `value`
+// back once written) unless `value` is one of the values the location reads
+// while it is written, or the whole time. 1 when the location holds it.
+static uint8_t avr_settle(uint8_t eeprom, uint16_t address, uint8_t value)
+{
+    const uint8_t poll = eeprom ? part.eeprom_poll : part.flash_poll;
+    const uint8_t ms = eeprom ? part.eeprom_ms : part.flash_ms;
+    const uint8_t busy1 = eeprom ? part.eeprom_busy1 : part.flash_busy;
+    const uint8_t busy2 = eeprom ? part.eeprom_busy2 : part.flash_busy;
+    if (poll == POLL_VALUE && value != busy1 && value != busy2) {
+        const uint16_t start = uart_millis();
+        while (avr_read(eeprom, address) != value && (uint16_t)(uart_millis() - start) <= 2u * ms)
+            ;
+    } else {
+        avr_wait(poll == POLL_READY ? POLL_READY : POLL_WAIT, ms);
+    }
+    return avr_read(eeprom, address) == value;
+}
+
+// What the chip holds of a configuration byte it cannot report: nothing.
+static uint8_t avr_lock_bits(void)
+{
+    if (part.flags & AVR_NO_LOCK_READ)
+        return 0xFF;
+    const uint8_t lock = isp_command(0x58, 0x00, 0x00, 0x00);
+    // The classic parts have two lock bits, bits 2 and 1.
+    return part.flags & AVR_CLASSIC_LOCK ? (uint8_t)(lock | 0xF9) : lock;
+}
+
+static uint8_t avr_fuse_low(void)
+{
+    if (part.flags & AVR_NO_FUSES)
+        return 0xFF;
+    const uint8_t fuse = isp_command(0x50, 0x00, 0x00, 0x00);
+    // The ATtiny15's bits 3 and 2 are no fuses.
+    return part.flags & AVR_CLASSIC_LOCK ? (uint8_t)(fuse | 0x0C) : fuse;
 }
 
 static void avr_signature(void)
 {
     uint8_t sig[3];
     uint8_t config[4] = {0xFF, 0xFF, 0xFF, 0xFF};
-    if (!isp_enter(ISP_AVR)) {
+    if (!avr_served() || !avr_enter()) {
         isp_leave();
         uart_puts("FFFFFFFFFFFFFF");
         return;
@@ -130,8 +188,8 @@ static void avr_signature(void)
     for (uint8_t i = 0; i < 3; ++i)
         sig[i] = isp_command(0x30, 0x00, i, 0x00);
     const uint8_t count = avr_config_count(family);
-    config[0] = isp_command(0x58, 0x00, 0x00, 0x00);  // lock bits
-    config[1] = isp_command(0x50, 0x00, 0x00, 0x00);  // fuse (low) byte
+    config[0] = avr_lock_bits();
+    config[1] = avr_fuse_low();
     if (count >= 3)
         config[2] = isp_command(0x58, 0x08, 0x00, 0x00);  // high fuse byte
     if (count >= 4)
@@ -158,9 +216,9 @@ static void avr_signature(void)
 }
 
 // "A" and "G": one unit per "N"; units past the size read as erased.
-static void avr_read(uint8_t eeprom)
+static void avr_read_units(uint8_t eeprom)
 {
-    const uint8_t present = isp_enter(ISP_AVR);
+    const uint8_t present = avr_served() && avr_enter();
     for (uint16_t k = 0;; ++k) {
         const int16_t c = transfer_byte();
         if (c < 0)
@@ -180,27 +238,23 @@ static void avr_read(uint8_t eeprom)
     isp_leave();
 }
 
-static void avr_write_page(struct avr_part part, uint16_t page_word)
-{
-    isp_command(0x4C, (uint8_t)(page_word >> 8), (uint8_t)page_word, 0);
-    isp_wait_ready(part.can_poll, 5);  // tWD_FLASH 4.5 ms
-}
-
 // What the store functions of a write share with the command.
-static struct avr_part write_part;
 static uint32_t write_total;
 static uint8_t write_present;
 static uint8_t page_dirty;
 static uint16_t check_address;  // a byte of the page that is not FF
 static uint8_t check_value;
 
+// A page is written once its last byte is in. A location of the page reads
+// FF while the page is written, so a byte that is not FF tells, by data
+// polling, when it is done (Poll RDY/BSY where the part has it); that byte
+// read back is the check that the page took.
 static uint8_t avr_store_flash(uint32_t i, uint8_t value)
 {
-    const struct avr_part part = write_part;
-    const uint16_t page_bytes = 2u * part.page_words;
     const uint16_t word = (uint16_t)(i >> 1);
     const uint8_t high = i & 1;
     if (part.page_words) {
+        const uint16_t page_bytes = 2u * part.page_words;
         if (value != 0xFF) {
             // Load Program Memory Page: the word's place in the page.
             isp_command(high ? 0x48 : 0x40, 0x00, (uint8_t)(word & (part.page_words - 1)), value);
@@ -210,32 +264,33 @@ static uint8_t avr_store_flash(uint32_t i, uint8_t value)
         }
         const uint8_t page_end = (i % page_bytes) == page_bytes - 1u || i + 1 == write_total;
         if (page_end && page_dirty) {
-            avr_write_page(part, (uint16_t)(word & ~(uint16_t)(part.page_words - 1)));
+            const uint16_t page_word = (uint16_t)(word & ~(uint16_t)(part.page_words - 1));
+            isp_command(0x4C, (uint8_t)(page_word >> 8), (uint8_t)page_word, 0);
             page_dirty = 0;
-            return avr_read_flash(check_address >> 1, check_address & 1) == check_value;
+            return avr_settle(0, check_address, check_value);
         }
-    } else if (value != 0xFF) {
-        isp_command(high ? 0x48 : 0x40, (uint8_t)(word >> 8), (uint8_t)word, value);
-        return avr_settle(part, 20, 0, (uint16_t)i, value);
+        return 1;
     }
-    return 1;
+    if (value == 0xFF)
+        return 1;  // erased already
+    isp_command(high ? 0x48 : 0x40, (uint8_t)(word >> 8), (uint8_t)word, value);
+    return avr_settle(0, (uint16_t)i, value);
 }
 
 // "B": chip erase, "Y", then the image a byte at a time (low byte of each
 // word first), "N" after every byte but the last.
 static void avr_write_flash(void)
 {
-    write_part = avr_part_of(chip);
-    if (!isp_enter(ISP_AVR)) {
+    if (!avr_served() || !avr_enter()) {
         isp_leave();
         uart_put('N');  // the erase failed
         return;
     }
     isp_command(0xAC, 0x80, 0x00, 0x00);
-    isp_wait_ready(write_part.can_poll, classic_avr() ? 20 : 10);  // tWD_ERASE
+    avr_wait(part.flash_poll == POLL_READY ? POLL_READY : POLL_WAIT, part.erase_ms);
     // Some parts leave programming mode with the erase: enter it again.
     isp_leave();
-    if (!isp_enter(ISP_AVR)) {
+    if (!avr_enter()) {
         isp_leave();
         uart_put('N');
         return;
@@ -258,27 +313,47 @@ static uint8_t avr_store_eeprom(uint32_t index, uint8_t value)
     if (avr_read_eeprom(i) == value)
         return 1;
     isp_command(0xC0, (uint8_t)(i >> 8), (uint8_t)i, value);
-    return avr_settle(write_part, 10, 1, i, value);  // tWD_EEPROM 9 ms
+    return avr_settle(1, i, value);
 }
 
 // "H": the EEPROM a byte at a time, "N" after every byte but the last.
 static void avr_write_eeprom(void)
 {
-    write_part = avr_part_of(chip);
-    write_present = isp_enter(ISP_AVR);
+    write_present = avr_served() && avr_enter();
     acknowledge_bytes(frame_size, avr_store_eeprom);
     isp_leave();
 }
 
-// Writes one configuration byte unless the chip holds it already; 1 when
-// the chip reads it back.
-static uint8_t avr_config_byte(uint8_t write2, uint8_t read1, uint8_t read2, uint8_t value, uint8_t mask)
+// Writes one fuse byte unless the chip holds it already (the bits of
+// `mask`); 1 when the chip reads it back.
+static uint8_t avr_fuse_byte(uint8_t write2, uint8_t read1, uint8_t read2, uint8_t value, uint8_t mask)
 {
-    if ((isp_command(read1, read2, 0x00, 0x00) | (uint8_t)~mask) == (value | (uint8_t)~mask))
+    if ((isp_command(read1, read2, 0x00, 0x00) & mask) == (value & mask))
         return 1;
     isp_command(0xAC, write2, 0x00, value);
-    isp_wait_ready(avr_part_of(chip).can_poll, 5);  // tWD_FUSE 4.5 ms
-    return (isp_command(read1, read2, 0x00, 0x00) | (uint8_t)~mask) == (value | (uint8_t)~mask);
+    avr_wait(part.flash_poll == POLL_READY ? POLL_READY : POLL_WAIT, part.config_ms);
+    return (isp_command(read1, read2, 0x00, 0x00) & mask) == (value & mask);
+}
+
+// The lock bits. The classic parts (AT90S1200, AT90S2313, ATtiny15) take
+// them in bits 2..1 of the second byte; the AT90S can not report them, so
+// they are written whatever they hold, and what was written is all there
+// is to tell. The others take them in the fourth byte, bits 7..6 at 1.
+static uint8_t avr_lock_byte(uint8_t value)
+{
+    const uint8_t classic = part.flags & AVR_CLASSIC_LOCK;
+    // Only the lock bits that exist count: bits 2..1 on the classic parts,
+    // 1..0 on the ATTiny13 and ATTiny2313, 5..0 on the others.
+    const uint8_t mask = classic ? 0x06 : (family == 11 || family == 15) ? 0x03 : 0x3F;
+    const uint8_t readable = !(part.flags & AVR_NO_LOCK_READ);
+    if (readable && (avr_lock_bits() & mask) == (value & mask))
+        return 1;
+    if (classic)
+        isp_command(0xAC, (uint8_t)(0xF9 | (value & 0x06)), 0x00, 0x00);
+    else
+        isp_command(0xAC, 0xE0, 0x00, (uint8_t)(value | 0xC0));
+    avr_wait(part.flash_poll == POLL_READY ? POLL_READY : POLL_WAIT, part.config_ms);
+    return !readable || (avr_lock_bits() & mask) == (value & mask);
 }
 
 // "D": the configuration bytes (byte1 the lock byte, then the fuse bytes
@@ -294,19 +369,23 @@ static void avr_lock(void)
             return;
         bytes[i] = (uint8_t)c;
     }
-    uint8_t ok = isp_enter(ISP_AVR);
+    if (!avr_served()) {
+        refuse();
+        return;
+    }
+    uint8_t ok = avr_enter();
     if (ok) {
-        // The AT90S chips' fuses are set only by a parallel programmer.
-        if (family != 10)
-            ok &= avr_config_byte(0xA0, 0x50, 0x00, bytes[1], 0xFF);
+        if (!(part.flags & AVR_NO_FUSES)) {
+            if (part.flags & AVR_CLASSIC_LOCK)  // ATtiny15: bits 3..2 of its fuse byte are 1
+                ok &= avr_fuse_byte(0xA0, 0x50, 0x00, (uint8_t)(bytes[1] | 0x0C), 0xF3);
+            else
+                ok &= avr_fuse_byte(0xA0, 0x50, 0x00, bytes[1], 0xFF);
+        }
         if (count >= 3)
-            ok &= avr_config_byte(0xA8, 0x58, 0x08, bytes[2], 0xFF);
+            ok &= avr_fuse_byte(0xA8, 0x58, 0x08, bytes[2], 0xFF);
         if (count >= 4)
-            ok &= avr_config_byte(0xA4, 0x50, 0x08, bytes[3], 0xFF);
-        // Only the lock bits that exist count: bits 0..5 (1..2 on the
-        // AT90S and ATTiny15, 0..1 on the ATTiny13 and ATTiny2313).
-        const uint8_t mask = classic_avr() ? 0x06 : (family == 11 || family == 15) ? 0x03 : 0x3F;
-        ok &= avr_config_byte(0xE0, 0x58, 0x00, bytes[0], mask);
+            ok &= avr_fuse_byte(0xA4, 0x50, 0x08, bytes[3], 0xFF);
+        ok &= avr_lock_byte(bytes[0]);
     }
     isp_leave();
     uart_puts(ok ? "N" : "NOK");
@@ -414,18 +493,28 @@ static void at89_write(void)
 }
 
 // Lock mode 4 (all three lock bits): no reading, no writing, no external
-// code fetches.
+// code fetches. An AT89S51/52 takes the modes one after the other (2, 3,
+// then 4: each needs the one before it) and reports its lock bits (LB3..LB1
+// in bits 4..2, 1 when programmed): "N" once all three read programmed,
+// "NOK" otherwise. An AT89S53/8252 takes its three bits at once and has
+// nothing to report them with.
 static void at89_lock(void)
 {
-    if (at89_enter()) {
-        if (at89_short())
+    uint8_t ok = at89_enter();
+    if (ok) {
+        if (at89_short()) {
             isp_command3(0xAC, 0x07, 0x00);  // LB1 LB2 LB3 sent as 0: programmed
-        else
-            isp_command(0xAC, 0xE3, 0x00, 0x00);
-        _delay_ms(10);
+            _delay_ms(10);
+        } else {
+            for (uint8_t mode = 1; mode <= 3; ++mode) {
+                isp_command(0xAC, (uint8_t)(0xE0 | mode), 0x00, 0x00);
+                _delay_ms(2);  // a byte write cycle: 64 clocks of the crystal and 0.4 ms
+            }
+            ok = (isp_command(0x24, 0x00, 0x00, 0x00) & 0x1C) == 0x1C;
+        }
     }
     isp_leave();
-    uart_put('N');
+    uart_puts(ok ? "N" : "NOK");
 }
 
 // ------------------------------------------------------------- 24Cxx
@@ -494,11 +583,45 @@ static void i2c_write(uint8_t long_address)
 }
 
 // ------------------------------------------------------------- 93Cxx
+//
+// The chip's ORG pin picks 8-bit or 16-bit words, and is often wired to
+// neither level on purpose (or tied inside a part made in one of them only).
+// Its answer to a READ tells: the dummy 0 comes after the last address bit,
+// which is one bit sooner with 16-bit words; a chip that gives none is not
+// there. In 16-bit organisation word w is bytes 2w (its high byte) and
+// 2w + 1 of the image.
+
+static uint8_t mw_bits;   // address bits of the organisation found
+static uint8_t mw_width;  // 8, 16, or 0: no chip
+
+static void mw_begin(void)
+{
+    mw_init();
+    const uint8_t bits8 = microwire_address_bits(family);
+    mw_width = mw_organisation(bits8);
+    mw_bits = mw_width == 16 ? (uint8_t)(bits8 - 1) : bits8;
+}
+
+// Byte `k` of the memory; in 16-bit organisation the word's low byte comes
+// from the read of its high byte.
+static uint8_t mw_low_byte;
+
+static uint8_t mw_byte(uint16_t k)
+{
+    if (mw_width == 8)
+        return (uint8_t)mw_read(mw_bits, k, 8);
+    if (mw_width != 16)
+        return 0xFF;
+    if (k & 1)
+        return mw_low_byte;
+    const uint16_t word = mw_read(mw_bits, k >> 1, 16);
+    mw_low_byte = (uint8_t)word;
+    return (uint8_t)(word >> 8);
+}
 
 static void mw_read_all(void)
 {
-    const uint8_t bits = microwire_address_bits(family);
-    mw_init();
+    mw_begin();
     for (uint16_t k = 0;; ++k) {
         const int16_t c = transfer_byte();
         if (c < 0)
@@ -507,27 +630,41 @@ static void mw_read_all(void)
             pushed_back = c;
             break;
         }
-        uart_put_hex(k < frame_size ? mw_read(bits, k) : 0xFF);
+        uart_put_hex(k < frame_size ? mw_byte(k) : 0xFF);
     }
     mw_release();
 }
 
+// Every byte answered "N" once the chip holds it (in 16-bit organisation
+// the high byte of a word at once, the low one with the word), "E" when it
+// did not take it or is not there.
 static void mw_write_all(void)
 {
-    const uint8_t bits = microwire_address_bits(family);
-    mw_init();
-    mw_write_enable(bits, 1);
+    mw_begin();
+    if (mw_width)
+        mw_write_enable(mw_bits, 1);
+    uint8_t high = 0xFF;
     for (uint16_t i = 0; i < frame_size; ++i) {
         const int16_t c = transfer_byte();
         if (c < 0)
             break;
-        if (!mw_write(bits, i, (uint8_t)c)) {
+        uint8_t ok;
+        if (mw_width == 16 && !(i & 1)) {
+            high = (uint8_t)c;
+            ok = 1;
+        } else if (mw_width == 16) {
+            ok = mw_write(mw_bits, i >> 1, (uint16_t)(high << 8 | (uint8_t)c), 16);
+        } else {
+            ok = mw_width && mw_write(mw_bits, i, (uint8_t)c, 8);
+        }
+        if (!ok) {
             uart_put('E');
             break;
         }
         uart_put('N');
     }
-    mw_write_enable(bits, 0);
+    if (mw_width)
+        mw_write_enable(mw_bits, 0);
     mw_release();
 }
 
@@ -549,7 +686,7 @@ static void command(uint8_t letter)
         break;
     case 'A':
         if (alg == ALG_AVR)
-            avr_read(0);
+            avr_read_units(0);
         else if (alg == ALG_AT89S || alg == ALG_AT89S8252)
             at89_read();
         else if (alg == ALG_I2C_SHORT || alg == ALG_I2C_LONG)
@@ -573,7 +710,7 @@ static void command(uint8_t letter)
         break;
     case 'G':
         if (alg == ALG_AVR)
-            avr_read(1);
+            avr_read_units(1);
         else
             refuse();
         break;
@@ -618,8 +755,11 @@ int main(void)
         case 'H':
             command(c);
             break;
+        case 'Y':
+            uart_puts_P(identity);
+            break;
         default:
-            break;  // "Y" and anything else: no answer
+            break;  // anything else: no answer
         }
     }
 }

@@ -1,15 +1,53 @@
 #include "twi.h"
 
+#include "pins.h"
+
 #include <avr/io.h>
 #include <util/delay.h>
 #include <util/twi.h>
 
 #define DEVICE 0xA0  // 1010 A2 A1 A0 with A2..A0 at GND
 
+// A chip cut off in the middle of a read (the host gone, a reset of this
+// board) still holds SDA low for the next bit it has to send, and waits for
+// clocks: until it gets them the bus is dead. Nine clocks on SCL at most
+// let it finish its byte and see no acknowledge; a STOP then leaves every
+// chip on the bus idle.
+static void bus_recover(void)
+{
+    TWCR = 0;
+    TWI_DDR &= (uint8_t)~(_BV(TWI_SDA) | _BV(TWI_SCL));
+    TWI_PORT |= _BV(TWI_SDA) | _BV(TWI_SCL);
+    _delay_us(5);
+    if (TWI_PIN & _BV(TWI_SDA))
+        return;
+    // SCL driven from here (no 24Cxx stretches the clock).
+    TWI_DDR |= _BV(TWI_SCL);
+    for (uint8_t i = 0; i < 9 && !(TWI_PIN & _BV(TWI_SDA)); ++i) {
+        TWI_PORT &= (uint8_t)~_BV(TWI_SCL);
+        _delay_us(5);
+        TWI_PORT |= _BV(TWI_SCL);
+        _delay_us(5);
+    }
+    // STOP: SDA from low to high while SCL is high.
+    TWI_PORT &= (uint8_t)~_BV(TWI_SCL);
+    TWI_PORT &= (uint8_t)~_BV(TWI_SDA);
+    TWI_DDR |= _BV(TWI_SDA);
+    _delay_us(5);
+    TWI_PORT |= _BV(TWI_SCL);
+    _delay_us(5);
+    TWI_DDR &= (uint8_t)~_BV(TWI_SDA);
+    TWI_PORT |= _BV(TWI_SDA);
+    _delay_us(5);
+    TWI_DDR &= (uint8_t)~_BV(TWI_SCL);
+}
+
 void twi_init(void)
 {
-    // Internal pull-ups as a fallback for boards without external ones.
-    PORTC |= _BV(PC4) | _BV(PC5);
+    bus_recover();
+    // The internal pull-ups stay on besides the board's 4.7 kOhm ones (too
+    // weak alone for 100 kHz).
+    TWI_PORT |= _BV(TWI_SDA) | _BV(TWI_SCL);
     TWSR = 0;                       // prescaler 1
     TWBR = (F_CPU / 100000UL - 16) / 2;  // 100 kHz: every 24Cxx runs at it
     TWCR = _BV(TWEN);

@@ -1,14 +1,20 @@
-// The serial line to the host: 57600 8N1, received bytes kept by an
-// interrupt in a ring, sent bytes written as soon as the transmitter is free.
+// The serial line to the host: 8N1 at the rate the host's bridge runs
+// (measured on every "T"), received bytes kept by an interrupt in a ring,
+// sent bytes written as soon as the transmitter is free; and the
+// millisecond tick the waits count with.
 #pragma once
 #include <stdint.h>
 
 void uart_init(void);
 // The next received byte; waits (the CPU idles) until there is one.
 uint8_t uart_get(void);
-// A received byte within `ms` milliseconds, or -1.
+// A received byte within `ms` milliseconds, or -1 (the CPU idles meanwhile).
 int16_t uart_get_within(uint16_t ms);
 uint8_t uart_available(void);
 void uart_put(uint8_t c);
 void uart_puts(const char* s);
+// A text in flash (PSTR, PROGMEM).
+void uart_puts_P(const char* s);
 void uart_put_hex(uint8_t b);
+// Milliseconds since start, wrapping round.
+uint16_t uart_millis(void);

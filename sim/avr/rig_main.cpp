@@ -1,7 +1,11 @@
 // corvena-avr-rig: the programmer's firmware, unmodified, in a simulated
-// ATmega328P (simavr), its UART on a pseudo-terminal, a modelled chip on
-// its programming pins. The first line printed is the terminal's path.
+// ATmega328P (simavr) on a board: its UART reaches a pseudo-terminal through
+// a model of the board's USB bridge (its baud rate, its receiver, its USB
+// packets, DTR wired to RESET), and a modelled chip sits on its programming
+// pins. The first line printed is the terminal's path.
 
+#include "part_descriptions.h"
+#include "serial_line.h"
 #include "targets.h"
 
 #include <sim_avr.h>
@@ -14,6 +18,8 @@
 #include <avr_twi.h>
 #include <avr_uart.h>
 
+#include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +30,8 @@
 #include <memory>
 #include <poll.h>
 #include <string>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
@@ -33,28 +41,62 @@ namespace {
 volatile std::sig_atomic_t g_stop = 0;
 void OnSignal(int) { g_stop = 1; }
 
+// ATmega328P registers (data addresses) the rig reads to know the UART's and
+// the SPI unit's rates.
+constexpr int kUbrr0L = 0xC4, kUbrr0H = 0xC5, kUcsr0A = 0xC0, kSpcr = 0x4C, kSpsr = 0x4D;
+constexpr double kCpuHz = 16e6;
+
 struct Options {
     std::string firmware;
     std::string target = "ATMega8";
+    std::string board = "direct";
     std::string log;
     std::string dump;
     std::string flashFile;
     std::string eepromFile;
+    std::string lines;
+    std::string avrdudeConf;
+    std::string fuses;
+    double clockHz = 0;  // 0: 8 MHz for an AVR, 12 MHz for an AT89S
+    std::optional<unsigned> badPage;
+    std::vector<TargetFaults::StuckBit> stuck;
+    int holdSda = 0;
+    bool missing = false;
+    int org = 8;
+    int outOfStep = 0;
+    double latencyMs = -1;
+    double bootMs = -1;
 };
 
 void Usage(FILE* to)
 {
     std::fprintf(to,
-                 "usage: corvena-avr-rig [--target NAME] [--log FILE] [--dump PREFIX]\n"
-                 "                       [--flash FILE] [--eeprom FILE] FIRMWARE.elf\n"
-                 "Runs the programmer's firmware in a simulated ATmega328P at 16 MHz with its\n"
-                 "UART on a pseudo-terminal (the first line printed is its path) and a chip in\n"
-                 "its socket. --flash/--eeprom load the chip's memories from binary files\n"
-                 "(erased otherwise); on SIGINT or SIGTERM --dump writes PREFIX.flash,\n"
-                 "PREFIX.eeprom and PREFIX.config (lock and fuse bytes as hex). --log writes\n"
-                 "each piece received as a line of hex, and what the chip would not take.\n"
+                 "usage: corvena-avr-rig [--target NAME] [--board NAME] [options] FIRMWARE.elf\n"
+                 "Runs the programmer's firmware in a simulated ATmega328P at 16 MHz on a board whose\n"
+                 "USB bridge is modelled, its UART on a pseudo-terminal (the first line printed is its\n"
+                 "path), and a chip in its socket.\n"
+                 "  --board NAME         %s (default direct): the bridge's baud rate, receiver and USB\n"
+                 "                       packets; DTR resets the board (see --lines)\n"
+                 "  --lines SOCKET       take the modem lines from this datagram socket (what the\n"
+                 "                       preloaded libcorvena-rig-lines.so of a host program sends)\n"
+                 "  --latency-ms MS      the bridge's packet timer; --boot-ms MS the bootloader's wait\n"
+                 "  --flash/--eeprom FILE  the chip's memories from binary files (erased otherwise)\n"
+                 "  --fuses B1,B2,B3,B4  an AVR's lock and fuse bytes instead of the factory's\n"
+                 "  --clock-hz HZ        the crystal or oscillator on the chip's board\n"
+                 "  --bad-page ADDR      the page (or byte) holding ADDR does not program\n"
+                 "  --stuck-bit ADDR:BIT:0|1  a bit of the main memory stuck at a level (repeatable)\n"
+                 "  --hold-sda N         a 24Cxx holding SDA low until it has seen N clocks\n"
+                 "  --missing            no chip in the socket\n"
+                 "  --org 8|16           a 93Cxx's ORG pin: 8-bit (default) or 16-bit words\n"
+                 "  --out-of-step BITS   an ISP chip that comes out of RESET that many bits out of step\n"
+                 "  --avrdude-conf FILE  avrdude's part descriptions (default %s)\n"
+                 "  --dump PREFIX        on SIGINT or SIGTERM write PREFIX.flash, PREFIX.eeprom and\n"
+                 "                       PREFIX.config (lock and fuse bytes as hex)\n"
+                 "  --log FILE           each piece received as a line of hex, the modem lines, the\n"
+                 "                       UART's rate, what the chip would not take and, when the rig\n"
+                 "                       stops, the last characters each way\n"
                  "Chips: %s\n",
-                 TargetChipNames().c_str());
+                 BridgeNames(), PartDescriptions::defaultPath().c_str(), TargetChipNames().c_str());
 }
 
 double Now()
@@ -81,13 +123,27 @@ void SaveFile(const std::string& path, const std::vector<std::uint8_t>& bytes)
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
+// A character on its way: due at `at` seconds of simulated time.
+struct Pending {
+    double at;
+    std::uint8_t value;
+};
+
+// A character from the host reaching the programmer: the level of the RX
+// pin from a moment on, and the character itself for the UART at its start.
+struct LineEvent {
+    avr_cycle_count_t at;
+    bool level;   // of the RX pin
+    int value;    // >= 0: the character starts here
+};
+
 struct Rig {
     avr_t* avr = nullptr;
+    avr_uart_t* uart = nullptr;
+    Bridge bridge{};
     int master = -1;
     int slave = -1;
-    bool xoff = false;
-    std::deque<std::uint8_t> toFirmware;
-    std::string toHost;
+    int linesSocket = -1;
     FILE* log = nullptr;
     std::unique_ptr<Target> target;
     IspTarget* isp = nullptr;
@@ -96,68 +152,294 @@ struct Rig {
     avr_irq_t* uartIn = nullptr;
     avr_irq_t* spiIn = nullptr;
     avr_irq_t* twiIn = nullptr;
-    avr_irq_t* doPin = nullptr;
+
+    // Host to programmer: characters the bridge has from USB and sends one
+    // after the other; the RX pin's edges and the characters, at their cycle.
+    std::deque<Pending> toBoard;
+    double wireFreeAt = 0;
+    std::deque<LineEvent> edges;
+    // Programmer to host: characters the bridge holds for its next packet.
+    std::deque<Pending> toHost;
+    std::string unwritten;  // due, not yet taken by the terminal
+
+    // The board's reset: DTR as last set, and the bootloader's time.
+    bool dtr = false;
+    double bootUntil = -1;
+
+    // SPI by hand: the levels of SCK and MOSI and when SCK last changed.
+    bool mosi = false;
+    double sckRose = -1, sckFell = -1;
+    bool misoNext = true;
+
+    // Measured: the time from one character to the next in a burst.
+    struct Burst {
+        long count = 0;
+        double total = 0;
+        double last = -1;
+        void add(double at, double characterTime)
+        {
+            if (last >= 0 && at - last < 1.5 * characterTime) {
+                ++count;
+                total += at - last;
+            }
+            last = at;
+        }
+    } outBurst, inBurst;
+
+    // The levels driven from outside on ports B, C and D.
+    std::uint8_t outsideMask[3] = {};
+    std::uint8_t outsideValue[3] = {};
 
     double simSeconds() const { return double(avr->cycle) / double(avr->frequency); }
+    avr_cycle_count_t cycleAt(double seconds) const { return avr_cycle_count_t(seconds * double(avr->frequency)); }
+
+    // The UART's rate as the firmware set it.
+    bool doubleSpeed() const { return avr->data[kUcsr0A] & 0x02; }
+    double uartBaud() const
+    {
+        const unsigned ubrr = unsigned(avr->data[kUbrr0L]) | (unsigned(avr->data[kUbrr0H] & 0x0F) << 8);
+        return UsartBaud(kCpuHz, ubrr, doubleSpeed());
+    }
+    // simavr times a character at the rate it saw when UBRR0L was written,
+    // before U2X, and with 11 bits: the UART's own timing, 10 bits at its
+    // present rate, is put back before every character.
+    void fixUartTiming()
+    {
+        if (!uart)
+            return;
+        uart->cycles_per_byte = avr_cycle_count_t(std::llround(10.0 * kCpuHz / uartBaud()));
+        if (uart->cycles_per_byte != lastCyclesPerByte) {
+            lastCyclesPerByte = uart->cycles_per_byte;
+            char text[64];
+            std::snprintf(text, sizeof text, "the UART runs %.0f baud", uartBaud());
+            trace(text);
+        }
+    }
+    avr_cycle_count_t lastCyclesPerByte = 0;
+
+    // The last characters each way, for the log when the rig stops.
+    std::deque<std::string> recent;
+    void remember(const char* way, std::uint8_t value)
+    {
+        char text[48];
+        std::snprintf(text, sizeof text, "%.6f %s %02X", simSeconds(), way, value);
+        recent.push_back(text);
+        if (recent.size() > 64)
+            recent.pop_front();
+    }
+
+    void trace(const char* what)
+    {
+        if (log) {
+            std::fprintf(log, "# %.6f %s\n", simSeconds(), what);
+            std::fflush(log);
+        }
+    }
 
     void flushToHost()
     {
-        while (!toHost.empty()) {
-            const ssize_t n = ::write(master, toHost.data(), toHost.size());
+        while (!unwritten.empty()) {
+            const ssize_t n = ::write(master, unwritten.data(), unwritten.size());
             if (n <= 0)
                 return;
-            toHost.erase(0, std::size_t(n));
+            unwritten.erase(0, std::size_t(n));
         }
     }
 
-    void pumpInput()
-    {
-        std::uint8_t buffer[256];
-        for (;;) {
-            const ssize_t n = ::read(master, buffer, sizeof buffer);
-            if (n <= 0)
-                break;
-            toFirmware.insert(toFirmware.end(), buffer, buffer + n);
-            if (log) {
-                for (ssize_t i = 0; i < n; ++i)
-                    std::fprintf(log, "%02X", buffer[i]);
-                std::fprintf(log, "\n");
-                std::fflush(log);
-            }
-        }
-        // The UART takes bytes while its input queue has room.
-        while (!toFirmware.empty() && !xoff) {
-            const std::uint8_t c = toFirmware.front();
-            toFirmware.pop_front();
-            avr_raise_irq(uartIn, c);
-        }
-        flushToHost();
-    }
+    bool booting() const { return simSeconds() < bootUntil; }
+
+    void scheduleEdges();
+    void resetBoard();
+    void pump();
 };
 
 Rig g_rig;
 
+void DriveFromOutside(char port, int bit, bool level);
+void ResetCore();
+
+avr_cycle_count_t EdgeDue(avr_t* avr, avr_cycle_count_t when, void*)
+{
+    Rig& r = g_rig;
+    while (!r.edges.empty() && r.edges.front().at <= when) {
+        const LineEvent e = r.edges.front();
+        r.edges.pop_front();
+        if (std::getenv("RIG_TRACE"))
+            std::fprintf(stderr, "rx pin %d at cycle %llu (due %llu)\n", int(e.level),
+                         (unsigned long long)avr->cycle, (unsigned long long)e.at);
+        DriveFromOutside('D', 0, e.level);
+        if (e.value >= 0) {
+            // What the UART makes of it at the rate the firmware set.
+            r.inBurst.add(double(e.at) / double(avr->frequency), 10.0 / r.bridge.baud);
+            r.fixUartTiming();
+            r.remember("in", std::uint8_t(e.value));
+            avr_raise_irq(r.uartIn, Received(std::uint8_t(e.value), r.bridge.baud, r.uartBaud(),
+                                             UsartSamplesPerBit(r.doubleSpeed()),
+                                             UsartTolerance(r.doubleSpeed())));
+        }
+    }
+    return r.edges.empty() ? 0 : r.edges.front().at;
+}
+
+void Rig::scheduleEdges()
+{
+    avr_cycle_timer_cancel(avr, EdgeDue, nullptr);
+    if (!edges.empty())
+        avr_cycle_timer_register(avr, edges.front().at > avr->cycle ? edges.front().at - avr->cycle : 1, EdgeDue,
+                                 nullptr);
+}
+
+// A reset of the programmer's core: its pins are inputs again, its port
+// registers 0; the chip sees its lines fall back (simavr's reset tells no
+// pin's hook).
+void ResetCore()
+{
+    Rig& r = g_rig;
+    avr_reset(r.avr);
+    const std::pair<char, int> watched[] = {{'B', 2}, {'B', 3}, {'B', 5}, {'C', 5}, {'D', 5}, {'D', 6}, {'D', 7}};
+    for (const auto& [port, bit] : watched)
+        avr_raise_irq(avr_io_getirq(r.avr, AVR_IOCTL_IOPORT_GETIRQ(port), bit), 0);
+}
+
+void Rig::resetBoard()
+{
+    // The bootloader has the chip now; characters on their way are lost.
+    trace("DTR on: the board resets");
+    bootUntil = simSeconds() + bridge.bootSeconds;
+    toBoard.clear();
+    edges.clear();
+    ResetCore();
+}
+
+// Everything the terminal and the lines socket have, and what is due.
+void Rig::pump()
+{
+    const double now = simSeconds();
+    if (linesSocket >= 0) {
+        char text[16];
+        for (;;) {
+            const ssize_t n = ::recv(linesSocket, text, sizeof text - 1, MSG_DONTWAIT);
+            if (n <= 0)
+                break;
+            text[n] = 0;
+            trace((std::string("lines ") + text).c_str());
+            const bool on = n >= 2 && text[0] == 'D' && text[1] == '1';
+            if (on && !dtr && bridge.resetsOnDtr)
+                resetBoard();
+            dtr = on;
+        }
+    }
+    std::uint8_t buffer[256];
+    for (;;) {
+        const ssize_t n = ::read(master, buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        // Into the bridge at the next USB frame, then out one after another.
+        for (ssize_t i = 0; i < n; ++i) {
+            const double start = ToBoardAt(bridge, now, wireFreeAt);
+            wireFreeAt = start + 10.0 / bridge.baud;
+            toBoard.push_back({start, buffer[i]});
+        }
+        if (log) {
+            for (ssize_t i = 0; i < n; ++i)
+                std::fprintf(log, "%02X", buffer[i]);
+            std::fprintf(log, "\n");
+            std::fflush(log);
+        }
+    }
+    // On the wire at their very cycle (a sleeping core wakes for them).
+    bool newEdges = false;
+    while (!toBoard.empty()) {
+        const Pending c = toBoard.front();
+        toBoard.pop_front();
+        if (c.at < bootUntil)
+            continue;  // the bootloader's
+        const double bit = 1.0 / bridge.baud;
+        const avr_cycle_count_t first = std::max(cycleAt(c.at), avr->cycle + 1);
+        edges.push_back({first, false, c.value});
+        bool level = false;
+        for (int j = 1; j <= 9; ++j) {
+            const bool b = j == 9 ? true : bool((c.value >> (j - 1)) & 1);
+            if (b != level) {
+                edges.push_back({first + cycleAt(j * bit), b, -1});
+                level = b;
+            }
+        }
+        newEdges = true;
+    }
+    if (newEdges)
+        scheduleEdges();
+    while (!toHost.empty() && toHost.front().at <= simSeconds()) {
+        unwritten.push_back(char(toHost.front().value));
+        toHost.pop_front();
+    }
+    flushToHost();
+}
+
 void UartOut(avr_irq_t*, uint32_t value, void*)
 {
-    if (std::getenv("RIG_TRACE")) std::fprintf(stderr, "out %02X sim %.6f\n", value & 0xFF, g_rig.simSeconds());
-    g_rig.toHost.push_back(char(value & 0xFF));
-    g_rig.flushToHost();
+    Rig& r = g_rig;
+    r.fixUartTiming();
+    r.remember("out", std::uint8_t(value));
+    const double baud = r.uartBaud();
+    const double start = r.simSeconds();
+    r.outBurst.add(start, 10.0 / baud);
+    if (std::getenv("RIG_TRACE"))
+        std::fprintf(stderr, "out %02X sim %.6f\n", value & 0xFF, start);
+    // Complete on the wire after its ten bits; the bridge sends it with its
+    // next USB packet.
+    const double packet = ToHostAt(r.bridge, start + 10.0 / baud);
+    r.toHost.push_back({packet, Received(std::uint8_t(value), baud, r.bridge.baud, r.bridge.samplesPerBit,
+                                         r.bridge.tolerance)});
 }
-void UartXon(avr_irq_t*, uint32_t, void*) { g_rig.xoff = false; }
-void UartXoff(avr_irq_t*, uint32_t, void*) { g_rig.xoff = true; }
 
 void ResetPin(avr_irq_t*, uint32_t value, void*)
 {
-    if (!g_rig.isp)
+    Rig& r = g_rig;
+    if (!r.isp)
         return;
-    g_rig.isp->resetHeld(IsAt89s(g_rig.isp->chip().kind) ? value != 0 : value == 0);
+    r.isp->resetHeld(IsAt89s(r.isp->chip().kind) ? value != 0 : value == 0);
+    DriveFromOutside('B', 4, r.isp->miso());
 }
 
+// The SPI unit's byte, reported as its transfer ends (simavr times it): the
+// chip has seen its eight clocks at the unit's rate, and the byte it shifted
+// out is in the unit before the firmware reads it.
 void SpiOut(avr_irq_t*, uint32_t value, void*)
 {
-    const std::uint8_t reply = g_rig.isp ? g_rig.isp->transfer(std::uint8_t(value)) : 0xFF;
-    avr_raise_irq(g_rig.spiIn, reply);
+    Rig& r = g_rig;
+    static const int kDivider[4] = {4, 16, 64, 128};
+    const std::uint8_t spcr = r.avr->data[kSpcr];
+    double divider = kDivider[spcr & 3];
+    if (r.avr->data[kSpsr] & 1)
+        divider /= 2;
+    const double sck = kCpuHz / divider;
+    const std::uint8_t reply = r.isp ? r.isp->transferByte(std::uint8_t(value), 0.5 / sck) : 0xFF;
+    if (std::getenv("RIG_TRACE"))
+        std::fprintf(stderr, "spi %02X -> %02X sim %.6f sck %.0f\n", value & 0xFF, reply, r.simSeconds(), sck);
+    avr_raise_irq(r.spiIn, reply);
 }
+
+// SCK, MOSI and MISO moved by hand (the SPI unit off).
+void SckPin(avr_irq_t* irq, uint32_t value, void*)
+{
+    Rig& r = g_rig;
+    if (!r.isp || bool(value) == bool(irq->value))
+        return;
+    const double now = r.simSeconds();
+    if (value) {
+        const double low = r.sckFell >= 0 ? now - r.sckFell : 1.0;
+        const double high = r.sckRose >= 0 && r.sckFell >= r.sckRose ? r.sckFell - r.sckRose : 1.0;
+        r.isp->clock(r.mosi, low, high);
+        r.misoNext = r.isp->miso();
+        r.sckRose = now;
+    } else {
+        r.sckFell = now;
+        DriveFromOutside('B', 4, r.misoNext);
+    }
+}
+
+void MosiPin(avr_irq_t*, uint32_t value, void*) { g_rig.mosi = value != 0; }
 
 void TwiOut(avr_irq_t*, uint32_t value, void*)
 {
@@ -173,7 +455,27 @@ void TwiOut(avr_irq_t*, uint32_t value, void*)
                        });
 }
 
-void CsPin(avr_irq_t*, uint32_t value, void*) { if (g_rig.microwire) g_rig.microwire->cs(value != 0); }
+// SCL clocked by hand: a chip holding SDA lets it go after its byte.
+void SclPin(avr_irq_t* irq, uint32_t value, void*)
+{
+    Rig& r = g_rig;
+    if (!r.i2c || !value || irq->value)
+        return;
+    const bool held = r.i2c->holdingSda();
+    r.i2c->sclRising();
+    if (held && !r.i2c->holdingSda()) {
+        r.trace("the 24Cxx lets SDA go");
+        DriveFromOutside('C', 4, true);
+    }
+}
+
+void CsPin(avr_irq_t*, uint32_t value, void*)
+{
+    if (std::getenv("RIG_TRACE"))
+        std::fprintf(stderr, "cs %u sim %.6f\n", value, g_rig.simSeconds());
+    if (g_rig.microwire)
+        g_rig.microwire->cs(value != 0);
+}
 void DiPin(avr_irq_t*, uint32_t value, void*) { if (g_rig.microwire) g_rig.microwire->di(value != 0); }
 void SkPin(avr_irq_t* irq, uint32_t value, void*)
 {
@@ -192,21 +494,44 @@ avr_cycle_count_t MicrowireReady(avr_t*, avr_cycle_count_t, void*)
 // The rig keeps real time itself (below); simavr's own sleeping is not wanted.
 void NoSleep(avr_t*, avr_cycle_count_t) {}
 
+bool ParseStuck(const std::string& text, TargetFaults::StuckBit& out)
+{
+    unsigned address = 0;
+    int bit = 0, value = 0;
+    char tail = 0;
+    if (std::sscanf(text.c_str(), "%i:%d:%d%c", reinterpret_cast<int*>(&address), &bit, &value, &tail) != 3)
+        return false;
+    if (bit < 0 || bit > 7 || (value != 0 && value != 1))
+        return false;
+    out = {address, bit, value == 1};
+    return true;
+}
+
 bool ParseOptions(int argc, char** argv, Options& o)
 {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
+        std::string v;
         const auto value = [&](std::string& into) {
             if (i + 1 >= argc)
                 return false;
             into = argv[++i];
             return true;
         };
+        const auto number = [&](double& into) {
+            if (!value(v))
+                return false;
+            char* end = nullptr;
+            into = std::strtod(v.c_str(), &end);
+            return end && *end == 0;
+        };
         if (a == "--help" || a == "-h") {
             Usage(stdout);
             std::exit(0);
         } else if (a == "--target") {
             if (!value(o.target)) return false;
+        } else if (a == "--board") {
+            if (!value(o.board)) return false;
         } else if (a == "--log") {
             if (!value(o.log)) return false;
         } else if (a == "--dump") {
@@ -215,6 +540,40 @@ bool ParseOptions(int argc, char** argv, Options& o)
             if (!value(o.flashFile)) return false;
         } else if (a == "--eeprom") {
             if (!value(o.eepromFile)) return false;
+        } else if (a == "--lines") {
+            if (!value(o.lines)) return false;
+        } else if (a == "--avrdude-conf") {
+            if (!value(o.avrdudeConf)) return false;
+        } else if (a == "--fuses") {
+            if (!value(o.fuses)) return false;
+        } else if (a == "--clock-hz") {
+            if (!number(o.clockHz) || o.clockHz < 1000) return false;
+        } else if (a == "--latency-ms") {
+            if (!number(o.latencyMs) || o.latencyMs < 0.125) return false;
+        } else if (a == "--boot-ms") {
+            if (!number(o.bootMs) || o.bootMs < 0) return false;
+        } else if (a == "--bad-page") {
+            double at = 0;
+            if (!number(at) || at < 0) return false;
+            o.badPage = unsigned(at);
+        } else if (a == "--stuck-bit") {
+            TargetFaults::StuckBit s{};
+            if (!value(v) || !ParseStuck(v, s)) return false;
+            o.stuck.push_back(s);
+        } else if (a == "--hold-sda") {
+            double n = 0;
+            if (!number(n) || n < 1 || n > 9) return false;
+            o.holdSda = int(n);
+        } else if (a == "--missing") {
+            o.missing = true;
+        } else if (a == "--org") {
+            double n = 0;
+            if (!number(n) || (n != 8 && n != 16)) return false;
+            o.org = int(n);
+        } else if (a == "--out-of-step") {
+            double n = 0;
+            if (!number(n) || n < 0 || n > 31) return false;
+            o.outOfStep = int(n);
         } else if (!a.empty() && a[0] != '-' && o.firmware.empty()) {
             o.firmware = a;
         } else {
@@ -236,6 +595,43 @@ void Dump(const Options& o, const Target& t)
     config << text;
 }
 
+avr_uart_t* FindUart(avr_t* avr)
+{
+    for (avr_io_t* io = avr->io_port; io; io = io->next)
+        if (io->kind && std::strcmp(io->kind, "uart") == 0 && reinterpret_cast<avr_uart_t*>(io)->name == '0')
+            return reinterpret_cast<avr_uart_t*>(io);
+    return nullptr;
+}
+
+// A pin of port `port` driven from outside the chip: simavr puts an input's
+// level back to its internal pull-up after every write to the port, unless
+// the level is the port's "external" one.
+void DriveFromOutside(char port, int bit, bool level)
+{
+    Rig& r = g_rig;
+    const int i = port - 'B';
+    if (i < 0 || i > 2)
+        return;
+    r.outsideMask[i] |= std::uint8_t(1u << bit);
+    if (level)
+        r.outsideValue[i] |= std::uint8_t(1u << bit);
+    else
+        r.outsideValue[i] &= std::uint8_t(~(1u << bit));
+    avr_ioport_external_t e{};
+    e.name = std::uint8_t(port);
+    e.mask = r.outsideMask[i];
+    e.value = r.outsideValue[i];
+    avr_ioctl(r.avr, AVR_IOCTL_IOPORT_SET_EXTERNAL(port), &e);
+    avr_raise_irq(avr_io_getirq(r.avr, AVR_IOCTL_IOPORT_GETIRQ(port), bit), level ? 1 : 0);
+    // The PIN register too: a reset clears it, and a level raised again
+    // unchanged reaches no hook.
+    constexpr int kPin[3] = {0x23, 0x26, 0x29};  // PINB, PINC, PIND
+    if (level)
+        r.avr->data[kPin[i]] |= std::uint8_t(1u << bit);
+    else
+        r.avr->data[kPin[i]] &= std::uint8_t(~(1u << bit));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -251,6 +647,33 @@ int main(int argc, char** argv)
         Usage(stderr);
         return 2;
     }
+    const std::optional<Bridge> bridge = FindBridge(o.board);
+    if (!bridge) {
+        std::fprintf(stderr, "corvena-avr-rig: no board named %s\n", o.board.c_str());
+        return 2;
+    }
+    Rig& r = g_rig;
+    r.bridge = *bridge;
+    if (o.latencyMs > 0)
+        r.bridge.toHostInterval = o.latencyMs * 1e-3;
+    if (o.bootMs >= 0)
+        r.bridge.bootSeconds = o.bootMs * 1e-3;
+
+    PartDescriptions parts;
+    const PartDescription* part = nullptr;
+    if (chip->kind == TargetKind::Avr) {
+        std::string error;
+        const std::string path = o.avrdudeConf.empty() ? PartDescriptions::defaultPath() : o.avrdudeConf;
+        if (!parts.load(path, error)) {
+            std::fprintf(stderr, "corvena-avr-rig: %s (Debian's avrdude package installs it)\n", error.c_str());
+            return 1;
+        }
+        part = parts.find(chip->avrdudeId);
+        if (!part) {
+            std::fprintf(stderr, "corvena-avr-rig: %s does not describe %s\n", path.c_str(), chip->avrdudeId);
+            return 1;
+        }
+    }
 
     // simavr reports what it loads on standard output, where only the
     // terminal's path may come first: it goes to standard error.
@@ -264,7 +687,6 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "corvena-avr-rig: cannot read %s\n", o.firmware.c_str());
         return 1;
     }
-    Rig& r = g_rig;
     r.avr = avr_make_mcu_by_name("atmega328p");
     if (!r.avr) {
         std::fprintf(stderr, "corvena-avr-rig: simavr has no atmega328p\n");
@@ -276,7 +698,7 @@ int main(int argc, char** argv)
     std::fflush(stdout);
     dup2(savedOut, STDOUT_FILENO);
     close(savedOut);
-    r.avr->frequency = 16000000;
+    r.avr->frequency = std::uint32_t(kCpuHz);
     r.avr->sleep = NoSleep;
 
     if (!o.log.empty()) {
@@ -289,63 +711,127 @@ int main(int argc, char** argv)
 
     // The chip in the socket.
     const SimClock clock = [] { return g_rig.simSeconds(); };
-    switch (chip->kind) {
-    case TargetKind::Avr:
-    case TargetKind::At89s:
-    case TargetKind::At89s8252: {
-        auto t = std::make_unique<IspTarget>(*chip, clock);
-        r.isp = t.get();
-        r.target = std::move(t);
-        break;
-    }
-    case TargetKind::I2c: {
-        auto t = std::make_unique<I2cTarget>(*chip, clock);
-        r.i2c = t.get();
-        r.target = std::move(t);
-        break;
-    }
-    case TargetKind::Microwire: {
-        r.doPin = avr_io_getirq(r.avr, AVR_IOCTL_IOPORT_GETIRQ('D'), 4);
-        auto t = std::make_unique<MicrowireTarget>(
-            *chip, clock, [](bool level) { avr_raise_irq(g_rig.doPin, level ? 1 : 0); },
-            [](double at) {
-                const double ahead = at - g_rig.simSeconds();
-                const auto cycles = avr_cycle_count_t(std::max(1.0, ahead * double(g_rig.avr->frequency)));
-                avr_cycle_timer_register(g_rig.avr, cycles, MicrowireReady, nullptr);
-            });
-        r.microwire = t.get();
-        r.target = std::move(t);
-        avr_raise_irq(r.doPin, 1);
-        break;
-    }
-    }
-    if ((!o.flashFile.empty() && !LoadFile(o.flashFile, r.target->flash))
-        || (!o.eepromFile.empty() && !LoadFile(o.eepromFile, r.target->eeprom))) {
-        std::fprintf(stderr, "corvena-avr-rig: cannot read a memory file\n");
-        return 1;
+    if (!o.missing) {
+        switch (chip->kind) {
+        case TargetKind::Avr: {
+            auto t = std::make_unique<AvrTarget>(*chip, *part, clock, o.clockHz > 0 ? o.clockHz : 8e6);
+            r.isp = t.get();
+            r.target = std::move(t);
+            break;
+        }
+        case TargetKind::At89s: {
+            auto t = std::make_unique<At89sTarget>(*chip, clock, o.clockHz > 0 ? o.clockHz : 12e6);
+            r.isp = t.get();
+            r.target = std::move(t);
+            break;
+        }
+        case TargetKind::At89s8252: {
+            auto t = std::make_unique<At89s8252Target>(*chip, clock, o.clockHz > 0 ? o.clockHz : 12e6);
+            r.isp = t.get();
+            r.target = std::move(t);
+            break;
+        }
+        case TargetKind::I2c: {
+            auto t = std::make_unique<I2cTarget>(*chip, clock);
+            r.i2c = t.get();
+            r.target = std::move(t);
+            break;
+        }
+        case TargetKind::Microwire: {
+            auto t = std::make_unique<MicrowireTarget>(
+                *chip, clock, o.org == 16,
+                [](bool level) {
+                    if (std::getenv("RIG_TRACE"))
+                        std::fprintf(stderr, "do %d sim %.6f\n", int(level), g_rig.simSeconds());
+                    DriveFromOutside('D', 4, level);
+                },
+                [](double at) {
+                    const double ahead = at - g_rig.simSeconds();
+                    const auto cycles = avr_cycle_count_t(std::max(1.0, ahead * double(g_rig.avr->frequency)));
+                    avr_cycle_timer_register(g_rig.avr, cycles, MicrowireReady, nullptr);
+                });
+            r.microwire = t.get();
+            r.target = std::move(t);
+            break;
+        }
+        }
+        if ((!o.flashFile.empty() && !LoadFile(o.flashFile, r.target->flash))
+            || (!o.eepromFile.empty() && !LoadFile(o.eepromFile, r.target->eeprom))) {
+            std::fprintf(stderr, "corvena-avr-rig: cannot read a memory file\n");
+            return 1;
+        }
+        if (!o.fuses.empty()) {
+            unsigned b[4] = {0xFF, 0xFF, 0xFF, 0xFF};
+            const int n = std::sscanf(o.fuses.c_str(), "%x,%x,%x,%x", &b[0], &b[1], &b[2], &b[3]);
+            if (n < 1) {
+                std::fprintf(stderr, "corvena-avr-rig: --fuses takes hex bytes: FF,E1,D9\n");
+                return 2;
+            }
+            for (int i = 0; i < n; ++i)
+                r.target->config[i] = std::uint8_t(b[i]);
+            if (auto* avrTarget = dynamic_cast<AvrTarget*>(r.target.get()))
+                avrTarget->configChanged();
+        }
+        r.target->faults.badPageAt = o.badPage;
+        r.target->faults.stuckBits = o.stuck;
+        for (const TargetFaults::StuckBit& s : o.stuck)
+            r.target->storeMain(s.address, r.target->flash[s.address % r.target->flash.size()], false);
+        if (r.isp)
+            r.isp->outOfStepBits = o.outOfStep;
+        if (r.i2c && o.holdSda > 0)
+            r.i2c->holdSda(o.holdSda);
     }
 
     // Pins and units.
     avr_irq_register_notify(avr_io_getirq(r.avr, AVR_IOCTL_IOPORT_GETIRQ('B'), 2), ResetPin, nullptr);
+    avr_irq_register_notify(avr_io_getirq(r.avr, AVR_IOCTL_IOPORT_GETIRQ('B'), 5), SckPin, nullptr);
+    avr_irq_register_notify(avr_io_getirq(r.avr, AVR_IOCTL_IOPORT_GETIRQ('B'), 3), MosiPin, nullptr);
     avr_irq_register_notify(avr_io_getirq(r.avr, AVR_IOCTL_SPI_GETIRQ(0), SPI_IRQ_OUTPUT), SpiOut, nullptr);
     r.spiIn = avr_io_getirq(r.avr, AVR_IOCTL_SPI_GETIRQ(0), SPI_IRQ_INPUT);
     avr_irq_register_notify(avr_io_getirq(r.avr, AVR_IOCTL_TWI_GETIRQ(0), TWI_IRQ_OUTPUT), TwiOut, nullptr);
     r.twiIn = avr_io_getirq(r.avr, AVR_IOCTL_TWI_GETIRQ(0), TWI_IRQ_INPUT);
-    if (std::getenv("RIG_TRACE"))
-        avr_irq_register_notify(avr_io_getirq(r.avr, AVR_IOCTL_TWI_GETIRQ(0), TWI_IRQ_STATUS),
-                                [](avr_irq_t*, uint32_t v, void*) { std::fprintf(stderr, "twi status %02X\n", v); }, nullptr);
+    avr_irq_register_notify(avr_io_getirq(r.avr, AVR_IOCTL_IOPORT_GETIRQ('C'), 5), SclPin, nullptr);
     avr_irq_register_notify(avr_io_getirq(r.avr, AVR_IOCTL_IOPORT_GETIRQ('D'), 7), CsPin, nullptr);
     avr_irq_register_notify(avr_io_getirq(r.avr, AVR_IOCTL_IOPORT_GETIRQ('D'), 6), SkPin, nullptr);
     avr_irq_register_notify(avr_io_getirq(r.avr, AVR_IOCTL_IOPORT_GETIRQ('D'), 5), DiPin, nullptr);
 
     uint32_t flags = 0;
     avr_ioctl(r.avr, AVR_IOCTL_UART_GET_FLAGS('0'), &flags);
-    flags &= ~uint32_t(AVR_UART_FLAG_STDIO);
+    flags &= ~uint32_t(AVR_UART_FLAG_STDIO | AVR_UART_FLAG_POLL_SLEEP);
     avr_ioctl(r.avr, AVR_IOCTL_UART_SET_FLAGS('0'), &flags);
     avr_irq_register_notify(avr_io_getirq(r.avr, AVR_IOCTL_UART_GETIRQ('0'), UART_IRQ_OUTPUT), UartOut, nullptr);
-    avr_irq_register_notify(avr_io_getirq(r.avr, AVR_IOCTL_UART_GETIRQ('0'), UART_IRQ_OUT_XON), UartXon, nullptr);
-    avr_irq_register_notify(avr_io_getirq(r.avr, AVR_IOCTL_UART_GETIRQ('0'), UART_IRQ_OUT_XOFF), UartXoff, nullptr);
     r.uartIn = avr_io_getirq(r.avr, AVR_IOCTL_UART_GETIRQ('0'), UART_IRQ_INPUT);
+    r.uart = FindUart(r.avr);
+    if (!r.uart) {
+        std::fprintf(stderr, "corvena-avr-rig: simavr's atmega328p has no UART 0\n");
+        return 1;
+    }
+    // The levels outside drives: the idle line, a missing chip's floating
+    // outputs (pulled up), a 24Cxx holding SDA.
+    const auto driveInputs = [&] {
+        DriveFromOutside('D', 0, true);
+        DriveFromOutside('D', 4, true);
+        DriveFromOutside('B', 4, r.isp ? r.isp->miso() : true);
+        DriveFromOutside('C', 4, !(r.i2c && r.i2c->holdingSda()));
+    };
+    driveInputs();
+
+    // The modem lines, from the host program's preloaded library.
+    if (!o.lines.empty()) {
+        r.linesSocket = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        sockaddr_un at{};
+        at.sun_family = AF_UNIX;
+        if (r.linesSocket < 0 || o.lines.size() >= sizeof at.sun_path) {
+            std::fprintf(stderr, "corvena-avr-rig: cannot make the lines socket\n");
+            return 1;
+        }
+        std::strcpy(at.sun_path, o.lines.c_str());
+        ::unlink(at.sun_path);
+        if (bind(r.linesSocket, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0) {
+            std::perror("corvena-avr-rig: lines socket");
+            return 1;
+        }
+    }
 
     // The pseudo-terminal: raw, and held open on our side too, so the host
     // can close and open it again.
@@ -375,30 +861,57 @@ int main(int argc, char** argv)
     // firmware lasts as long as on a board, and an idle firmware costs
     // next to nothing.
     const double start = Now();
+    double maxBehind = 0;  // the most simulated time fell behind real time
     int state = cpu_Running;
+    bool wasBooting = false;
     while (!g_stop && state != cpu_Done && state != cpu_Crashed) {
         // A slice of at most 0.1 ms of simulated time (a sleeping core
         // jumps ahead by whole timer intervals).
         const avr_cycle_count_t until = r.avr->cycle + r.avr->frequency / 10000;
-        for (int i = 0; i < 2000 && r.avr->cycle < until && state != cpu_Done && state != cpu_Crashed; ++i)
-            state = avr_run(r.avr);
-        r.pumpInput();
+        if (r.booting()) {
+            // The bootloader waits: the firmware does not run.
+            r.avr->cycle = until;
+            wasBooting = true;
+        } else {
+            if (wasBooting) {
+                // The bootloader starts the firmware.
+                wasBooting = false;
+                ResetCore();
+                r.edges.clear();
+                r.fixUartTiming();
+                driveInputs();
+                r.trace("the firmware starts");
+            }
+            for (int i = 0; i < 2000 && r.avr->cycle < until && state != cpu_Done && state != cpu_Crashed; ++i)
+                state = avr_run(r.avr);
+        }
+        r.pump();
         const double ahead = r.simSeconds() - (Now() - start);
+        maxBehind = std::max(maxBehind, -ahead);
         if (ahead > 0.0005) {
             // Wait for real time to catch up, or for the host to send.
-            pollfd p{r.master, POLLIN, 0};
+            pollfd p[2] = {{r.master, POLLIN, 0}, {r.linesSocket, POLLIN, 0}};
             const timespec wait{0, long(ahead * 1e9)};
-            ppoll(&p, 1, &wait, nullptr);
+            ppoll(p, r.linesSocket >= 0 ? 2 : 1, &wait, nullptr);
         }
     }
     if (state == cpu_Crashed)
         std::fprintf(stderr, "corvena-avr-rig: the firmware crashed\n");
     if (r.log) {
-        for (const std::string& n : r.target->notes)
-            std::fprintf(r.log, "# %s\n", n.c_str());
+        if (r.target)
+            for (const std::string& n : r.target->notes)
+                std::fprintf(r.log, "# %s\n", n.c_str());
+        for (const std::string& line : r.recent)
+            std::fprintf(r.log, "# last: %s\n", line.c_str());
         std::fclose(r.log);
     }
-    Dump(o, *r.target);
-    std::printf("simulated %.3f s in %.3f s\n", r.simSeconds(), Now() - start);
+    if (r.target)
+        Dump(o, *r.target);
+    if (!o.lines.empty())
+        ::unlink(o.lines.c_str());
+    std::printf("simulated %.3f s in %.3f s, at most %.3f s behind\n", r.simSeconds(), Now() - start, maxBehind);
+    const auto perCharacter = [](const Rig::Burst& b) { return b.count ? b.total / double(b.count) * 1e6 : 0.0; };
+    std::printf("line: %ld characters to the host in bursts, %.1f us each; %ld from the host, %.1f us each\n",
+                r.outBurst.count, perCharacter(r.outBurst), r.inBurst.count, perCharacter(r.inBurst));
     return state == cpu_Crashed ? 1 : 0;
 }

@@ -112,6 +112,9 @@ void CliConsole::show(const SessionEvent& event)
     case Kind::Connected:
         progress_.connected();
         break;
+    case Kind::ProgrammerNamed:
+        programmer_ = event.text;
+        break;
     case Kind::ProgressRange:
         progress_.setProgressMax(event.value);
         break;

@@ -44,6 +44,8 @@ public:
 
     // ---- Printing ------------------------------------------------------------------------
     void printResult(const QString& text);  // unless quiet
+    // The programmer's identification, once it gave one ("" otherwise).
+    const QString& programmer() const { return programmer_; }
     void printError(const QString& text);   // always, "corvena-cli: " first
     void printNote(const QString& text);    // always (the lines under an error)
 
@@ -56,6 +58,7 @@ public:
     void editConfiguration(const QString& chip, const ChipConfig& config, FuseSelection& selection) override;
 
 private:
+    QString programmer_;
     void print(const QString& text);
     void showMessage(const QString& caption, const QString& text, bool exitButton);
 

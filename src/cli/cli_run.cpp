@@ -20,6 +20,7 @@
 #include "cli/cli_options.h"
 #include "cli/cli_texts.h"
 #include "cli/fuse_view.h"
+#include "fuses/fuse_layouts.h"
 #include "cli/image_files.h"
 #include "cli/interrupt_signals.h"
 #include "link/interruption.h"
@@ -314,11 +315,16 @@ private:
 
     // ---- The commands ------------------------------------------------------------------------
 
+    // The signature and its decoding, then the programmer's identification
+    // where it gave one.
     int identify()
     {
         if (!connect())
             return kExitNoProgrammer;
-        return identifyNamedChip(true) ? kExitDone : kExitProgrammerError;
+        const bool named = identifyNamedChip(true);
+        if (!console_.programmer().isEmpty())
+            PrintOut(Say(cli_texts::kProgrammerIs).arg(console_.programmer()));
+        return named ? kExitDone : kExitProgrammerError;
     }
 
     // read and eeprom-read: the memory into the FILE.
@@ -603,6 +609,10 @@ private:
         // The lock identifies the chip again: that reading is the check.
         if (!signatureNamesChip(lock, false))
             return kExitProgrammerError;
+        if (!ConfigurationReadable(chipName())) {
+            console_.printResult(Say(cli_texts::kFusesNotReadable).arg(chipName(), FuseBytesText(after, count)));
+            return kExitDone;
+        }
         const ConfigBytes readBack = BytesOf(session_.chipConfig());
         if (!SameNamedBits(chipName(), readBack, after, count)) {
             console_.printError(Say(cli_texts::kFuseReadBack)

@@ -123,6 +123,9 @@ inline constexpr CliText kProgramFailed{"Chip %1 ho3ng o73 bu7o71c %2: %3", "chi
 inline constexpr CliText kProgramNotPassed{"kho6ng d9a5t", "it did not pass"};
 inline constexpr CliText kOtherChip{"Chip trong d9e61 la2 %1, kho6ng pha3i %2", "the chip in the socket is %1, not %2"};
 inline constexpr CliText kUnnamedChip{"Chu74 ky1 kho6ng chi3 ra chip %1", "the signature does not name %1"};
+inline constexpr CliText kFusesNotReadable{
+    "%1 kho6ng cho d9o5c la5i byte kho1a va2 byte ca61u hi2nh: d9a4 gu73i %2, kho6ng kie63m tra d9u7o75c",
+    "%1 cannot report its lock and fuse bytes: %2 sent, not checked"};
 inline constexpr CliText kFuseReadBack{"Sau khi ghi, %1 d9o5c la5i la2 %2, kho6ng pha3i %3",
                                        "after the write %1 reads back %2, not %3"};
 
@@ -141,6 +144,7 @@ inline constexpr CliText kAddForce{"Chu7a gu73i gi2 ca3. The6m --force d9e63 va6
 
 // ---- Programmer and ports ------------------------------------------------------------------------------
 inline constexpr CliText kConnectedOn{"Bo65 na5p o73 %1", "Programmer on %1"};
+inline constexpr CliText kProgrammerIs{"Bo65 na5p: %1", "Programmer: %1"};
 inline constexpr CliText kNoProgrammerOn{"Kho6ng co1 bo65 na5p na2o tra3 lo72i o73 %1",
                                          "no programmer answered on %1"};
 inline constexpr CliText kNoProgrammerAnywhere{"Kho6ng co1 bo65 na5p na2o tra3 lo72i tre6n ca1c co63ng: %1",

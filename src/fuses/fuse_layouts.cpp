@@ -102,6 +102,11 @@ constexpr FuseLayout kLayouts[] = {
 
 std::span<const FuseLayout> FuseLayouts() { return kLayouts; }
 
+bool ConfigurationReadable(const QString& chipName)
+{
+    return chipName != QLatin1String("AT90S1200") && chipName != QLatin1String("AT90S2313");
+}
+
 const FuseLayout* FindFuseLayout(const QString& chipName)
 {
     for (const FuseLayout& layout : kLayouts) {

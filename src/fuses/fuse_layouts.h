@@ -29,6 +29,12 @@ std::span<const FuseLayout> FuseLayouts();
 // The layout of a chip by an exact, case-sensitive name match, or nullptr.
 const FuseLayout* FindFuseLayout(const QString& chipName);
 
+// Whether a chip's configuration bytes can be read back over serial
+// programming: the AT90S1200 and AT90S2313 have no instruction that reads
+// their lock or fuse bits (their fuses are set by a parallel programmer
+// only; their lock bits can be written).
+bool ConfigurationReadable(const QString& chipName);
+
 // Whether bit j (0-7) of a byte layout is enabled by its mask.
 bool FuseBitEnabled(const FuseByteLayout& byte, int bit);
 

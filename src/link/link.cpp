@@ -5,6 +5,7 @@
 #include "link/transfer_mark.h"
 
 #include <algorithm>
+#include <utility>
 
 Link::Link(SerialPort& port, Clock& clock, EventPump& pump, SessionState& state)
     : port_(port), clock_(clock), pump_(pump), state_(state)
@@ -16,17 +17,50 @@ QByteArray Link::withoutProbeAnswers(QByteArray received)
 {
     qsizetype at = 0;
     for (;;) {
-        while (at < received.size() && received[at] == ' ')
+        while (at < received.size() && received[at] == ' ' && !inIdentity_)
             ++at;
-        if (halfProbeAnswer_) {
+        if (inIdentity_) {
+            // The rest of an identification.
+            while (at < received.size() && received[at] != '}') {
+                const char c = received[at];
+                if (c < 0x20 || c > 0x7E || identityText_.size() >= kMaxIdentity) {
+                    // No identification after all: what it took is dropped.
+                    inIdentity_ = false;
+                    answerSeen();
+                    break;
+                }
+                identityText_ += c;
+                ++at;
+                identityHeardAt_ = clock_.now();
+            }
+            if (!inIdentity_)
+                continue;
             if (at == received.size())
                 break;
+            ++at;  // the "}"
+            inIdentity_ = false;
+            answerSeen();
+            if (!identityText_.isEmpty())
+                identity_ = QString::fromLatin1(identityText_);
+            continue;
+        }
+        if (at == received.size())
+            break;
+        if (identityExpected_ && received[at] == '{') {
+            inIdentity_ = true;
+            identityText_.clear();
+            identityHeardAt_ = clock_.now();
+            ++at;
+            continue;
+        }
+        if (handshakeMode_)
+            break;
+        if (halfProbeAnswer_) {
             halfProbeAnswer_ = false;
             if (received[at] == 'K') {
                 ++at;
                 continue;
             }
-            break;
         }
         if (received.mid(at, 2) == "OK") {
             at += 2;
@@ -35,10 +69,24 @@ QByteArray Link::withoutProbeAnswers(QByteArray received)
         if (at == received.size() - 1 && received[at] == 'O') {
             halfProbeAnswer_ = true;
             ++at;
+            break;
         }
+        // Another answer came first: "Y" got none.
+        answerSeen();
         break;
     }
     return received.mid(at);
+}
+
+QByteArray Link::received()
+{
+    if (port_.isOpen() && !sawPortOpen_)
+        forgetProgrammer();
+    sawPortOpen_ = port_.isOpen();
+    QByteArray got = std::exchange(held_, QByteArray());
+    if (port_.isOpen())
+        got += port_.takeReceived();
+    return withoutProbeAnswers(std::move(got));
 }
 
 void Link::take()
@@ -49,20 +97,76 @@ void Link::take()
             reason = QStringLiteral("port %1 closed").arg(port_.portNumber());
         throw PortLost(reason.toStdString());
     }
-    QByteArray received = port_.isOpen() ? port_.takeReceived() : QByteArray();
-    if (!handshakeMode_)
-        received = withoutProbeAnswers(std::move(received));
-    state_.replyText = TrimSpaces(received);
+    state_.replyText = TrimSpaces(received());
 }
 
 void Link::discardReceived()
 {
     if (!port_.isOpen())
         return;
-    const QByteArray dropped = TrimSpaces(port_.takeReceived());
+    const QByteArray dropped = TrimSpaces(received());
     if (!dropped.isEmpty())
         halfProbeAnswer_ = !handshakeMode_ && dropped.endsWith('O') && !dropped.endsWith("NO");
     state_.replyText.clear();
+}
+
+void Link::answerSeen()
+{
+    identityExpected_ = false;
+    if (firstAnswerPending_) {
+        firstAnswerPending_ = false;
+        decided_ = true;
+    }
+}
+
+void Link::identificationAsked()
+{
+    identityExpected_ = true;
+    if (!programmerNamed() && !decided_) {
+        firstAnswerPending_ = true;
+        identityAskedAt_ = clock_.now();
+    }
+}
+
+void Link::forgetProgrammer()
+{
+    identity_.clear();
+    identityText_.clear();
+    identityExpected_ = false;
+    inIdentity_ = false;
+    firstAnswerPending_ = false;
+    decided_ = false;
+    held_.clear();
+    sawPortOpen_ = port_.isOpen();
+}
+
+void Link::collectIdentification()
+{
+    if (!port_.isOpen())
+        return;
+    held_ = received();
+}
+
+bool Link::leavesModemLines()
+{
+    if (!port_.isOpen())
+        return true;
+    // The first answer to "Y" on this port may still be on its way, or on
+    // its way in (an identification goes on while its characters keep
+    // coming).
+    while (firstAnswerPending_ && !programmerNamed()) {
+        collectIdentification();
+        const double from = inIdentity_ ? std::max(identityAskedAt_, identityHeardAt_) : identityAskedAt_;
+        const double left = from + kIdentityWindow - clock_.now();
+        if (!firstAnswerPending_ || left <= 0)
+            break;
+        port_.waitForReceived(std::max(1, int(left * 1000)));
+    }
+    if (firstAnswerPending_) {
+        firstAnswerPending_ = false;
+        decided_ = true;
+    }
+    return programmerNamed();
 }
 
 void Link::setHandshakeMode(bool on)
@@ -180,13 +284,13 @@ void Link::sendByte(int value)
 
 void Link::setRts(bool on)
 {
-    if (port_.isOpen())
+    if (!leavesModemLines())
         port_.setRts(on);
 }
 
 void Link::setDtr(bool on)
 {
-    if (port_.isOpen())
+    if (!leavesModemLines())
         port_.setDtr(on);
 }
 

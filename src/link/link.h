@@ -51,8 +51,31 @@ public:
     // Sends bytes; throws PortLost when the port is gone or the write fails.
     void send(const QByteArray& bytes);
     void sendByte(int value);
+    // The modem lines, set as asked, except for a programmer that named
+    // itself (its answer to "Y", see below): such a programmer never has them
+    // changed once its port is open (on a board that resets from DTR, a
+    // change would reset it). While the first answer to "Y" on a port may
+    // still come (kIdentityWindow after it was sent, or after the last
+    // character of an identification that has begun), the first change
+    // waits for it; the bytes that come meanwhile stay for the next reads.
     void setRts(bool on);
     void setDtr(bool on);
+
+    // "Y" was sent: the programmer may answer with its identification, a
+    // text between "{" and "}" (at most kMaxIdentity characters of printable
+    // ASCII). Wherever it comes in what is received, before any other
+    // answer, it is taken out and kept; it never reaches a reply.
+    void identificationAsked();
+    // The port was opened afresh: who answers on it is not known yet.
+    void forgetProgrammer();
+    // Takes what has arrived without waiting, keeping all but an
+    // identification for the next reads.
+    void collectIdentification();
+    // The identification, without its braces; empty while none was given.
+    const QString& programmerIdentity() const { return identity_; }
+    bool programmerNamed() const { return !identity_.isEmpty(); }
+    static constexpr double kIdentityWindow = 0.05;
+    static constexpr int kMaxIdentity = 80;
 
     // Processes window events until `seconds` have passed.
     void wait(double seconds);
@@ -124,7 +147,12 @@ public:
 
 private:
     void take();
+    // What was received, without leading spaces, the identification and
+    // (outside the handshake) the answers to earlier probes.
     QByteArray withoutProbeAnswers(QByteArray received);
+    QByteArray received();
+    bool leavesModemLines();
+    void answerSeen();
     void askIfSilentTooLong();
     void idleAfterEmptyPoll();
 
@@ -141,6 +169,16 @@ private:
     bool halfProbeAnswer_ = false;  // an "O" taken, its "K" still to come
     bool transferOpen_ = false;
     double lastSent_ = -1e300;
+    QByteArray held_;               // received, not yet read
+    bool identityExpected_ = false; // "Y" sent, its answer not seen yet
+    bool inIdentity_ = false;       // a "{" taken, its "}" still to come
+    bool firstAnswerPending_ = false;  // the first "Y" of this port: answer unknown
+    bool decided_ = false;             // that answer came, or its time passed
+    double identityAskedAt_ = 0;
+    double identityHeardAt_ = 0;
+    bool sawPortOpen_ = false;
+    QByteArray identityText_;
+    QString identity_;
 };
 
 // Sets watch-silence for a scope and puts back the previous setting.

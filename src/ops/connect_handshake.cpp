@@ -71,6 +71,7 @@ void ConnectHandshake(OperationContext& ctx)
             }
             openProblem.clear();
             reportedPortFailure = false;
+            link.forgetProgrammer();
         }
         if (!reportedPortFailure)
             progress.setStatus(VniToUnicode(texts::kIdentifyingProgrammer));
@@ -103,5 +104,6 @@ void ConnectHandshake(OperationContext& ctx)
     // The no-programmer message goes before the programmer is let on.
     Tell(ctx.frontEnd, SessionEvent::Kind::Connected, VniToUnicode(texts::kConnected));
     port.send(QByteArrayLiteral("Y"));
+    link.identificationAsked();
     ctx.reconnect.cancel();
 }

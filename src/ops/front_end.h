@@ -37,6 +37,8 @@ struct SessionEvent {
         Note,              // text: a plain note with an OK button ("Saved file !")
         SelectionChanged,  // the group, the chip, its sizes or the check boxes
                            // changed; on: a chip was selected (also the same again)
+        ProgrammerNamed,   // text: the programmer's identification (its answer to
+                           // "Y"), once it came; "" when the port was opened afresh
     };
 
     SessionEvent() = default;

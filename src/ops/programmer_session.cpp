@@ -30,6 +30,17 @@ ProgrammerSession::ProgrammerSession(SerialPort& port, Clock& clock, EventPump& 
       link_(port, clock, pump_, state_)
 {
     idleTimer_.setSingleShot(true);
+    identityTimer_.setSingleShot(true);
+    QObject::connect(&identityTimer_, &QTimer::timeout, [this] {
+        if (busy() || !front_)
+            return;
+        try {
+            link_.collectIdentification();
+        } catch (const std::exception&) {
+            return;  // the port failed: the next operation says so
+        }
+        showProgrammer();
+    });
     // Inside an operation the reconnect runs in its waits, from the session's
     // own pump; the timer is for the time in between.
     QObject::connect(&idleTimer_, &QTimer::timeout, [this] {
@@ -105,7 +116,19 @@ std::optional<OperationResult> ProgrammerSession::run(const Operation& operation
         return std::nullopt;
     const std::function<void()> changed = [this] { tellReady(); };
     FlagScope scope(running_, changed);
-    return RunOperation(*context_, operation);
+    std::optional<OperationResult> result = RunOperation(*context_, operation);
+    showProgrammer();
+    return result;
+}
+
+void ProgrammerSession::showProgrammer()
+{
+    QString identity = link_.programmerIdentity();
+    identity.replace(QLatin1Char(';'), QLatin1String("; "));
+    if (!front_ || identity == shownIdentity_)
+        return;
+    shownIdentity_ = identity;
+    front_->show(SessionEvent(SessionEvent::Kind::ProgrammerNamed, identity));
 }
 
 void ProgrammerSession::handshake()
@@ -126,6 +149,9 @@ void ProgrammerSession::handshake()
         }
     } running(*this);
     ConnectHandshake(*context_);
+    showProgrammer();
+    if (!link_.programmerNamed())
+        identityTimer_.start(int(Link::kIdentityWindow * 1000) + 20);
 }
 
 bool ProgrammerSession::connect()

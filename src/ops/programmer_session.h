@@ -86,6 +86,8 @@ public:
 private:
     void handshake();
     void tellReady();
+    // Shows the programmer's identification once the link has it.
+    void showProgrammer();
 
     SessionState state_;
     DataBuffer buffer_;
@@ -102,6 +104,10 @@ private:
     bool running_ = false;
     bool idleReconnect_ = false;
     QTimer idleTimer_;
+    // After a handshake, the identification is looked for once the
+    // programmer has had time to give it, if nothing else read it.
+    QTimer identityTimer_;
+    QString shownIdentity_;
     std::function<void()> readyObserver_;
     QString pendingFile_;
 };

@@ -46,6 +46,9 @@ void StatusDisplay::show(const SessionEvent& event)
     case Kind::Connected:
         setConnected(event.text);
         break;
+    case Kind::ProgrammerNamed:
+        setProgrammer(event.text);
+        break;
     default:
         break;
     }
@@ -68,6 +71,15 @@ void StatusDisplay::setConnected(const QString& text)
     pacer_->flush();  // connected (an operation's end): shown at once
 }
 
+void StatusDisplay::setProgrammer(const QString& identity)
+{
+    programmer_ = identity.section(QLatin1Char(';'), 0, 0).trimmed();
+    status_->setToolTip(identity);
+    if (connectedShown_)
+        showStatusText(withResult(connectedText_));
+    pacer_->flush();
+}
+
 void StatusDisplay::setResult(const QString& text)
 {
     result_ = text;
@@ -78,7 +90,10 @@ void StatusDisplay::setResult(const QString& text)
 
 QString StatusDisplay::withResult(const QString& text) const
 {
-    return result_.isEmpty() ? text : text + storedText(texts::kResultSeparator) + result_;
+    QString line = text;
+    if (!programmer_.isEmpty() && text == connectedText_)
+        line += QStringLiteral(" (%1)").arg(programmer_);
+    return result_.isEmpty() ? line : line + storedText(texts::kResultSeparator) + result_;
 }
 
 void StatusDisplay::showStatusText(const QString& text)

@@ -30,6 +30,10 @@ public:
     // "Đã kết nối máy nạp ! — Đọc chip xong: ATMega8, 8 KB". The progress
     // value is back at 0 and the bar hidden.
     void setConnected(const QString& text);
+    // The programmer's identification: its name (the part before the first
+    // ";") follows the connected text, the whole of it is the status line's
+    // tooltip; "" for a programmer that gave none.
+    void setProgrammer(const QString& identity);
     // Kept until the next operation starts; shown at once when the status
     // line shows the connected text.
     void setResult(const QString& text);
@@ -71,6 +75,7 @@ private:
     bool progressChanged_ = false;
     QString result_;
     QString connectedText_;
+    QString programmer_;
     bool connectedShown_ = false;
     struct HintCover {
         QObject* button = nullptr;

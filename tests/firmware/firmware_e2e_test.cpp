@@ -4,151 +4,12 @@
 // What is checked: the exit status and output a script sees, the files, and
 // the modelled chip's memories as the rig dumps them when it stops.
 
-#include "support/sim_process.h"
-#include "support/file_bytes.h"
-
-#include <QElapsedTimer>
-#include <QFile>
-#include <QProcess>
-#include <QProcessEnvironment>
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
-
-#include <memory>
-#include <vector>
+#include "firmware_rig.h"
 
 namespace {
 
-struct CliRun {
-    explicit CliRun(QStringList arguments) : args(std::move(arguments)) {}
-    QStringList args;
-    int status = -1;  // -1: did not end within the limit
-    QString out;
-    QString err;
-};
-
-// Runs the commands of each chain one after the other (a chain is one rig's),
-// the chains side by side, and waits for all. A command that has not ended
-// after two minutes is killed.
-void RunChains(const std::vector<std::vector<CliRun*>>& chains)
-{
-    struct Running {
-        std::unique_ptr<QProcess> process;
-        QElapsedTimer since;
-        std::size_t next = 0;
-    };
-    std::vector<Running> running(chains.size());
-    const auto startNext = [&](std::size_t c) {
-        Running& r = running[c];
-        r.process.reset();
-        if (r.next >= chains[c].size())
-            return;
-        r.process = std::make_unique<QProcess>();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("CORVENA_PORTS"), QString());
-        r.process->setProcessEnvironment(env);
-        r.process->start(QStringLiteral(CORVENA_CLI_BIN), chains[c][r.next]->args);
-        r.since.start();
-    };
-    for (std::size_t c = 0; c < chains.size(); ++c)
-        startNext(c);
-    for (bool any = true; any;) {
-        any = false;
-        for (std::size_t c = 0; c < chains.size(); ++c) {
-            Running& r = running[c];
-            if (!r.process)
-                continue;
-            any = true;
-            QProcess& p = *r.process;
-            CliRun& run = *chains[c][r.next];
-            if (p.waitForFinished(20) || p.state() == QProcess::NotRunning) {
-                run.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
-            } else if (r.since.elapsed() > 120000) {
-                p.kill();
-                p.waitForFinished(3000);
-                run.status = -1;
-            } else {
-                continue;
-            }
-            run.out = QString::fromUtf8(p.readAllStandardOutput());
-            run.err = QString::fromUtf8(p.readAllStandardError());
-            ++r.next;
-            startNext(c);
-        }
-    }
-}
-
-// Runs the commands side by side (each on its own rig) and waits for all.
-void RunAll(const std::vector<CliRun*>& runs)
-{
-    std::vector<std::vector<CliRun*>> chains;
-    for (CliRun* run : runs)
-        chains.push_back({run});
-    RunChains(chains);
-}
-
-using file_bytes::Read;
-
-using file_bytes::Write;
-
-// An image with runs of FF (pages the firmware need not write) among bytes
-// that differ from address to address and from page to page.
-QByteArray Image(int size, int seed)
-{
-    QByteArray out(size, Qt::Uninitialized);
-    for (int a = 0; a < size; ++a)
-        out[a] = static_cast<char>((a % 96) >= 80 ? 0xFF : (a * 7 + a / 256 + seed) & 0xFF);
-    return out;
-}
-
-// Data in the first 256 bytes of every 4 KB, FF elsewhere: each of the
-// address's high bits shows in where the bytes land, and the write cycles
-// (one per byte that is not FF) stay few.
-QByteArray Sparse(int size, int seed)
-{
-    QByteArray out(size, '\xFF');
-    for (int a = 0; a < size; a += 4096)
-        for (int i = 0; i < 256 && a + i < size; ++i)
-            out[a + i] = static_cast<char>((i * 13 + a / 4096 * 31 + seed) & 0x7F);
-    return out;
-}
-
-// One chip in the firmware's socket, the rig on a pty; stop() ends it and
-// makes its memories readable.
-class Rig {
-public:
-    Rig(const QString& dir, const QString& chip, const QStringList& extra = {})
-        : prefix_(dir + QLatin1Char('/') + chip + QString::number(++count_)),
-          process_(QStringLiteral(CORVENA_AVR_RIG_BIN),
-                   QStringList{"--target", chip, "--dump", prefix_} + extra
-                       + QStringList{QStringLiteral(CORVENA_FIRMWARE_ELF)})
-    {
-    }
-    bool ok() const { return process_.ok(); }
-    QStringList cli(const QString& chip, const QStringList& args) const
-    {
-        return QStringList{"--lang", "en", "--timeout", "10", "--port", process_.pty(), "--chip", chip} + args;
-    }
-    void stop() { process_.stop(); }
-    QByteArray flash() const { return Read(prefix_ + ".flash"); }
-    QByteArray eeprom() const { return Read(prefix_ + ".eeprom"); }
-    QByteArray config() const { return Read(prefix_ + ".config").trimmed(); }
-
-private:
-    static inline int count_ = 0;
-    QString prefix_;
-    SimProcess process_;
-};
-
-class FirmwareEndToEnd : public ::testing::Test {
-protected:
-    QString path(const QString& name) const { return dir_.filePath(name); }
-    QTemporaryDir dir_;
-};
-
-#define START_RIG(name, ...)                   \
-    Rig name(dir_.path(), __VA_ARGS__);        \
-    ASSERT_TRUE(name.ok()) << "corvena-avr-rig did not start"
+using namespace fwrig;
+using FirmwareEndToEnd = FirmwareTest;
 
 } // namespace
 
@@ -171,7 +32,10 @@ TEST_F(FirmwareEndToEnd, IdentifyAndFusesWithTheLockOutGuard)
 
     EXPECT_EQ(identify.status, 0) << identify.err.toStdString();
     EXPECT_TRUE(identify.out.startsWith(QStringLiteral("1E9307E1D9FFFF\n"))) << identify.out.toStdString();
-    EXPECT_TRUE(identify.out.endsWith(QStringLiteral("\nFlash 8kb\nATMega8\n"))) << identify.out.toStdString();
+    // The programmer named itself in answer to "Y".
+    EXPECT_TRUE(identify.out.endsWith(
+        QStringLiteral("\nFlash 8kb\nATMega8\nProgrammer: Corvena programmer 1.1; protocol 1; AVR AT89S 24Cxx 93Cxx\n")))
+        << identify.out.toStdString();
     EXPECT_EQ(identifyTiny.status, 0) << identifyTiny.err.toStdString();
     EXPECT_TRUE(identifyTiny.out.startsWith(QStringLiteral("1E9007FFFF6A\n"))) << identifyTiny.out.toStdString();
     EXPECT_EQ(identifyAt89.status, 0) << identifyAt89.err.toStdString();

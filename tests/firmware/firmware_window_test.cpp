@@ -1,7 +1,8 @@
 // The real main window against the programmer's firmware in its rig: the
 // answers come at a real UART's pace, one character at a time. An ATMega8's
 // EEPROM read whole, then a sample image written with the automatic verify
-// and found, byte for byte, in the chip's memory.
+// and found, byte for byte, in the chip's memory. The programmer's name is
+// in the status line.
 #include "e2e/window_rig.h"
 #include "ui/buffer_window.h"
 
@@ -44,6 +45,12 @@ TEST_F(FirmwareWindow, EepromReadAndWriteWithVerifyThroughTheWindow)
 {
     window->session().connect();
     ASSERT_TRUE(waitConnected());
+    // The programmer named itself: its name follows the connected text, the
+    // whole identification is the status line's tooltip.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return window->statusLine()->text().endsWith(QStringLiteral("(Corvena programmer 1.1)")); }, 3000))
+        << window->statusLine()->text().toStdString();
+    EXPECT_EQ(window->statusLine()->toolTip(), QStringLiteral("Corvena programmer 1.1; protocol 1; AVR AT89S 24Cxx 93Cxx"));
     window->groupList()->setCurrentRow(int(GroupNames().indexOf(QString::fromLatin1(kGroupAvr))));
     window->chipList()->setCurrentIndex(8);
     ASSERT_EQ(window->session().selection().chipName(), QStringLiteral("ATMega8"));

@@ -51,6 +51,10 @@ void RecordingHost::show(const SessionEvent& event)
     case Kind::Result:
         results.push_back(event.text);
         break;
+    case Kind::ProgrammerNamed:
+        programmerNames.push_back(event.text);
+        events << QStringLiteral("programmer:") + event.text;
+        break;
     case Kind::ProgressRange:
         progressMax = event.value;
         progressMaxima.push_back(event.value);

@@ -38,6 +38,7 @@ public:
     std::vector<QString> statuses;
     QString lastStatus() const { return statuses.empty() ? QString() : statuses.back(); }
     // Every result, in order (kept out of `events`).
+    std::vector<QString> programmerNames;  // every identification shown
     std::vector<QString> results;
     QString lastResult() const { return results.empty() ? QString() : results.back(); }
 
