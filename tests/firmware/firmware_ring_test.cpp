@@ -72,7 +72,7 @@ QString Field(const QString& out, const QString& step, int index)
     return {};
 }
 
-// Rows six at a time: each row's rig starts when its row does and stops when
+// Rows `parallel` at a time: each row's rig starts when its row does and stops when
 // its host is done (the rigs keep real time; idle, they cost little).
 void RunRows(std::vector<Row>& rows, const QString& dir, std::size_t parallel)
 {
@@ -129,24 +129,24 @@ void RunRows(std::vector<Row>& rows, const QString& dir, std::size_t parallel)
     }
 }
 
-TEST_F(FirmwareRing, EveryChipServedOnTwoBoards)
+// Every chip the firmware serves on one board, six rows at a time; the
+// table goes to the test's output and, added to, to CORVENA_RING_TABLE.
+void RunRing(const QString& dir, const QString& board)
 {
     std::vector<Row> rows;
-    int seed = 0;
-    for (const QString& board : {QStringLiteral("uno"), QStringLiteral("ftdi")}) {
-        for (const ChipEntry* chip : ServedChips()) {
-            Row row;
-            row.chip = chip;
-            row.board = board;
-            const QString name = QString::fromLatin1(chip->name);
-            const QString image = path(QStringLiteral("%1-%2.bin").arg(name, board));
-            const int bytes = RingBytes(*chip);
-            Write(image, RingImage(bytes, ++seed));
-            row.run = std::make_unique<CliRun>(QStringList{"--bytes", QString::number(bytes), "--image", image});
-            rows.push_back(std::move(row));
-        }
+    int seed = board == QLatin1String("uno") ? 0 : 1000;
+    for (const ChipEntry* chip : ServedChips()) {
+        Row row;
+        row.chip = chip;
+        row.board = board;
+        const QString name = QString::fromLatin1(chip->name);
+        const QString image = dir + QStringLiteral("/%1-%2.bin").arg(name, board);
+        const int bytes = RingBytes(*chip);
+        Write(image, RingImage(bytes, ++seed));
+        row.run = std::make_unique<CliRun>(QStringList{"--bytes", QString::number(bytes), "--image", image});
+        rows.push_back(std::move(row));
     }
-    RunRows(rows, dir_.path(), 6);
+    RunRows(rows, dir, 6);
 
     QString table = QStringLiteral("| Chip | Board | Bytes | Identify | Write + verify | Read back | Whole row |\n"
                                    "|---|---|---|---|---|---|---|\n");
@@ -180,9 +180,19 @@ TEST_F(FirmwareRing, EveryChipServedOnTwoBoards)
     const QByteArray out = qgetenv("CORVENA_RING_TABLE");
     if (!out.isEmpty()) {
         QFile f(QString::fromLocal8Bit(out));
-        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        if (f.open(QIODevice::WriteOnly | QIODevice::Append))
             f.write(table.toUtf8());
     }
+}
+
+TEST_F(FirmwareRing, EveryChipServedOnAnUno)
+{
+    RunRing(dir_.path(), QStringLiteral("uno"));
+}
+
+TEST_F(FirmwareRing, EveryChipServedOnAnFtdiNano)
+{
+    RunRing(dir_.path(), QStringLiteral("ftdi"));
 }
 
 } // namespace
