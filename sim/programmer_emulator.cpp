@@ -100,6 +100,13 @@ constexpr double kTimeSlack = 1e-9;
 
 }  // namespace
 
+std::optional<EmulatedChip> EmulatedChipAt(int family, int index)
+{
+    if (const ChipRow* row = findChip(family, index))
+        return EmulatedChip{row->name, row->sig2, row->sig3};
+    return std::nullopt;
+}
+
 ProgrammerEmulator::ProgrammerEmulator(EmulatorKnobs knobs)
     : knobs_(std::move(knobs)), random_(knobs_.garbageSeed)
 {

@@ -82,6 +82,17 @@ struct EmulatorKnobs {
     QByteArray refuseCommands;
 };
 
+// A chip the emulator answers for by its family code and its position in
+// its group's list: the name it keeps and signature bytes 2 and 3. Nullopt
+// for a position it has no row for (the serial EEPROMs, the Philips chips,
+// which it answers by their frame alone).
+struct EmulatedChip {
+    const char* name;
+    std::uint8_t signature2;
+    std::uint8_t signature3;
+};
+std::optional<EmulatedChip> EmulatedChipAt(int family, int index);
+
 // The programmer as a state machine: bytes in with the time they were sent,
 // answers out at the time they are due. No threads, no timers, no widgets.
 //

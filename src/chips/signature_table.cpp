@@ -45,6 +45,9 @@ constexpr AtmelRow kAtmel[] = {
     {"94", "03",    {L("Flash 16kb"), L("ATMega16")},            10, kOrderA},
     {"94", "04",    {L("Flash 16kb"), L("ATMega162")},           14, kOrderA},
     {"94", "05",    {L("Flash 16kb"), L("ATMega165")},           15, kOrderA},
+    // The ATmega165's own signature (94 05 is the ATmega169's, which is
+    // programmed as the ATmega165 is).
+    {"94", "10",    {L("Flash 16kb"), L("ATMega165")},           15, kOrderA},
     {"94", "06",    {L("Flash 16kb"), L("ATMega168")},           16, kOrderA},
     {"94", nullptr, {L("Flash 16kb"), kNone},                    -1, kOrderA},
     {"95", "02",    {L("Flash 32kb"), L("ATMega32")},            11, kOrderA},

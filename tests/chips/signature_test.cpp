@@ -281,6 +281,7 @@ const AtmelCase kAtmelCases[] = {
     {"9403", {"Flash 16kb", "ATMega16"}, 10, Fill::A},
     {"9404", {"Flash 16kb", "ATMega162"}, 14, Fill::A},
     {"9405", {"Flash 16kb", "ATMega165"}, 15, Fill::A},
+    {"9410", {"Flash 16kb", "ATMega165"}, 15, Fill::A},
     {"9406", {"Flash 16kb", "ATMega168"}, 16, Fill::A},
     {"9407", {"Flash 16kb"}, -1, Fill::A},
     {"9502", {"Flash 32kb", "ATMega32"}, 11, Fill::A},
