@@ -66,6 +66,7 @@ constexpr English kEnglish[] = {
     {texts::kLockedHead, "Locked "},
     {texts::kLockedTail, " successfully !"},
     {texts::kConfigBytesWritten, "Configuration bytes written to %1 !"},
+    {texts::kLockNotHeld, "The chip %1 did not keep the lock bits: the programmer answered NOK."},
     {texts::kReadingEeprom, "Reading EEPROM ..."},
     {texts::kWritingEeprom, "Writing EEPROM ..."},
     {texts::kConfigDone, "Configuration done for "},

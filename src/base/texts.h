@@ -148,6 +148,9 @@ inline constexpr char kLockedTail[] = " tha2nh co6ng !";
 // given (fuses --set): they may leave the lock bits as they were, so it does
 // not say the chip was locked. %1: the chip name, joined after the conversion.
 inline constexpr char kConfigBytesWritten[] = "D9a4 ghi ca1c byte ca61u hi2nh va2o %1 !";
+// The programmer read the lock back after writing it and the chip does not
+// hold it ("NOK"). %1: the chip name, joined after the conversion.
+inline constexpr char kLockNotHeld[] = "Chip %1 kho6ng giu74 ca1c bit kho1a: ma1y na5p ba1o NOK.";
 
 // ---- AVR EEPROM ------------------------------------------------------------------------
 inline constexpr char kReadingEeprom[] = "D9ang d9o5c eeprom ...";

@@ -12,6 +12,8 @@
 
 namespace {
 
+// "N": done. "NOK": done, but the programmer read the lock back and the chip
+// does not hold it.
 bool LockDone(const QByteArray& reply)
 {
     return reply == "N" || reply == "NOK";
@@ -40,20 +42,25 @@ bool SendLock(OperationContext& ctx, bool avr)
 
 // Until the programmer says it is done. No limit of its own: the silence
 // watchdog of the operation lets the user stop a programmer that stays silent
-// or says nothing but other text.
-void WaitForLock(OperationContext& ctx)
+// or says nothing but other text. False when it said the chip does not hold
+// the lock.
+bool WaitForLock(OperationContext& ctx)
 {
     const QString status = VniToUnicode(texts::kLocking);
     ctx.progress.setStatus(status);
+    bool held = true;
     ctx.link.awaitReply(Link::Poll::Busy, [&](const QByteArray& reply) {
-        if (LockDone(reply))
+        if (LockDone(reply)) {
+            held = reply == "N";
             return true;
+        }
         if (reply == "E")
             throw CommandRefused();
         if (!reply.isEmpty())
             ctx.progress.setStatus(status);
         return false;
     });
+    return held;
 }
 
 // The lock, with the configuration bytes of an AVR chip asked for in the
@@ -103,7 +110,14 @@ void Lock(OperationContext& ctx, const std::optional<ConfigBytes>& preset, bool 
         NoteFailure(ctx, VniToUnicode(texts::kNoChipSelected));
         return;
     }
-    WaitForLock(ctx);
+    if (!WaitForLock(ctx)) {
+        // A failure, never "locked": in a production run the chip fails.
+        const QString text = VniToUnicode(texts::kLockNotHeld).arg(ctx.selection.chipName());
+        ctx.questions.showMessage(QString(), text);
+        ReportFailure(ctx, text);
+        ReconnectLater(ctx);
+        return;
+    }
 
     // An AVR's lock writes all its configuration bytes; with every lock bit
     // left unprogrammed the chip is not locked, and the message and the

@@ -58,13 +58,9 @@ TEST(LockBytes, PlanPerFamily)
     EXPECT_EQ(LockStepValue(Pause, s), -1);
 }
 
-class LockMcs51 : public ::testing::TestWithParam<bool> {};
-
-TEST_P(LockMcs51, At89s52SendsTheFrameAndTakesEitherAnswerAsSuccess)
+TEST(LockMcs51, At89s52SendsTheFrameAndTakesNAsSuccess)
 {
-    EmulatorKnobs knobs;
-    knobs.lockReplyNok = GetParam();
-    Bench b(knobs);
+    Bench b;
     b.select("AT89S52");
     b.fuses.accepted = true;
     LockChip(b.ctx);
@@ -82,6 +78,7 @@ TEST_P(LockMcs51, At89s52SendsTheFrameAndTakesEitherAnswerAsSuccess)
     EXPECT_EQ(b.host.messages[0].caption, QStringLiteral("Successful Lock bit !"));
     EXPECT_EQ(b.host.messages[0].text, LockedText("AT89S52"));
     EXPECT_EQ(b.host.count("setStatus:" + VniToUnicode("D9ang Lock bits")), 1);
+    EXPECT_TRUE(b.ctx.result.ok());
     // Start: Timer1 stopped; ReconnectLater after the message.
     const int message = b.host.indexOf("showMessage:");
     EXPECT_LT(b.host.indexOf("stopTimer1"), message);
@@ -92,8 +89,29 @@ TEST_P(LockMcs51, At89s52SendsTheFrameAndTakesEitherAnswerAsSuccess)
     EXPECT_EQ(b.emulator().commands().size(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, LockMcs51, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "NOK" : "N"; });
+// "NOK": the programmer read the lock back and the chip does not hold it.
+// The wait ends as for "N", but the chip is not called locked: the
+// operation fails with what the programmer said.
+TEST(LockMcs51, NokIsAChipThatDidNotKeepTheLock)
+{
+    EmulatorKnobs knobs;
+    knobs.lockReplyNok = true;
+    Bench b(knobs);
+    b.select("AT89S52");
+    b.fuses.accepted = true;
+    LockChip(b.ctx);
+
+    EXPECT_EQ(b.sent(), Frame('D', 2, 10, 0, 32, 0));
+    const QString text = VniToUnicode(texts::kLockNotHeld).arg(QStringLiteral("AT89S52"));
+    ASSERT_EQ(b.host.messages.size(), 1u);
+    EXPECT_NE(b.host.messages[0].caption, QStringLiteral("Successful Lock bit !"));
+    EXPECT_EQ(b.host.messages[0].text, text);
+    EXPECT_EQ(b.ctx.result.end, OperationEnd::Failed);
+    EXPECT_EQ(b.ctx.result.message, text);
+    // Ready for the next command: reconnected later as after any lock.
+    EXPECT_EQ(b.host.timerStarts, 1);
+    EXPECT_EQ(b.emulator().commands().size(), 1u);
+}
 
 // The handshake's "OK" waiting in the buffer, or arriving late together with
 // the lock's answer ("OKN" in one take), is no answer and hides none.
