@@ -38,7 +38,9 @@ QString SimProcess::stop()
 {
     if (process_.state() != QProcess::NotRunning) {
         process_.terminate();
-        if (!process_.waitForFinished(3000)) {
+        // A sanitized build checks for leaks on its way out, which on a busy
+        // machine takes seconds; what it prints last is wanted.
+        if (!process_.waitForFinished(20000)) {
             process_.kill();
             process_.waitForFinished(3000);
         }
