@@ -680,8 +680,12 @@ int main(int argc, char** argv)
     std::fflush(stdout);
     const int savedOut = dup(STDOUT_FILENO);
     dup2(STDERR_FILENO, STDOUT_FILENO);
-    elf_firmware_t firmware;
-    std::memset(&firmware, 0, sizeof firmware);
+    // What simavr reads of the ELF stays for the whole run (its symbols back
+    // the core's code lines), held from a static so that a leak check sees it
+    // as kept; with room to spare, since a libsimavr built with ELF_SYMBOLS
+    // has fields past the end of the struct its header declares without it.
+    static void* const firmwareBlock = std::calloc(1, sizeof(elf_firmware_t) + 512);
+    elf_firmware_t& firmware = *static_cast<elf_firmware_t*>(firmwareBlock);
     const int loaded = elf_read_firmware(o.firmware.c_str(), &firmware);
     if (loaded != 0) {
         std::fprintf(stderr, "corvena-avr-rig: cannot read %s\n", o.firmware.c_str());
