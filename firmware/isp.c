@@ -5,13 +5,23 @@
 #include <util/delay.h>
 
 static uint8_t reset_active_high;
-// 0: the SPI unit at fck/128 = 125 kHz; 1 and 2: by hand at 16 kHz and 2 kHz.
-// An AVR needs SCK high and low for more than 2 of its clocks: 125 kHz
-// serves one from 1 MHz up (every factory setting), 16 kHz one from 128 kHz,
-// 2 kHz one from 16 kHz (128 kHz divided by 8). An AT89S51/52 needs SCK below
-// a sixteenth of its crystal, an AT89S53/8252 below a fortieth.
+// The serial clocks, fastest first: the SPI unit at fck/8, /16, /32, /64 and
+// /128 (2 MHz, 1 MHz, 500 kHz, 250 kHz, 125 kHz), then by hand at 16 kHz and
+// 2 kHz. An AVR needs SCK high and low for more than 2 of its clocks (3 from
+// 12 MHz): 2 MHz serves one from 12 MHz up, 1 MHz one above 4 MHz, 500 kHz
+// above 2 MHz, 250 kHz above 1 MHz, 125 kHz one from 1 MHz up (every factory
+// setting), 16 kHz one from 128 kHz, 2 kHz one from 16 kHz (128 kHz divided
+// by 8). An AT89S51/52 needs SCK below a sixteenth of its crystal, an
+// AT89S53/8252 below a fortieth.
 static uint8_t speed;
-#define SPEEDS 3
+#define SPEEDS 7
+#define SPI_SPEEDS 5
+#define SAFE_SPEED 4   // 125 kHz: where every chip the catalogue serves started
+static const uint8_t spi_control[SPI_SPEEDS] = {
+    _BV(SPR0), _BV(SPR0), _BV(SPR1), _BV(SPR1), _BV(SPR1) | _BV(SPR0),
+};
+static const uint8_t spi_double[SPI_SPEEDS] = {1, 0, 1, 0, 0};
+#define BY_HAND_SLOW (SPEEDS - 1)
 
 static uint8_t spi_by_hand(uint8_t out)
 {
@@ -22,16 +32,16 @@ static uint8_t spi_by_hand(uint8_t out)
         else
             ISP_PORT &= (uint8_t)~_BV(ISP_MOSI);
         out <<= 1;
-        if (speed == 1)
-            _delay_us(31);
-        else
+        if (speed == BY_HAND_SLOW)
             _delay_us(250);
+        else
+            _delay_us(31);
         ISP_PORT |= _BV(ISP_SCK);
         in = (uint8_t)(in << 1 | ((ISP_PIN & _BV(ISP_MISO)) ? 1 : 0));
-        if (speed == 1)
-            _delay_us(31);
-        else
+        if (speed == BY_HAND_SLOW)
             _delay_us(250);
+        else
+            _delay_us(31);
         ISP_PORT &= (uint8_t)~_BV(ISP_SCK);
     }
     return in;
@@ -39,7 +49,7 @@ static uint8_t spi_by_hand(uint8_t out)
 
 static uint8_t spi(uint8_t out)
 {
-    if (speed)
+    if (speed >= SPI_SPEEDS)
         return spi_by_hand(out);
     SPDR = out;
     while (!(SPSR & _BV(SPIF)))
@@ -77,8 +87,8 @@ static void use_speed(uint8_t s)
 {
     speed = s;
     // The SPI unit for the fastest; the pins by hand for the others.
-    SPCR = s ? 0 : _BV(SPE) | _BV(MSTR) | _BV(SPR1) | _BV(SPR0);
-    SPSR = 0;
+    SPCR = s < SPI_SPEEDS ? (uint8_t)(_BV(SPE) | _BV(MSTR) | spi_control[s]) : 0;
+    SPSR = s < SPI_SPEEDS && spi_double[s] ? _BV(SPI2X) : 0;
 }
 
 // One positive pulse on SCK, as long as a bit at this speed: the chip
@@ -88,12 +98,12 @@ static void sck_pulse(void)
     const uint8_t spcr = SPCR;
     SPCR = 0;
     ISP_PORT |= _BV(ISP_SCK);
-    if (speed == 2)
+    if (speed == BY_HAND_SLOW)
         _delay_us(250);
     else
         _delay_us(31);
     ISP_PORT &= (uint8_t)~_BV(ISP_SCK);
-    if (speed == 2)
+    if (speed == BY_HAND_SLOW)
         _delay_us(250);
     else
         _delay_us(31);
@@ -119,6 +129,27 @@ static uint8_t enable_once(enum isp_target target)
     }
 }
 
+// A clock faster than the chip allows may still bring a right answer now
+// and then: above 125 kHz the chip must also give its signature twice the
+// same, and an Atmel one (0x1E first).
+static uint8_t signature_byte(enum isp_target target, uint8_t i)
+{
+    return target == ISP_AT89S ? isp_command(0x28, i, 0x00, 0x00) : isp_command(0x30, 0x00, i, 0x00);
+}
+
+static uint8_t signature_steady(enum isp_target target)
+{
+    uint8_t first[3];
+    for (uint8_t i = 0; i < 3; ++i)
+        first[i] = signature_byte(target, i);
+    if (first[0] != 0x1E)
+        return 0;
+    for (uint8_t i = 0; i < 3; ++i)
+        if (signature_byte(target, i) != first[i])
+            return 0;
+    return 1;
+}
+
 uint8_t isp_enter(enum isp_target target)
 {
     reset_active_high = target == ISP_AT89S || target == ISP_AT89S8252;
@@ -129,7 +160,7 @@ uint8_t isp_enter(enum isp_target target)
     if (target == ISP_AT89S8252) {
         // Nothing comes back, so nothing tells whether the chip is in step:
         // only a fresh RESET puts it there.
-        use_speed(0);
+        use_speed(SAFE_SPEED);
         reset_target(1);
         _delay_ms(25);
         isp_command3(0xAC, 0x53, 0x00);
@@ -143,10 +174,16 @@ uint8_t isp_enter(enum isp_target target)
         _delay_us(100);
         reset_target(1);
         _delay_ms(25);
-        const uint8_t attempts = target == ISP_AT89S ? 4 : 32;
+        // Above 125 kHz a chip that is out of step is rare, and it is met
+        // again at 125 kHz: a few tries only.
+        const uint8_t fast = s < SAFE_SPEED;
+        const uint8_t attempts = target == ISP_AT89S ? (fast ? 1 : 4) : (fast ? 4 : 32);
         for (uint8_t attempt = 0; attempt < attempts; ++attempt) {
-            if (enable_once(target))
-                return 1;
+            if (enable_once(target)) {
+                if (!fast || signature_steady(target))
+                    return 1;
+                break;
+            }
             if (target == ISP_AT89S) {
                 reset_target(0);
                 _delay_us(100);
@@ -163,7 +200,7 @@ uint8_t isp_enter(enum isp_target target)
 void isp_leave(void)
 {
     SPCR = 0;
-    speed = 0;
+    speed = SAFE_SPEED;
     ISP_DDR &= (uint8_t)~(_BV(ISP_SCK) | _BV(ISP_MOSI));
     ISP_PORT &= (uint8_t)~(_BV(ISP_SCK) | _BV(ISP_MOSI));
     reset_target(0);

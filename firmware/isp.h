@@ -11,12 +11,15 @@ enum isp_target {
     ISP_AT89S8252,    // AT89S53/8252: three-byte instructions, no answer
 };
 
-// Puts the target into programming mode; 1 when it answered. RESET is
-// asserted afresh, and after the datasheet's wait Programming Enable is sent
-// up to 32 times (an AVR: one SCK pulse between two, which brings a chip out
-// of step back in step; an AT89S: a RESET pulse) at 125 kHz, then the same at
-// 16 kHz and 2 kHz for a chip whose own clock is too slow for the faster
-// ones. An AT89S53/8252 has no answer to give: 1 always, at 125 kHz.
+// Puts the target into programming mode at the fastest serial clock it
+// takes; 1 when it answered. At each clock, fastest first, RESET is asserted
+// afresh, and after the datasheet's wait Programming Enable is sent (an AVR:
+// one SCK pulse between two tries, which brings a chip out of step back in
+// step; an AT89S: a RESET pulse): a few times at 2 MHz, 1 MHz, 500 kHz and
+// 250 kHz, where the chip must also read its signature back twice the same;
+// up to 32 times at 125 kHz, 16 kHz and 2 kHz, for a chip whose own clock is
+// too slow for the faster ones. An AT89S53/8252 has no answer to give: 1
+// always, at 125 kHz.
 uint8_t isp_enter(enum isp_target target);
 // Lets the target go: SPI pins released, RESET back to running.
 void isp_leave(void);

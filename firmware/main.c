@@ -6,6 +6,7 @@
 // chooses the algorithm (chips.h); the size counts bytes, and 16-bit words
 // for the flash of an AVR chip.
 
+#include "blocks.h"
 #include "chips.h"
 #include "isp.h"
 #include "microwire.h"
@@ -23,7 +24,9 @@
 // The answer to "Y": who answers, the protocol it speaks (its version: this
 // one's commands and answers), and the chips it serves. A host that reads
 // it knows this programmer leaves the modem lines alone.
-static const char identity[] PROGMEM = "{Corvena programmer 1.1;protocol 1;AVR AT89S 24Cxx 93Cxx}";
+// Protocol 2: the commands of protocol 1, and the block transfers of
+// blocks.h ("a", "b", "g", "h").
+static const char identity[] PROGMEM = "{Corvena programmer 1.2;protocol 2;AVR AT89S 24Cxx 93Cxx}";
 
 static uint8_t family, chip;
 static uint16_t frame_size;
@@ -215,6 +218,30 @@ static void avr_signature(void)
         uart_put_hex(config[order[i]]);
 }
 
+// What a block read of the flash or the EEPROM reads: erased where no chip
+// answered.
+static uint8_t avr_present;
+
+static uint8_t avr_flash_byte(uint32_t i)
+{
+    return avr_present ? avr_read_flash((uint16_t)(i >> 1), i & 1) : 0xFF;
+}
+
+static uint8_t avr_eeprom_byte(uint32_t i)
+{
+    return avr_present ? avr_read_eeprom((uint16_t)i) : 0xFF;
+}
+
+// "a" and "g".
+static int16_t avr_block_read(uint8_t eeprom)
+{
+    avr_present = avr_served() && avr_enter();
+    const int16_t next = eeprom ? blocks_serve_reads(frame_size, avr_eeprom_byte)
+                                : blocks_serve_reads(2UL * frame_size, avr_flash_byte);
+    isp_leave();
+    return next;
+}
+
 // "A" and "G": one unit per "N"; units past the size read as erased.
 static void avr_read_units(uint8_t eeprom)
 {
@@ -277,14 +304,14 @@ static uint8_t avr_store_flash(uint32_t i, uint8_t value)
     return avr_settle(0, (uint16_t)i, value);
 }
 
-// "B": chip erase, "Y", then the image a byte at a time (low byte of each
-// word first), "N" after every byte but the last.
-static void avr_write_flash(void)
+// Chip erase, then programming mode again; 1 when the chip is ready for
+// the image ("N", the erase failed, answered otherwise).
+static uint8_t avr_erase(void)
 {
     if (!avr_served() || !avr_enter()) {
         isp_leave();
         uart_put('N');  // the erase failed
-        return;
+        return 0;
     }
     isp_command(0xAC, 0x80, 0x00, 0x00);
     avr_wait(part.flash_poll == POLL_READY ? POLL_READY : POLL_WAIT, part.erase_ms);
@@ -293,15 +320,34 @@ static void avr_write_flash(void)
     if (!avr_enter()) {
         isp_leave();
         uart_put('N');
-        return;
+        return 0;
     }
-    uart_put('Y');
     write_total = 2UL * frame_size;
     page_dirty = 0;
     check_address = 0;
     check_value = 0xFF;
+    return 1;
+}
+
+// "B": chip erase, "Y", then the image a byte at a time (low byte of each
+// word first), "N" after every byte but the last.
+static void avr_write_flash(void)
+{
+    if (!avr_erase())
+        return;
+    uart_put('Y');
     acknowledge_bytes(write_total, avr_store_flash);
     isp_leave();
+}
+
+// "b": the same in blocks.
+static int16_t avr_block_write_flash(void)
+{
+    if (!avr_erase())
+        return -1;
+    const int16_t next = blocks_serve_writes(write_total, avr_store_flash);
+    isp_leave();
+    return next;
 }
 
 // A location that already holds the byte is not written again.
@@ -322,6 +368,15 @@ static void avr_write_eeprom(void)
     write_present = avr_served() && avr_enter();
     acknowledge_bytes(frame_size, avr_store_eeprom);
     isp_leave();
+}
+
+// "h": the same in blocks.
+static int16_t avr_block_write_eeprom(void)
+{
+    write_present = avr_served() && avr_enter();
+    const int16_t next = blocks_serve_writes(frame_size, avr_store_eeprom);
+    isp_leave();
+    return next;
 }
 
 // Writes one fuse byte unless the chip holds it already (the bits of
@@ -474,12 +529,13 @@ static uint8_t at89_store(uint32_t index, uint8_t value)
     return 0;
 }
 
-static void at89_write(void)
+// Chip erase; 0 ("N" answered) when the chip is not there.
+static uint8_t at89_erase(void)
 {
     if (!at89_enter()) {
         isp_leave();
         uart_put('N');
-        return;
+        return 0;
     }
     if (at89_short())
         isp_command3(0xAC, 0x04, 0x00);
@@ -487,9 +543,40 @@ static void at89_write(void)
         isp_command(0xAC, 0x80, 0x00, 0x00);
     for (uint16_t i = 0; i < 500; ++i)  // chip erase: 500 ms
         _delay_ms(1);
+    return 1;
+}
+
+static void at89_write(void)
+{
+    if (!at89_erase())
+        return;
     uart_put('Y');
     acknowledge_bytes(frame_size, at89_store);
     isp_leave();
+}
+
+static uint8_t at89_present;
+
+static uint8_t at89_block_byte(uint32_t k)
+{
+    return at89_present ? at89_read_byte((uint16_t)k) : 0xFF;
+}
+
+static int16_t at89_block_read(void)
+{
+    at89_present = at89_enter();
+    const int16_t next = blocks_serve_reads(frame_size, at89_block_byte);
+    isp_leave();
+    return next;
+}
+
+static int16_t at89_block_write(void)
+{
+    if (!at89_erase())
+        return -1;
+    const int16_t next = blocks_serve_writes(frame_size, at89_store);
+    isp_leave();
+    return next;
 }
 
 // Lock mode 4 (all three lock bits): no reading, no writing, no external
@@ -521,12 +608,43 @@ static void at89_lock(void)
 
 #define CHUNK 32
 
+// A byte of the memory for a block read, from chunks read whole (a chunk
+// stays inside one 256-byte block and one page).
+static uint8_t i2c_chunk[CHUNK];
+static uint32_t i2c_chunk_at;
+static uint8_t i2c_chunk_ok;
+static uint8_t i2c_long;
+
+static uint8_t i2c_byte(uint32_t k)
+{
+    const uint32_t at = k & ~(uint32_t)(CHUNK - 1);
+    if (at != i2c_chunk_at) {
+        const uint8_t count = frame_size - at < CHUNK ? (uint8_t)(frame_size - at) : CHUNK;
+        i2c_chunk_ok = eeprom_read(i2c_long, (uint16_t)at, i2c_chunk, count);
+        i2c_chunk_at = at;
+    }
+    return i2c_chunk_ok ? i2c_chunk[k - at] : 0xFF;
+}
+
+// The bytes of a page are gathered and written together (the last one of
+// a page stores the page): 1 when the chip took them.
+static uint8_t i2c_page[128];
+static uint8_t i2c_filled;
+static uint16_t i2c_start;
+static uint8_t i2c_page_bytes;
+
+static void i2c_begin(uint8_t long_address)
+{
+    i2c_long = long_address;
+    i2c_filled = 0;
+    i2c_page_bytes = i2c_page_size(chip);
+    i2c_chunk_at = UINT32_MAX;
+    twi_init();
+}
+
 static void i2c_read(uint8_t long_address)
 {
-    uint8_t buffer[CHUNK];
-    uint8_t filled = 0, at = 0;
-    uint8_t ok = 1;
-    twi_init();
+    i2c_begin(long_address);
     for (uint16_t k = 0;; ++k) {
         const int16_t c = transfer_byte();
         if (c < 0)
@@ -535,51 +653,57 @@ static void i2c_read(uint8_t long_address)
             pushed_back = c;
             break;
         }
-        if (k >= frame_size) {
-            uart_puts("FF");
-            continue;
-        }
-        if (at == filled) {
-            // Chunks stay inside one 256-byte block and one page.
-            filled = frame_size - k < CHUNK ? (uint8_t)(frame_size - k) : CHUNK;
-            ok = eeprom_read(long_address, k, buffer, filled);
-            at = 0;
-        }
-        uart_put_hex(ok ? buffer[at] : 0xFF);
-        ++at;
+        uart_put_hex(k < frame_size ? i2c_byte(k) : 0xFF);
     }
     twi_release();
 }
 
-// The bytes of a page are gathered and written together; each is answered
-// "N" (the last one of a page once the page is written), "E" when the
-// chip did not take its page.
+static uint8_t i2c_store(uint32_t index, uint8_t value)
+{
+    const uint16_t i = (uint16_t)index;
+    if (i2c_filled == 0)
+        i2c_start = i;
+    i2c_page[i2c_filled++] = value;
+    if ((i + 1) % i2c_page_bytes == 0 || i + 1 == frame_size) {
+        const uint8_t count = i2c_filled;
+        i2c_filled = 0;
+        return eeprom_write(i2c_long, i2c_start, i2c_page, count);
+    }
+    return 1;
+}
+
+// Each byte is answered "N" (the last one of a page once the page is
+// written), "E" when the chip did not take its page.
 static void i2c_write(uint8_t long_address)
 {
-    uint8_t page[128];
-    const uint8_t page_size = i2c_page_size(chip);
-    uint16_t start = 0;
-    uint8_t filled = 0;
-    twi_init();
+    i2c_begin(long_address);
     for (uint16_t i = 0; i < frame_size; ++i) {
         const int16_t c = transfer_byte();
         if (c < 0)
             break;
-        if (filled == 0)
-            start = i;
-        page[filled++] = (uint8_t)c;
-        uint8_t ok = 1;
-        if ((i + 1) % page_size == 0 || i + 1 == frame_size) {
-            ok = eeprom_write(long_address, start, page, filled);
-            filled = 0;
-        }
-        if (!ok) {
+        if (!i2c_store(i, (uint8_t)c)) {
             uart_put('E');
             break;
         }
         uart_put('N');
     }
     twi_release();
+}
+
+static int16_t i2c_block_read(uint8_t long_address)
+{
+    i2c_begin(long_address);
+    const int16_t next = blocks_serve_reads(frame_size, i2c_byte);
+    twi_release();
+    return next;
+}
+
+static int16_t i2c_block_write(uint8_t long_address)
+{
+    i2c_begin(long_address);
+    const int16_t next = blocks_serve_writes(frame_size, i2c_store);
+    twi_release();
+    return next;
 }
 
 // ------------------------------------------------------------- 93Cxx
@@ -635,6 +759,22 @@ static void mw_read_all(void)
     mw_release();
 }
 
+// In 16-bit organisation the high byte of a word waits for its low byte;
+// 1 when the chip holds what it was given.
+static uint8_t mw_high;
+
+static uint8_t mw_store(uint32_t index, uint8_t value)
+{
+    const uint16_t i = (uint16_t)index;
+    if (mw_width == 16 && !(i & 1)) {
+        mw_high = value;
+        return 1;
+    }
+    if (mw_width == 16)
+        return mw_write(mw_bits, i >> 1, (uint16_t)(mw_high << 8 | value), 16);
+    return mw_width && mw_write(mw_bits, i, value, 8);
+}
+
 // Every byte answered "N" once the chip holds it (in 16-bit organisation
 // the high byte of a word at once, the low one with the word), "E" when it
 // did not take it or is not there.
@@ -643,21 +783,11 @@ static void mw_write_all(void)
     mw_begin();
     if (mw_width)
         mw_write_enable(mw_bits, 1);
-    uint8_t high = 0xFF;
     for (uint16_t i = 0; i < frame_size; ++i) {
         const int16_t c = transfer_byte();
         if (c < 0)
             break;
-        uint8_t ok;
-        if (mw_width == 16 && !(i & 1)) {
-            high = (uint8_t)c;
-            ok = 1;
-        } else if (mw_width == 16) {
-            ok = mw_write(mw_bits, i >> 1, (uint16_t)(high << 8 | (uint8_t)c), 16);
-        } else {
-            ok = mw_width && mw_write(mw_bits, i, (uint8_t)c, 8);
-        }
-        if (!ok) {
+        if (!mw_store(i, (uint8_t)c)) {
             uart_put('E');
             break;
         }
@@ -666,6 +796,31 @@ static void mw_write_all(void)
     if (mw_width)
         mw_write_enable(mw_bits, 0);
     mw_release();
+}
+
+static uint8_t mw_block_byte(uint32_t k)
+{
+    return k < frame_size ? mw_byte((uint16_t)k) : 0xFF;
+}
+
+static int16_t mw_block_read(void)
+{
+    mw_begin();
+    const int16_t next = blocks_serve_reads(frame_size, mw_block_byte);
+    mw_release();
+    return next;
+}
+
+static int16_t mw_block_write(void)
+{
+    mw_begin();
+    if (mw_width)
+        mw_write_enable(mw_bits, 1);
+    const int16_t next = blocks_serve_writes(frame_size, mw_store);
+    if (mw_width)
+        mw_write_enable(mw_bits, 0);
+    mw_release();
+    return next;
 }
 
 // ------------------------------------------------------------- commands
@@ -734,6 +889,44 @@ static void command(uint8_t letter)
     }
 }
 
+// "a", "g": block reads; "b", "h": block writes (blocks.h). A family that
+// has no such memory here is refused with "E" as its protocol 1 command is.
+static void block_command(uint8_t letter)
+{
+    if (!read_frame())
+        return;
+    const enum algorithm alg = algorithm_of(family);
+    const uint8_t at89 = alg == ALG_AT89S || alg == ALG_AT89S8252;
+    const uint8_t i2c = alg == ALG_I2C_SHORT || alg == ALG_I2C_LONG;
+    int16_t next = -1;
+    if (letter == 'a' && alg == ALG_AVR)
+        next = avr_block_read(0);
+    else if (letter == 'a' && at89)
+        next = at89_block_read();
+    else if (letter == 'a' && i2c)
+        next = i2c_block_read(alg == ALG_I2C_LONG);
+    else if (letter == 'a' && alg == ALG_MICROWIRE)
+        next = mw_block_read();
+    else if (letter == 'g' && alg == ALG_AVR)
+        next = avr_block_read(1);
+    else if (letter == 'b' && alg == ALG_AVR)
+        next = avr_block_write_flash();
+    else if (letter == 'b' && at89)
+        next = at89_block_write();
+    else if (letter == 'b' && i2c)
+        next = i2c_block_write(alg == ALG_I2C_LONG);
+    else if (letter == 'b' && alg == ALG_MICROWIRE)
+        next = mw_block_write();
+    else if (letter == 'h' && alg == ALG_AVR)
+        next = avr_block_write_eeprom();
+    else if (letter == 'b')
+        uart_put('N');  // the chip cannot be erased here
+    else
+        refuse();
+    if (next >= 0)
+        pushed_back = next;
+}
+
 int main(void)
 {
     // Every target line released until a command needs it.
@@ -754,6 +947,12 @@ int main(void)
         case 'G':
         case 'H':
             command(c);
+            break;
+        case 'a':
+        case 'b':
+        case 'g':
+        case 'h':
+            block_command(c);
             break;
         case 'Y':
             uart_puts_P(identity);

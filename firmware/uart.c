@@ -19,19 +19,25 @@
 #define UBRR_LOWEST 25
 #define UBRR_HIGHEST 44
 
-// The host waits for an answer after every byte it writes, except during
-// the configuration bytes of a lock and the step requests of a read, so a
-// small ring suffices; 128 bytes cover a whole burst of "N"s as well.
-#define RING_SIZE 128
+// Received bytes wait here. A block write's next block (blocks.h) comes
+// while the one before it is written into the chip: the ring holds a whole
+// block and its request.
+#define RING_SIZE 512
 static volatile uint8_t ring[RING_SIZE];
-static volatile uint8_t head, tail;
+static volatile uint16_t head, tail;
+
+// Bytes to send wait here, so the firmware reads the chip on while the
+// line carries what it read.
+#define TX_SIZE 64
+static volatile uint8_t tx_ring[TX_SIZE];
+static volatile uint8_t tx_head, tx_tail;
 
 static volatile uint16_t milliseconds;
 
 ISR(USART_RX_vect)
 {
     const uint8_t c = UDR0;
-    const uint8_t next = (uint8_t)((head + 1) % RING_SIZE);
+    const uint16_t next = (uint16_t)((head + 1) % RING_SIZE);
     if (next != tail) {
         ring[head] = c;
         head = next;
@@ -40,6 +46,16 @@ ISR(USART_RX_vect)
 
 // A millisecond tick (Timer2, CTC at 16 MHz / 64 / 250) that wakes the
 // core from idle sleep and counts the waits.
+ISR(USART_UDRE_vect)
+{
+    if (tx_head == tx_tail) {
+        UCSR0B &= (uint8_t)~_BV(UDRIE0);
+        return;
+    }
+    UDR0 = tx_ring[tx_tail];
+    tx_tail = (uint8_t)((tx_tail + 1) % TX_SIZE);
+}
+
 ISR(TIMER2_COMPA_vect)
 {
     ++milliseconds;
@@ -71,15 +87,25 @@ static void measured(void)
     UBRR0L = (uint8_t)ubrr;
 }
 
+// A measurement starts only at a start bit after the line was idle for 12
+// bit times or more: inside a burst of characters (a block of data) eight
+// edges from anywhere may look like a "T" and give a wrong bit time.
+static volatile uint16_t last_edge, last_edge_ms;
+
 ISR(PCINT2_vect)
 {
     const uint16_t now = TCNT1;
     const uint8_t high = PIND & _BV(PD0);
-    // More than 12 bit times since the last edge: whatever came before has
-    // ended, and only a falling edge (a start bit) begins a character.
-    if (edges && (uint16_t)(now - edge_at[edges - 1]) > 12u * (UBRR_HIGHEST + 1))
+    // Timer1 wraps every 32.8 ms: a millisecond or more on the tick is idle
+    // whatever it says.
+    const uint8_t idle_before = (uint16_t)(milliseconds - last_edge_ms) >= 2
+                                || (uint16_t)(now - last_edge) > 12u * (UBRR_HIGHEST + 1);
+    last_edge = now;
+    last_edge_ms = milliseconds;
+    // Whatever came before a pause has ended.
+    if (edges && idle_before)
         edges = 0;
-    if (!edges && high)
+    if (!edges && (high || !idle_before))
         return;
     edge_at[edges++] = now;
     if (edges == 8) {
@@ -110,7 +136,10 @@ void uart_init(void)
 
 uint8_t uart_available(void)
 {
-    return head != tail;
+    cli();
+    const uint8_t any = head != tail;
+    sei();
+    return any;
 }
 
 uint16_t uart_millis(void)
@@ -141,7 +170,7 @@ uint8_t uart_get(void)
         idle();
     }
     const uint8_t c = ring[tail];
-    tail = (uint8_t)((tail + 1) % RING_SIZE);
+    tail = (uint16_t)((tail + 1) % RING_SIZE);
     sei();
     return c;
 }
@@ -163,11 +192,17 @@ int16_t uart_get_within(uint16_t ms)
     }
 }
 
+// Waits (interrupts on) while the ring is full.
 void uart_put(uint8_t c)
 {
-    while (!(UCSR0A & _BV(UDRE0)))
+    const uint8_t next = (uint8_t)((tx_head + 1) % TX_SIZE);
+    while (next == tx_tail)
         ;
-    UDR0 = c;
+    tx_ring[tx_head] = c;
+    cli();
+    tx_head = next;
+    UCSR0B |= _BV(UDRIE0);
+    sei();
 }
 
 void uart_puts(const char* s)

@@ -1,6 +1,6 @@
 // The serial line to the host: 8N1 at the rate the host's bridge runs
 // (measured on every "T"), received bytes kept by an interrupt in a ring,
-// sent bytes written as soon as the transmitter is free; and the
+// sent bytes by an interrupt from a ring of their own; and the
 // millisecond tick the waits count with.
 #pragma once
 #include <stdint.h>

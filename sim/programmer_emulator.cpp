@@ -1,5 +1,7 @@
 #include "sim/programmer_emulator.h"
 
+#include "link/block_protocol.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -97,6 +99,8 @@ int lockByteCount(int family)
 }
 
 constexpr double kTimeSlack = 1e-9;
+// The quiet that ends the dropping after a damaged block request.
+constexpr double kDrainQuiet = 0.02;
 
 }  // namespace
 
@@ -146,6 +150,15 @@ void ProgrammerEmulator::feed(const QByteArray& bytes, double now)
 
 void ProgrammerEmulator::processByte(unsigned char byte, double at)
 {
+    // After a damaged request, what the host had sent on is dropped until
+    // the line has been quiet for a moment.
+    if (drainingSince_ >= 0) {
+        if (at - drainingSince_ < kDrainQuiet) {
+            drainingSince_ = at;
+            return;
+        }
+        drainingSince_ = -1;
+    }
     if (phase_ != Phase::Idle && knobs_.phaseTimeout > 0
         && at - std::max(lastInput_, busyUntil_) > knobs_.phaseTimeout)
         phase_ = Phase::Idle;
@@ -176,9 +189,32 @@ void ProgrammerEmulator::processByte(unsigned char byte, double at)
         case 'H':
             startCommand(static_cast<char>(byte), at);
             break;
+        case 'a':
+        case 'b':
+        case 'g':
+        case 'h':
+            if (knobs_.blocks)
+                startCommand(static_cast<char>(byte), at);
+            break;
         default:
             break;  // not a command: ignored
         }
+        break;
+    case Phase::Blocks:
+        if (byte == 'K') {
+            request_.clear();
+            phase_ = Phase::BlockRequest;
+        } else if (QByteArrayView("TYABDEFGHabgh").contains(char(byte))) {
+            phase_ = Phase::Idle;
+            processByte(byte, at);
+        } else {
+            drainingSince_ = at;
+            answer("R----", at);
+        }
+        break;
+    case Phase::BlockRequest:
+        request_.append(char(byte));
+        blockRequest(at);
         break;
     case Phase::Frame:
         frame_.append(static_cast<char>(byte));
@@ -238,6 +274,27 @@ void ProgrammerEmulator::commandReady(double at)
     }
 
     switch (letter_) {
+    case 'a':
+    case 'g':
+    case 'b':
+    case 'h':
+        memory_ = letter_ == 'a' || letter_ == 'b' ? Memory::Flash : Memory::Eeprom;
+        blockWrite_ = letter_ == 'b' || letter_ == 'h';
+        blockTotal_ = std::min<qsizetype>(memory_ == Memory::Flash && isAvrFamily(family) ? 2 * qsizetype(size_) : size_,
+                                          kMaxMemory);
+        phase_ = Phase::Blocks;
+        if (letter_ == 'b' && !isSerialFamily(family)) {
+            if (knobs_.eraseFails) {
+                phase_ = Phase::Idle;
+                answer("N", at + knobs_.eraseTime);
+                break;
+            }
+            erase(Memory::Flash, key_);
+            answer("Y", at + knobs_.eraseTime);
+        } else {
+            answer("Y", at);
+        }
+        break;
     case 'A':
         memory_ = Memory::Flash;
         units_ = size_;
@@ -357,6 +414,59 @@ void ProgrammerEmulator::lockByte(unsigned char byte, double at)
     setConfig(key_.first, key_.second, Config{lockBytes_});
     if (!knobs_.lockSilent)
         answer(knobs_.lockReplyNok ? "NOK" : "N", at);
+}
+
+bool ProgrammerEmulator::nextBlockDamaged()
+{
+    const int k = blocksSeen_++;
+    return knobs_.damagedBlocks < 0 || k < knobs_.damagedBlocks;
+}
+
+void ProgrammerEmulator::blockRequest(double at)
+{
+    if (request_.size() < 2)
+        return;
+    const int n = std::uint8_t(request_[0]) | std::uint8_t(request_[1]) << 8;
+    const qsizetype start = qsizetype(n) * blocks::kBytes;
+    const int length = blocks::Length(blockTotal_, n);
+    if (!blockWrite_) {
+        QByteArray data(length, Qt::Uninitialized);
+        for (int i = 0; i < length; ++i)
+            data[i] = static_cast<char>(byteAt(memory_, key_, start + i));
+        const std::uint16_t crc = blocks::Crc(data, blocks::Crc(request_.left(2)));
+        if (length > 0 && nextBlockDamaged())
+            data[length / 2] = static_cast<char>(data[length / 2] ^ 0x10);
+        QByteArray reply = "#" + request_.left(2) + data;
+        reply += static_cast<char>(crc & 0xFF);
+        reply += static_cast<char>(crc >> 8);
+        answer(reply, at);
+        phase_ = Phase::Blocks;
+        return;
+    }
+    if (request_.size() < 2 + length + 2)
+        return;
+    phase_ = Phase::Blocks;
+    const QByteArray expected = blocks::WriteRequest(n, QByteArrayView(request_).sliced(2, length));
+    const QByteArray number = QByteArray::number(n, 16).toUpper().rightJustified(4, '0');
+    if (expected.mid(1) != request_ || nextBlockDamaged()) {
+        drainingSince_ = at;
+        answer("R" + number, at);
+        return;
+    }
+    for (int i = 0; i < length; ++i) {
+        const qsizetype address = start + i;
+        if (knobs_.failAtByte >= 0 && address == knobs_.failAtByte) {
+            drainingSince_ = at;
+            phase_ = Phase::Idle;
+            answer("E" + QByteArray::number(qulonglong(address), 16).toUpper().rightJustified(6, '0'), at);
+            return;
+        }
+        std::uint8_t value = std::uint8_t(request_[2 + i]);
+        if (knobs_.weakAtByte >= 0 && address == knobs_.weakAtByte)
+            value = static_cast<std::uint8_t>(~value);
+        store(memory_, key_, address, value);
+    }
+    answer("N" + number, at);
 }
 
 // ---------------------------------------------------------------- output

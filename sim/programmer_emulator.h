@@ -76,6 +76,16 @@ struct EmulatorKnobs {
     // that gave up on a transfer can reconnect with "T"). 0 disables it.
     double phaseTimeout = 3.0;
 
+    // --- block transfers ("a", "g", "b", "h": link/block_protocol.h) ---
+    // Served as the open programmer serves them; name protocol 2 in
+    // answerToY for a host to use them.
+    bool blocks = false;
+    // The first `damagedBlocks` blocks (answers of a read, requests of a
+    // write) come through damaged: a read answer with a byte of its data
+    // changed, a write request taken for damaged ("R", and what the host
+    // sent after it dropped); -1: every one.
+    int damagedBlocks = 0;
+
     // Command letters the programmer refuses: "E" as soon as the frame is
     // complete, and the command ends there (nothing else is answered or
     // stored).
@@ -181,6 +191,8 @@ private:
         Read,        // "A"/"G": each "N" answers one unit
         WriteData,   // "B"/"H": data bytes
         LockData,    // "D" for AVR: configuration bytes
+        Blocks,      // a block transfer: the next "K" or a command letter
+        BlockRequest,// a block request's number and (write) data and CRC
     };
     enum class Memory { Flash, Eeprom };
     using Key = std::pair<int, int>;
@@ -201,6 +213,8 @@ private:
     void readStep(double at);
     void writeByte(unsigned char byte, double at);
     void lockByte(unsigned char byte, double at);
+    void blockRequest(double at);
+    bool nextBlockDamaged();
     void answer(const QByteArray& text, double at);
     void schedule(const QByteArray& bytes, double at);
     void foldDueRuns(double now);
@@ -228,6 +242,11 @@ private:
     Memory memory_ = Memory::Flash;
     bool serialWrite_ = false;
     std::array<std::uint8_t, 4> lockBytes_{};
+    bool blockWrite_ = false;
+    qsizetype blockTotal_ = 0;     // bytes of the memory a block transfer moves
+    QByteArray request_;           // a block request so far, after its "K"
+    int blocksSeen_ = 0;
+    double drainingSince_ = -1;    // dropping what follows a damaged request
 
     double lastInput_ = -1e300;   // arrival time of the last byte
     double inputFree_ = -1e300;   // the line is free for the next input byte from here (throttled)

@@ -46,6 +46,39 @@ void OnSignal(int) { g_stop = 1; }
 constexpr int kUbrr0L = 0xC4, kUbrr0H = 0xC5, kUcsr0A = 0xC0, kSpcr = 0x4C, kSpsr = 0x4D;
 constexpr double kCpuHz = 16e6;
 
+// Characters the line damages (one bit flipped): the `first`-th character
+// that way (counted from 1), and every `every`-th after it; 0: none.
+struct LineDamage {
+    long first = 0;
+    long every = 0;
+    long seen = 0;
+    // The character as it arrives.
+    std::uint8_t pass(std::uint8_t value)
+    {
+        ++seen;
+        if (first <= 0 || seen < first)
+            return value;
+        if (seen == first || (every > 0 && (seen - first) % every == 0))
+            return std::uint8_t(value ^ 0x04);
+        return value;
+    }
+};
+
+bool ParseDamage(const std::string& text, LineDamage& out)
+{
+    long first = 0, every = 0;
+    char tail = 0;
+    const int n = std::sscanf(text.c_str(), "%ld:%ld%c", &first, &every, &tail);
+    if (n == 1 || n == 2) {
+        if (first < 1 || every < 0)
+            return false;
+        out.first = first;
+        out.every = n == 2 ? every : 0;
+        return true;
+    }
+    return false;
+}
+
 struct Options {
     std::string firmware;
     std::string target = "ATMega8";
@@ -66,6 +99,7 @@ struct Options {
     int outOfStep = 0;
     double latencyMs = -1;
     double bootMs = -1;
+    LineDamage damageOut, damageIn;
 };
 
 void Usage(FILE* to)
@@ -88,6 +122,9 @@ void Usage(FILE* to)
                  "  --hold-sda N         a 24Cxx holding SDA low until it has seen N clocks\n"
                  "  --missing            no chip in the socket\n"
                  "  --org 8|16           a 93Cxx's ORG pin: 8-bit (default) or 16-bit words\n"
+                 "  --damage-out N[:EVERY]  the programmer's Nth character (from 1) reaches the host with\n"
+                 "                       a bit flipped, and every EVERYth after it; --damage-in N[:EVERY]\n"
+                 "                       the same for the host's characters to the programmer\n"
                  "  --out-of-step BITS   an ISP chip that comes out of RESET that many bits out of step\n"
                  "  --avrdude-conf FILE  avrdude's part descriptions (default %s)\n"
                  "  --dump PREFIX        on SIGINT or SIGTERM write PREFIX.flash, PREFIX.eeprom and\n"
@@ -161,6 +198,7 @@ struct Rig {
     // Programmer to host: characters the bridge holds for its next packet.
     std::deque<Pending> toHost;
     std::string unwritten;  // due, not yet taken by the terminal
+    LineDamage damageOut, damageIn;
 
     // The board's reset: DTR as last set, and the bootloader's time.
     bool dtr = false;
@@ -338,7 +376,7 @@ void Rig::pump()
         for (ssize_t i = 0; i < n; ++i) {
             const double start = ToBoardAt(bridge, now, wireFreeAt);
             wireFreeAt = start + 10.0 / bridge.baud;
-            toBoard.push_back({start, buffer[i]});
+            toBoard.push_back({start, damageIn.pass(buffer[i])});
         }
         if (log) {
             for (ssize_t i = 0; i < n; ++i)
@@ -389,8 +427,8 @@ void UartOut(avr_irq_t*, uint32_t value, void*)
     // Complete on the wire after its ten bits; the bridge sends it with its
     // next USB packet.
     const double packet = ToHostAt(r.bridge, start + 10.0 / baud);
-    r.toHost.push_back({packet, Received(std::uint8_t(value), baud, r.bridge.baud, r.bridge.samplesPerBit,
-                                         r.bridge.tolerance)});
+    r.toHost.push_back({packet, r.damageOut.pass(Received(std::uint8_t(value), baud, r.bridge.baud,
+                                                          r.bridge.samplesPerBit, r.bridge.tolerance))});
 }
 
 void ResetPin(avr_irq_t*, uint32_t value, void*)
@@ -570,6 +608,8 @@ bool ParseOptions(int argc, char** argv, Options& o)
             double n = 0;
             if (!number(n) || (n != 8 && n != 16)) return false;
             o.org = int(n);
+        } else if (a == "--damage-out" || a == "--damage-in") {
+            if (!value(v) || !ParseDamage(v, a == "--damage-out" ? o.damageOut : o.damageIn)) return false;
         } else if (a == "--out-of-step") {
             double n = 0;
             if (!number(n) || n < 0 || n > 31) return false;
@@ -654,6 +694,8 @@ int main(int argc, char** argv)
     }
     Rig& r = g_rig;
     r.bridge = *bridge;
+    r.damageOut = o.damageOut;
+    r.damageIn = o.damageIn;
     if (o.latencyMs > 0)
         r.bridge.toHostInterval = o.latencyMs * 1e-3;
     if (o.bootMs >= 0)

@@ -174,6 +174,10 @@ constexpr English kEnglish[] = {
     {texts::kResultEraseFailed, "Chip not erased: "},
     {texts::kResultStopped, "Operation stopped"},
     {texts::kResultFailed, "Operation failed"},
+    {texts::kClassicProtocolMenu, "Transfer byte by byte (protocol 1)"},
+    {texts::kTransfersInBlocks, "transfers in blocks of 256 bytes"},
+    {texts::kTransfersByByte, "transfers byte by byte (protocol 1)"},
+    {texts::kBlockDamaged, "The block of data at %1 came through damaged %2 times: check the cable and the programmer."},
     {texts::kReadGarbled, "The programmer sent characters that are not hex digits; the buffer is unchanged. Please read again. Byte:"},
     {texts::kVerifyNoByte, "(none)"},
     // Start-up and the single instance

@@ -237,6 +237,11 @@ inline constexpr char kChipTooLarge[] =
     "Chip %1 co1 %2 byte: bo65 na5p chi3 nha65n d9u7o75c to61i d9a 65535 byte mo64i la62n. Thao ta1c bi5 hu3y, kho6ng co1 gi2 d9u7o75c gu73i.";
 // A read whose text holds characters that are no hex digits (noise, stray
 // answers): then " " & the byte's address in hex & "H" (see kHexSuffix).
+inline constexpr char kClassicProtocolMenu[] = "Truye62n tu72ng byte (giao thu71c 1)";
+inline constexpr char kTransfersInBlocks[] = "truye62n theo kho61i 256 byte";
+inline constexpr char kTransfersByByte[] = "truye62n tu72ng byte (giao thu71c 1)";
+inline constexpr char kBlockDamaged[] =
+    "Kho61i du74 lie65u ta5i %1 d9e61n ho3ng %2 la62n: xin kie63m tra ca1p va2 ma1y na5p.";
 inline constexpr char kReadGarbled[] =
     "Bo65 na5p gu73i ky1 tu75 kho6ng pha3i so61 hex, bo65 d9e65m giu74 nguye6n. Xin d9o5c la5i. Byte:";
 inline constexpr char kNoChipSelected[] = "Chu7a cho5n chip ! Xin cho5n mo65t chip trong danh sa1ch.";

@@ -274,6 +274,8 @@ ParsedArguments ParseArguments(const QStringList& arguments)
             flag(o.noVerify);
         } else if (a == QLatin1String("--serial-overwrite")) {
             flag(o.serialOverwrite);
+        } else if (a == QLatin1String("--classic-protocol")) {
+            flag(o.classicProtocol);
         } else if (a == QLatin1String("--force")) {
             flag(o.force);
         } else if (a == QLatin1String("--quiet") || a == QLatin1String("-q")) {

@@ -23,6 +23,7 @@ struct CliOptions {
     FileFormat format = FileFormat::ByExtension;
     bool noVerify = false;
     bool force = false;
+    bool classicProtocol = false;         // --classic-protocol
     std::optional<QString> fuseBytes;  // --set, as typed
     // program: the steps, the serial number and the log, as typed (checked
     // by the command, in the language chosen).

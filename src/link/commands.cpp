@@ -10,6 +10,11 @@ constexpr CommandSpec kCommands[] = {
     {'E', FrameSize::Flash, false},   // signature identification
     {'D', FrameSize::Flash, false},   // lock (configuration bytes follow)
     {'F', FrameSize::Flash, false},   // Philips configuration command
+    // The block forms of the transfers (block_protocol.h).
+    {'a', FrameSize::Flash, false},
+    {'g', FrameSize::Eeprom, false},
+    {'b', FrameSize::Flash, false},
+    {'h', FrameSize::Eeprom, false},
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "link/link.h"
 
 #include "base/data_buffer.h"
+#include "link/block_protocol.h"
 #include "link/interruption.h"
 #include "link/transfer_mark.h"
 
@@ -219,6 +220,36 @@ void Link::readReplyBusy()
         lastPaint_ = now;
         pump_.processPending();
     }
+}
+
+QByteArray Link::readRaw(Poll poll, bool answerStart)
+{
+    askIfSilentTooLong();
+    if (poll == Poll::WithEvents)
+        pump_.processPending();
+    if (!port_.isOpen())
+        throw PortLost(port_.errorText().toStdString());
+    QByteArray got;
+    if (answerStart) {
+        got = received();
+    } else {
+        got = std::exchange(held_, QByteArray());
+        got += port_.takeReceived();
+    }
+    if (!got.isEmpty())
+        return got;
+    idleAfterEmptyPoll();
+    const double now = clock_.now();
+    if (poll == Poll::Busy && now - lastActivity_ > 0.2 && now - lastPaint_ > 0.1) {
+        lastPaint_ = now;
+        pump_.processPending();
+    }
+    return got;
+}
+
+bool Link::blockTransfers() const
+{
+    return !classicProtocol_ && programmerNamed() && blocks::SpeaksBlocks(identity_);
 }
 
 void Link::awaitReply(Poll poll, const std::function<bool(const QByteArray&)>& accepts)

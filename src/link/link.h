@@ -48,6 +48,12 @@ public:
     enum class Poll { WithEvents, Busy };
     void awaitReply(Poll poll, const std::function<bool(const QByteArray&)>& accepts);
 
+    // The binary answers of a block transfer: one poll (as readReply or
+    // readReplyBusy), returning what arrived as it came, spaces and all.
+    // `answerStart`: nothing of the answer has come yet, so earlier probes'
+    // answers and an identification are taken from its front first.
+    QByteArray readRaw(Poll poll, bool answerStart);
+
     // Sends bytes; throws PortLost when the port is gone or the write fails.
     void send(const QByteArray& bytes);
     void sendByte(int value);
@@ -74,6 +80,12 @@ public:
     // The identification, without its braces; empty while none was given.
     const QString& programmerIdentity() const { return identity_; }
     bool programmerNamed() const { return !identity_.isEmpty(); }
+    // Transfers move in blocks (block_protocol.h) with a programmer that
+    // named a protocol that has them, unless protocol 1 is asked for
+    // (to compare, or to find a fault).
+    bool blockTransfers() const;
+    void setClassicProtocol(bool on) { classicProtocol_ = on; }
+    bool classicProtocol() const { return classicProtocol_; }
     static constexpr double kIdentityWindow = 0.05;
     static constexpr int kMaxIdentity = 80;
 
@@ -179,6 +191,7 @@ private:
     bool sawPortOpen_ = false;
     QByteArray identityText_;
     QString identity_;
+    bool classicProtocol_ = false;
 };
 
 // Sets watch-silence for a scope and puts back the previous setting.

@@ -7,6 +7,13 @@
 #include "base/hex_pair.h"
 #include "base/texts.h"
 #include "base/vni_to_unicode.h"
+#include "ops/block_transfer.h"
+
+#include <limits>
+
+namespace {
+void TakeEepromImage(OperationContext& ctx, const QByteArray& image);
+}
 
 // button_Read_EEprom: the AVR chip's data EEPROM into DataBuffer; the image
 // size and flashSize become the EEPROM size.
@@ -27,9 +34,19 @@ void ReadEeprom(OperationContext& ctx)
     ctx.progress.setStatus(VniToUnicode(texts::kReadingEeprom));
 
     SettleLine(link);
-    if (!SendCommand(link, 'G', ctx.selection.selectedChipIndex())) {
+    const bool inBlocks = link.blockTransfers();
+    if (!SendCommand(link, inBlocks ? 'g' : 'G', ctx.selection.selectedChipIndex())) {
         ShowUnsendable(ctx, size);
         ReconnectLater(ctx);
+        return;
+    }
+    if (inBlocks) {
+        AwaitBlocksReady(link, std::numeric_limits<double>::infinity());
+        const QByteArray bytes = ReadBlocks(link, Link::Poll::WithEvents, size, [&](qint64 done) {
+            ctx.progress.showProgress(double(done));
+            ShowPercentStatus(ctx.progress, texts::kReadingEeprom, double(done), size);
+        });
+        TakeEepromImage(ctx, bytes.toHex().toUpper());
         return;
     }
 
@@ -53,12 +70,21 @@ void ReadEeprom(OperationContext& ctx)
         link.processEvents();
     }
     UpperCaseHexDigits(readText);
-    const QByteArray image = readText.left(qsizetype(2) * size);
+    TakeEepromImage(ctx, readText.left(qsizetype(2) * size));
+}
+
+namespace {
+
+void TakeEepromImage(OperationContext& ctx, const QByteArray& image)
+{
+    const int size = ctx.state.eepromSize;
     if (RefuseGarbledRead(ctx, image))
         return;
     ctx.buffer.text = image;
     ctx.buffer.origin = ImageOrigin::Of(ImageOrigin::Kind::ChipRead);
-    state.flashSize = size;
+    ctx.state.flashSize = size;
     ReportDone(ctx, SizedResult(texts::kResultEepromRead, ctx.selection.chipName(), size), size);
     ReconnectNow(ctx);
 }
+
+} // namespace

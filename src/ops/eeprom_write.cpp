@@ -1,5 +1,8 @@
 #include "base/data_buffer.h"
 #include "link/commands.h"
+#include "ops/block_transfer.h"
+
+#include <limits>
 #include "ops/op_guard.h"
 #include "ops/op_texts.h"
 #include "ops/operation_runner.h"
@@ -34,16 +37,40 @@ void WriteEeprom(OperationContext& ctx)
     ctx.progress.setStatus(VniToUnicode(texts::kWritingEeprom));
 
     SettleLine(link);
-    if (!SendCommand(link, 'H', ctx.selection.selectedChipIndex())) {
+    const bool inBlocks = link.blockTransfers();
+    if (!SendCommand(link, inBlocks ? 'h' : 'H', ctx.selection.selectedChipIndex())) {
         ShowUnsendable(ctx, size);
         ReconnectLater(ctx);
         return;
     }
     link.setTransferOpen(true);
-    link.halfSecondPause();
 
     const QByteArray image = ctx.buffer.trimmed();
     const QString name = ctx.selection.chipName();
+    if (inBlocks) {
+        QByteArray bytes(size, char(0xFF));
+        for (int i = 0; i < size; ++i)
+            bytes[i] = char(ImageByte(image, i));
+        if (AwaitBlocksReady(link, std::numeric_limits<double>::infinity()) != 'Y')
+            throw CommandRefused();
+        const BlockOutcome outcome = WriteBlocks(link, Link::Poll::WithEvents, bytes, [&](qint64 done) {
+            ctx.progress.showProgress(double(done));
+            ShowPercentStatus(ctx.progress, texts::kWritingEeprom, double(done), size);
+        });
+        link.setTransferOpen(false);
+        if (!outcome.written) {
+            ctx.questions.showMessage(QString(), ChipAddressMessage(name, texts::kCannotWriteAt, outcome.address));
+            ReportFailure(ctx, WriteFailedResult(outcome.address, name));
+            ReconnectLater(ctx);
+            return;
+        }
+        ctx.progress.setStatus(VniToUnicode(texts::kWriteDone));
+        ReportDone(ctx, SizedResult(texts::kResultEepromWrite, name, size), size);
+        ReconnectNow(ctx);
+        return;
+    }
+    link.halfSecondPause();
+
     for (int i = 0; i <= size - 2; ++i) {
         ShowPercentStatus(ctx.progress, texts::kWritingEeprom, i, size);
         state.replyText.clear();

@@ -3,6 +3,7 @@
 #include "base/texts.h"
 #include "base/vni_to_unicode.h"
 #include "link/port_label.h"
+#include "ops/block_transfer.h"
 
 void ReconnectNow(OperationContext& ctx)
 {
@@ -59,6 +60,12 @@ OperationResult RunOperation(OperationContext& ctx, const std::function<void(Ope
         ctx.state.flashSize = flashBefore;
         ctx.progress.resetProgress();
         ctx.questions.showMessage(QString(), VniToUnicode(texts::kCommandRefused).arg(ctx.selection.chipName()));
+        ReportFailure(ctx);
+    } catch (const BlocksDamaged& damaged) {
+        ctx.link.setTransferOpen(false);
+        ctx.state.flashSize = flashBefore;
+        ctx.progress.resetProgress();
+        ctx.questions.showMessage(QString(), DamagedBlockText(damaged));
         ReportFailure(ctx);
     } catch (const PortLost& lost) {
         ctx.state.flashSize = flashBefore;

@@ -3,6 +3,8 @@
 #include "ops/connect_handshake.h"
 #include "link/port_label.h"
 #include "ops/operation_runner.h"
+#include "base/texts.h"
+#include "base/vni_to_unicode.h"
 
 #include <cmath>
 #include <utility>
@@ -125,6 +127,10 @@ void ProgrammerSession::showProgrammer()
 {
     QString identity = link_.programmerIdentity();
     identity.replace(QLatin1Char(';'), QLatin1String("; "));
+    // Which way transfers go with it.
+    if (!identity.isEmpty())
+        identity += QLatin1String("; ")
+                    + VniToUnicode(link_.blockTransfers() ? texts::kTransfersInBlocks : texts::kTransfersByByte);
     if (!front_ || identity == shownIdentity_)
         return;
     shownIdentity_ = identity;

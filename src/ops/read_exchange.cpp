@@ -9,7 +9,10 @@
 #include "base/vni_to_unicode.h"
 #include "ops/operation_runner.h"
 
+#include "ops/block_transfer.h"
+
 #include <algorithm>
+#include <limits>
 
 QByteArray UnitReader::next()
 {
@@ -86,6 +89,19 @@ std::optional<QByteArray> RunReadExchange(OperationContext& ctx, ReadExchangeKin
 
     SettleLine(link);
     link.setRts(true);
+    if (link.blockTransfers()) {
+        if (!SendCommand(link, 'a', ctx.selection.selectedChipIndex()))
+            return std::nullopt;
+        AwaitBlocksReady(link, std::numeric_limits<double>::infinity());
+        const QByteArray image =
+            ReadBlocks(link, Link::Poll::Busy, bytes, [&](qint64 done) {
+                ctx.progress.showProgress(double(done));
+                ShowPercentStatus(ctx.progress, texts::kReadingChip, double(done), double(bytes));
+                if (eventsAroundN)
+                    link.processEvents();
+            });
+        return image.toHex().toUpper();
+    }
     if (!SendCommand(link, 'A', ctx.selection.selectedChipIndex()))
         return std::nullopt;
 

@@ -1,6 +1,7 @@
 #include "base/data_buffer.h"
 #include "chips/catalogue.h"
 #include "link/commands.h"
+#include "ops/block_transfer.h"
 #include "ops/op_guard.h"
 #include "ops/op_texts.h"
 #include "ops/operation_runner.h"
@@ -52,12 +53,52 @@ bool TransferImage(OperationContext& ctx, bool avr, bool mcu)
 
     if (avr)
         state.flashSize = double(lineBytes / 2);
-    if (!SendCommand(link, 'B', ctx.selection.selectedChipIndex())) {
+    const bool inBlocks = link.blockTransfers();
+    if (!SendCommand(link, inBlocks ? 'b' : 'B', ctx.selection.selectedChipIndex())) {
         ShowUnsendable(ctx, double(imageBytes));
         ReconnectLater(ctx);
         return false;
     }
     link.setTransferOpen(true);
+
+    // A byte the programmer did not write ends the write there.
+    const auto refusedAt = [&](qint64 address) {
+        ctx.questions.showMessage(QString(), ChipAddressMessage(name, texts::kCannotWriteAt, address));
+        ReportFailure(ctx, WriteFailedResult(address, name));
+        ReconnectLater(ctx);
+        return false;
+    };
+
+    if (inBlocks) {
+        QByteArray lineImage(lineBytes, char(0xFF));
+        for (qint64 k = 0; k < lineBytes; ++k)
+            lineImage[k] = char(lineByte(k));
+        if (mcu)
+            ctx.progress.setStatus(VniToUnicode(texts::kErasingChipNamed) + name);
+        std::optional<char> ready;
+        {
+            SilenceWatch eraseWait(link, false);
+            ready = AwaitBlocksReady(link, kReadyEraseSeconds);
+        }
+        if (ready != 'Y') {
+            if (ready)
+                link.setTransferOpen(false);
+            ctx.questions.showMessage(QString(), ChipMessage(name, texts::kEraseFailedWrite));
+            ReportFailure(ctx, VniToUnicode(texts::kResultEraseFailed) + name);
+            ReconnectLater(ctx);
+            return false;
+        }
+        const BlockOutcome outcome = WriteBlocks(link, Link::Poll::Busy, lineImage, [&](qint64 done) {
+            ctx.progress.showProgress(avr ? double(done) / 2 : double(done));
+            ShowPercentStatus(ctx.progress, texts::kWritingChip, double(done), double(lineBytes));
+            link.processEvents();
+        });
+        link.setTransferOpen(false);
+        state.flashSize = restore.saved();
+        if (!outcome.written)
+            return refusedAt(outcome.address);
+        return true;
+    }
 
     if (mcu) {
         ctx.progress.setStatus(VniToUnicode(texts::kErasingChipNamed) + name);
@@ -101,13 +142,6 @@ bool TransferImage(OperationContext& ctx, bool avr, bool mcu)
         }
     }
 
-    // A byte the programmer did not write ends the write there.
-    const auto refusedAt = [&](qint64 address) {
-        ctx.questions.showMessage(QString(), ChipAddressMessage(name, texts::kCannotWriteAt, address));
-        ReportFailure(ctx, WriteFailedResult(address, name));
-        ReconnectLater(ctx);
-        return false;
-    };
     const qint64 last = avr ? lineBytes - 3 : lineBytes - 2;
     const double bytesPerPass = progressMax > 0 ? kEventPassesPerImage / progressMax : 0;
     int sinceEvents = 0;

@@ -20,6 +20,7 @@ const QString kOpenFolder = QStringLiteral("files/openFolder");
 const QString kSaveFolder = QStringLiteral("files/saveFolder");
 const QString kRecent = QStringLiteral("files/recent");
 const QString kLanguage = QStringLiteral("window/language");
+const QString kClassicProtocol = QStringLiteral("programmer/classic_protocol");
 // The kept production values are read as typed input: what does not parse
 // is noted with its text, never replaced by a default.
 class KeptValues {
@@ -86,6 +87,17 @@ std::optional<WindowLanguage> RememberedSettings::language() const
 std::optional<WindowLanguage> RememberedSettings::LanguageIn(const QString& file)
 {
     return LanguageOfCode(QSettings(file, QSettings::IniFormat).value(kLanguage).toString());
+}
+
+bool RememberedSettings::classicProtocol() const
+{
+    return settings_.value(kClassicProtocol).toString() == QLatin1String("true");
+}
+
+void RememberedSettings::setClassicProtocol(bool on)
+{
+    settings_.setValue(kClassicProtocol, on ? QStringLiteral("true") : QStringLiteral("false"));
+    settings_.sync();
 }
 
 void RememberedSettings::setLanguage(WindowLanguage language)

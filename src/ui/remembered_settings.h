@@ -30,6 +30,11 @@ public:
     static std::optional<WindowLanguage> LanguageIn(const QString& file);
     void setLanguage(WindowLanguage language);
 
+    // Transfers byte by byte (protocol 1) even with a programmer that has
+    // block transfers: to compare, or to find a fault.
+    bool classicProtocol() const;
+    void setClassicProtocol(bool on);
+
     // Puts what was kept into the window (a group or chip the catalogue no
     // longer has is left as the start-up chose), then keeps every change.
     void restore();

@@ -31,6 +31,15 @@ WindowMenu::WindowMenu(MainWindow& window, RememberedSettings& settings)
     bench_ = menu_->addAction(QString());
     bench_->setObjectName(QStringLiteral("bench"));
     connect(bench_, &QAction::triggered, this, &WindowMenu::openBench);
+    classic_ = menu_->addAction(QString());
+    classic_->setObjectName(QStringLiteral("classic_protocol"));
+    classic_->setCheckable(true);
+    classic_->setChecked(settings_.classicProtocol());
+    window_.session().link().setClassicProtocol(classic_->isChecked());
+    connect(classic_, &QAction::toggled, this, [this](bool on) {
+        settings_.setClassicProtocol(on);
+        window_.session().link().setClassicProtocol(on);
+    });
     menu_->addSeparator();
     recent_ = menu_->addMenu(QString());
     recent_->setObjectName(QStringLiteral("recent_files_menu"));
@@ -73,6 +82,7 @@ void WindowMenu::retranslate()
     setText(VniToUnicode(texts::kMenuButton));
     blankCheck_->setText(VniToUnicode(texts::kBlankCheckMenu));
     bench_->setText(VniToUnicode(texts::kBenchMenu));
+    classic_->setText(VniToUnicode(texts::kClassicProtocolMenu));
     recent_->setTitle(VniToUnicode(texts::kRecentFilesMenu));
     language_->setTitle(VniToUnicode(texts::kLanguageMenu));
     vietnamese_->setText(VniToUnicode(texts::kLanguageVietnamese));

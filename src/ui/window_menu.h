@@ -42,4 +42,5 @@ private:
     QAction* english_ = nullptr;
     QAction* blankCheck_ = nullptr;
     QAction* bench_ = nullptr;
+    QAction* classic_ = nullptr;
 };

@@ -34,7 +34,8 @@ TEST_F(FirmwareEndToEnd, IdentifyAndFusesWithTheLockOutGuard)
     EXPECT_TRUE(identify.out.startsWith(QStringLiteral("1E9307E1D9FFFF\n"))) << identify.out.toStdString();
     // The programmer named itself in answer to "Y".
     EXPECT_TRUE(identify.out.endsWith(
-        QStringLiteral("\nFlash 8kb\nATMega8\nProgrammer: Corvena programmer 1.1; protocol 1; AVR AT89S 24Cxx 93Cxx\n")))
+        QStringLiteral(
+            "\nFlash 8kb\nATMega8\nProgrammer: Corvena programmer 1.2; protocol 2; AVR AT89S 24Cxx 93Cxx; transfers in blocks of 256 bytes\n")))
         << identify.out.toStdString();
     EXPECT_EQ(identifyTiny.status, 0) << identifyTiny.err.toStdString();
     EXPECT_TRUE(identifyTiny.out.startsWith(QStringLiteral("1E9007FFFF6A\n"))) << identifyTiny.out.toStdString();

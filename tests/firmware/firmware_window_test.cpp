@@ -3,6 +3,8 @@
 // EEPROM read whole, then a sample image written with the automatic verify
 // and found, byte for byte, in the chip's memory. The programmer's name is
 // in the status line.
+#include "base/texts.h"
+#include "base/vni_to_unicode.h"
 #include "e2e/window_rig.h"
 #include "ui/buffer_window.h"
 
@@ -48,9 +50,9 @@ TEST_F(FirmwareWindow, EepromReadAndWriteWithVerifyThroughTheWindow)
     // The programmer named itself: its name follows the connected text, the
     // whole identification is the status line's tooltip.
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return window->statusLine()->text().endsWith(QStringLiteral("(Corvena programmer 1.1)")); }, 3000))
+        [&] { return window->statusLine()->text().endsWith(QStringLiteral("(Corvena programmer 1.2)")); }, 3000))
         << window->statusLine()->text().toStdString();
-    EXPECT_EQ(window->statusLine()->toolTip(), QStringLiteral("Corvena programmer 1.1; protocol 1; AVR AT89S 24Cxx 93Cxx"));
+    EXPECT_EQ(window->statusLine()->toolTip(), QStringLiteral("Corvena programmer 1.2; protocol 2; AVR AT89S 24Cxx 93Cxx; ") + VniToUnicode(texts::kTransfersInBlocks));
     window->groupList()->setCurrentRow(int(GroupNames().indexOf(QString::fromLatin1(kGroupAvr))));
     window->chipList()->setCurrentIndex(8);
     ASSERT_EQ(window->session().selection().chipName(), QStringLiteral("ATMega8"));

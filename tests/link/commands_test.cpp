@@ -85,15 +85,21 @@ INSTANTIATE_TEST_SUITE_P(
                       CommandCase{'H', false, 512, Bytes({13, 8, 0, 2, 0})},
                       CommandCase{'E', false, 8192, Bytes({13, 8, 0, 32, 0})},
                       CommandCase{'D', false, 8192, Bytes({13, 8, 0, 32, 0})},
-                      CommandCase{'F', false, 8192, Bytes({13, 8, 0, 32, 0})}));
+                      CommandCase{'F', false, 8192, Bytes({13, 8, 0, 32, 0})},
+                      // The block transfers: the frames of "A", "G", "B", "H",
+                      // nothing read between letter and frame.
+                      CommandCase{'a', false, 8192, Bytes({13, 8, 0, 32, 0})},
+                      CommandCase{'g', false, 512, Bytes({13, 8, 0, 2, 0})},
+                      CommandCase{'b', false, 8192, Bytes({13, 8, 0, 32, 0})},
+                      CommandCase{'h', false, 512, Bytes({13, 8, 0, 2, 0})}));
 
-TEST(Commands, TableHoldsTheSevenLetters)
+TEST(Commands, TableHoldsTheSevenLettersAndTheirBlockForms)
 {
     QByteArray letters;
     for (const CommandSpec& command : CommandTable())
         letters.append(command.letter);
-    EXPECT_EQ(letters, "AGBHEDF");
-    for (char letter : QByteArray("TYNCZa0"))
+    EXPECT_EQ(letters, "AGBHEDFagbh");
+    for (char letter : QByteArray("TYNCZKe0"))
         EXPECT_EQ(FindCommand(letter), nullptr) << letter;
 }
 

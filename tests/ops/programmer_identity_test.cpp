@@ -6,6 +6,9 @@
 // ever, and is not slowed past the first change of a line.
 #include "op_rig.h"
 
+#include "base/texts.h"
+#include "base/vni_to_unicode.h"
+
 #include <gtest/gtest.h>
 
 using namespace oprig;
@@ -13,7 +16,9 @@ using namespace oprig;
 namespace {
 
 const QByteArray kIdentity = "{Corvena programmer 1.1;protocol 1;AVR AT89S 24Cxx 93Cxx}";
-const QString kShown = QStringLiteral("Corvena programmer 1.1; protocol 1; AVR AT89S 24Cxx 93Cxx");
+// Shown with the way transfers go: byte by byte with protocol 1.
+const QString kShown = QStringLiteral("Corvena programmer 1.1; protocol 1; AVR AT89S 24Cxx 93Cxx; ")
+                       + VniToUnicode(texts::kTransfersByByte);
 
 struct OpCase {
     const char* name;

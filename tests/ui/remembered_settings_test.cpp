@@ -371,3 +371,31 @@ TEST(WindowLanguage, FromTheEnvironmentAsGettextReadsIt)
 }
 
 } // namespace
+
+// The window's way to protocol 1: off by default, on from the menu for the
+// session's link at once, and kept for the next start.
+TEST(ClassicProtocolSetting, FromTheMenuToTheLinkAndKept)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("corvena.conf");
+    {
+        WindowRun run(file);
+        auto* action = run.menu->findChild<QAction*>(QStringLiteral("classic_protocol"));
+        ASSERT_NE(action, nullptr);
+        EXPECT_TRUE(action->isCheckable());
+        EXPECT_FALSE(action->isChecked());
+        EXPECT_FALSE(run.window->session().link().classicProtocol());
+        action->trigger();
+        EXPECT_TRUE(run.window->session().link().classicProtocol());
+    }
+    {
+        WindowRun run(file);
+        auto* action = run.menu->findChild<QAction*>(QStringLiteral("classic_protocol"));
+        ASSERT_NE(action, nullptr);
+        EXPECT_TRUE(action->isChecked());
+        EXPECT_TRUE(run.window->session().link().classicProtocol());
+        action->trigger();
+        EXPECT_FALSE(run.window->session().link().classicProtocol());
+    }
+    EXPECT_EQ(QSettings(file, QSettings::IniFormat).value("programmer/classic_protocol").toString(), "false");
+}

@@ -1,0 +1,274 @@
+// Transfers with a programmer that named protocol 2: the memory moves in
+// numbered blocks with a CRC (the emulator serves them as the open firmware
+// does). What lands in the chip and the buffer is what protocol 1 gives; the
+// bytes on the line are the block requests and nothing else; a block that
+// comes damaged is asked for again, one damaged every time ends the
+// operation with a message; protocol 1 stays for whoever asks for it.
+#include "op_rig.h"
+
+#include "base/texts.h"
+#include "link/block_protocol.h"
+#include "ops/block_transfer.h"
+
+#include <gtest/gtest.h>
+
+using namespace oprig;
+
+namespace {
+
+const QByteArray kNamesBlocks = "{Corvena programmer 1.2;protocol 2;AVR AT89S 24Cxx 93Cxx}";
+
+EmulatorKnobs BlockKnobs(bool pieces = false, int damaged = 0)
+{
+    EmulatorKnobs knobs;
+    knobs.answerToY = kNamesBlocks;
+    knobs.blocks = true;
+    knobs.splitReplies = pieces;
+    knobs.damagedBlocks = damaged;
+    return knobs;
+}
+
+// The read requests of blocks first .. last-1, in order.
+QByteArray Requests(int first, int last)
+{
+    QByteArray out;
+    for (int n = first; n < last; ++n)
+        out += blocks::ReadRequest(n);
+    return out;
+}
+
+QByteArray WriteRequests(const QByteArray& image)
+{
+    QByteArray out;
+    for (int n = 0; n < blocks::Count(image.size()); ++n)
+        out += blocks::WriteRequest(n, QByteArrayView(image).sliced(qsizetype(n) * blocks::kBytes,
+                                                                      blocks::Length(image.size(), n)));
+    return out;
+}
+
+struct ReadCase {
+    const char* chip;
+    void (*op)(OperationContext&);
+    char letter;
+    int frameSize;   // the frame's size field: words for an AVR's flash
+    int bytes;
+};
+
+const ReadCase kReads[] = {
+    {"ATMega8", ReadChip, 'a', 4096, 8192},
+    {"24C256", ReadChip, 'a', 32768, 32768},
+    {"93C46", ReadChip, 'a', 128, 128},
+    {"AT89S52", ReadChip, 'a', 8192, 8192},
+    {"ATMega8", ReadEeprom, 'g', 512, 512},
+};
+
+TEST(BlockTransfers, ReadsAskForEachBlockOnceAndGetTheChipsBytes)
+{
+    for (const bool pieces : {false, true}) {
+        for (const ReadCase& c : kReads) {
+            SCOPED_TRACE(std::string(c.chip) + (c.op == ReadEeprom ? " EEPROM" : "") + (pieces ? " in pieces" : " whole"));
+            Rig rig(BlockKnobs(pieces));
+            rig.select(c.chip);
+            rig.connect();
+            rig.run(c.op);
+            const ChipEntry* chip = FindChip(QString::fromLatin1(c.chip));
+            const QByteArray memory = c.op == ReadEeprom
+                                          ? rig.emulator().eeprom(chip->familyCode, chip->position, c.bytes)
+                                          : rig.emulator().flash(chip->familyCode, chip->position, c.bytes);
+            EXPECT_EQ(rig.buffer.text, HexText(memory));
+            EXPECT_TRUE(rig.host.messages.empty());
+            const QByteArray expected = Frame(c.letter, {chip->familyCode, chip->position, c.frameSize & 0xFF,
+                                                         c.frameSize >> 8, 0})
+                                        + Requests(0, blocks::Count(c.bytes));
+            EXPECT_EQ(rig.opBytes(), expected);
+        }
+    }
+}
+
+struct WriteCase {
+    const char* chip;
+    void (*op)(OperationContext&);
+    char letter;
+    int frameSize;
+    int bytes;
+};
+
+const WriteCase kWrites[] = {
+    {"ATMega8", WriteChip, 'b', 4096, 8192},
+    {"24C02", WriteChip, 'b', 256, 256},
+    {"AT89S52", WriteChip, 'b', 8192, 8192},
+    {"ATMega8", WriteEeprom, 'h', 512, 512},
+};
+
+TEST(BlockTransfers, WritesSendEachBlockOnceAndTheChipHoldsTheImage)
+{
+    for (const bool pieces : {false, true}) {
+        for (const WriteCase& c : kWrites) {
+            SCOPED_TRACE(std::string(c.chip) + (c.op == WriteEeprom ? " EEPROM" : "") + (pieces ? " in pieces" : " whole"));
+            Rig rig(BlockKnobs(pieces));
+            rig.selectWithImage(c.chip, true, c.op);
+            rig.connect();
+            rig.run(c.op);
+            const ChipEntry* chip = FindChip(QString::fromLatin1(c.chip));
+            const QByteArray image = TestImage(c.bytes);
+            const QByteArray memory = c.op == WriteEeprom
+                                          ? rig.emulator().eeprom(chip->familyCode, chip->position, c.bytes)
+                                          : rig.emulator().flash(chip->familyCode, chip->position, c.bytes);
+            EXPECT_EQ(memory, image);
+            EXPECT_TRUE(rig.host.messages.empty());
+            EXPECT_EQ(rig.ctx.result.end, OperationEnd::Done);
+            const QByteArray expected =
+                Frame(c.letter, {chip->familyCode, chip->position, c.frameSize & 0xFF, c.frameSize >> 8, 0})
+                + WriteRequests(image);
+            EXPECT_EQ(rig.opBytes(), expected);
+        }
+    }
+}
+
+TEST(BlockTransfers, WriteWithVerifyReadsBackInBlocks)
+{
+    Rig rig(BlockKnobs(true));
+    rig.selectWithImage("ATMega8", true, WriteChip);
+    rig.selection.setVerifyTicked(true);
+    rig.connect();
+    rig.run(WriteChip);
+    EXPECT_EQ(rig.ctx.result.end, OperationEnd::Done);
+    EXPECT_TRUE(rig.ctx.result.verifiedSame);
+    EXPECT_EQ(rig.emulator().flash(13, 8, 8192), TestImage(8192));
+}
+
+// A block that came damaged once is asked for (or sent) again: the right
+// bytes all the same, and the block appears twice on the line.
+TEST(BlockTransfers, ABlockDamagedOnceIsMovedAgain)
+{
+    for (const bool pieces : {false, true}) {
+        SCOPED_TRACE(pieces ? "in pieces" : "whole");
+        {
+            Rig rig(BlockKnobs(pieces, 1));
+            rig.select("24C256");
+            rig.connect();
+            rig.run(ReadChip);
+            EXPECT_EQ(rig.buffer.text, HexText(rig.emulator().flash(4, 8, 32768)));
+            EXPECT_TRUE(rig.host.messages.empty());
+            EXPECT_EQ(rig.opBytes().count(blocks::ReadRequest(0)), 2);
+            EXPECT_EQ(rig.opBytes().count(blocks::ReadRequest(1)), 2);  // asked ahead, dropped with it
+            EXPECT_EQ(rig.opBytes().count(blocks::ReadRequest(2)), 1);
+        }
+        {
+            Rig rig(BlockKnobs(pieces, 1));
+            rig.selectWithImage("ATMega8", true, WriteChip);
+            rig.connect();
+            rig.run(WriteChip);
+            EXPECT_EQ(rig.emulator().flash(13, 8, 8192), TestImage(8192));
+            EXPECT_EQ(rig.ctx.result.end, OperationEnd::Done);
+            const QByteArray first = blocks::WriteRequest(0, TestImage(8192).left(256));
+            EXPECT_EQ(rig.opBytes().count(first), 2);
+        }
+    }
+}
+
+// Damaged every time: the operation fails with the block's address, the
+// buffer (or the result) shows nothing read or written, and it ends.
+TEST(BlockTransfers, ABlockDamagedEveryTimeFailsClearly)
+{
+    const QString damaged = VniToUnicode(texts::kBlockDamaged).arg(QStringLiteral("0H")).arg(kTries);
+    {
+        Rig rig(BlockKnobs(false, -1));
+        rig.select("24C256");
+        rig.buffer.text = "AB";
+        rig.connect();
+        const double start = rig.clock.now();
+        rig.run(ReadChip);
+        EXPECT_EQ(rig.buffer.text, "AB");
+        ASSERT_EQ(rig.host.messages.size(), 1u);
+        EXPECT_EQ(rig.host.messages[0].text, damaged);
+        EXPECT_EQ(rig.ctx.result.end, OperationEnd::Failed);
+        EXPECT_EQ(rig.opBytes().count(blocks::ReadRequest(0)), kTries);
+        EXPECT_LT(rig.clock.now() - start, 10.0);
+    }
+    {
+        Rig rig(BlockKnobs(true, -1));
+        rig.selectWithImage("ATMega8", true, WriteChip);
+        rig.connect();
+        rig.run(WriteChip);
+        ASSERT_EQ(rig.host.messages.size(), 1u);
+        EXPECT_EQ(rig.host.messages[0].text, damaged);
+        EXPECT_EQ(rig.ctx.result.end, OperationEnd::Failed);
+        EXPECT_FALSE(rig.link.transferOpen());
+    }
+}
+
+TEST(BlockTransfers, AByteTheChipDidNotTakeEndsTheWriteWithItsAddress)
+{
+    EmulatorKnobs knobs = BlockKnobs(true);
+    knobs.failAtByte = 0x1234;
+    Rig rig(knobs);
+    rig.selectWithImage("ATMega8", true, WriteChip);
+    rig.connect();
+    rig.run(WriteChip);
+    ASSERT_EQ(rig.host.messages.size(), 1u);
+    EXPECT_TRUE(rig.host.messages[0].text.contains(QStringLiteral("1234H"))) << rig.host.messages[0].text.toStdString();
+    EXPECT_EQ(rig.ctx.result.end, OperationEnd::Failed);
+    // Nothing after the refused block went out.
+    EXPECT_EQ(rig.opBytes().count(blocks::WriteRequest(0x13, TestImage(8192).mid(0x1300, 256))), 1);
+    EXPECT_EQ(rig.opBytes().count(blocks::WriteRequest(0x14, TestImage(8192).mid(0x1400, 256))), 0);
+}
+
+// The earlier exchange's answers still on their way never pose as a block.
+TEST(BlockTransfers, LeftoversOfTheHandshakeNeverBecomeData)
+{
+    EmulatorKnobs knobs = BlockKnobs(true);
+    knobs.okDelay = 0.25;
+    knobs.answerDelay = 0.01;
+    Rig rig(knobs);
+    rig.select("24C02");
+    rig.connect();
+    rig.run(ReadChip);
+    EXPECT_EQ(rig.buffer.text, HexText(rig.emulator().flash(4, 1, 256)));
+    EXPECT_TRUE(rig.host.messages.empty());
+}
+
+// Protocol 1 where the programmer has no blocks, or the user asks for it.
+TEST(BlockTransfers, ProtocolOneWhenAskedForOrNotOffered)
+{
+    struct Case {
+        const char* name;
+        QByteArray identity;
+        bool classic;
+    };
+    const Case cases[] = {
+        {"asked for", kNamesBlocks, true},
+        {"protocol 1 named", "{Corvena programmer 1.1;protocol 1;AVR}", false},
+        {"nothing named", {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EmulatorKnobs knobs = BlockKnobs();
+        knobs.answerToY = c.identity;
+        Rig rig(knobs);
+        rig.link.setClassicProtocol(c.classic);
+        rig.select("24C02");
+        rig.connect();
+        rig.run(ReadChip);
+        EXPECT_EQ(rig.buffer.text, HexText(rig.emulator().flash(4, 1, 256)));
+        ASSERT_FALSE(rig.opBytes().isEmpty());
+        EXPECT_EQ(rig.opBytes()[0], 'A');
+    }
+}
+
+TEST(BlockTransfers, TheProgrammerShownSaysHowTransfersGo)
+{
+    for (const bool classic : {false, true}) {
+        Rig rig(BlockKnobs());
+        rig.link.setClassicProtocol(classic);
+        rig.select("24C02");
+        rig.connect();
+        rig.session.run(ReadChip);
+        ASSERT_FALSE(rig.host.programmerNames.empty());
+        EXPECT_TRUE(rig.host.programmerNames.back().endsWith(
+            VniToUnicode(classic ? texts::kTransfersByByte : texts::kTransfersInBlocks)))
+            << rig.host.programmerNames.back().toStdString();
+    }
+}
+
+} // namespace
