@@ -13,6 +13,7 @@
 #include <sim_irq.h>
 #include <sim_io.h>
 #include <sim_cycle_timers.h>
+#include <sim_time.h>
 #include <avr_ioport.h>
 #include <avr_spi.h>
 #include <avr_twi.h>
@@ -43,7 +44,7 @@ void OnSignal(int) { g_stop = 1; }
 
 // ATmega328P registers (data addresses) the rig reads to know the UART's and
 // the SPI unit's rates.
-constexpr int kUbrr0L = 0xC4, kUbrr0H = 0xC5, kUcsr0A = 0xC0, kSpcr = 0x4C, kSpsr = 0x4D;
+constexpr int kUbrr0L = 0xC4, kUbrr0H = 0xC5, kUcsr0A = 0xC0, kSpcr = 0x4C, kSpsr = 0x4D, kSpdr = 0x4E;
 constexpr double kCpuHz = 16e6;
 
 // Characters the line damages (one bit flipped): the `first`-th character
@@ -440,22 +441,45 @@ void ResetPin(avr_irq_t*, uint32_t value, void*)
     DriveFromOutside('B', 4, r.isp->miso());
 }
 
+// The SPI unit's clock divider as the firmware set it: 2 to 128.
+double SpiDivider()
+{
+    static const int kDivider[4] = {4, 16, 64, 128};
+    double divider = kDivider[g_rig.avr->data[kSpcr] & 3];
+    if (g_rig.avr->data[kSpsr] & 1)
+        divider /= 2;
+    return divider;
+}
+
 // The SPI unit's byte, reported as its transfer ends (simavr times it): the
 // chip has seen its eight clocks at the unit's rate, and the byte it shifted
 // out is in the unit before the firmware reads it.
 void SpiOut(avr_irq_t*, uint32_t value, void*)
 {
     Rig& r = g_rig;
-    static const int kDivider[4] = {4, 16, 64, 128};
-    const std::uint8_t spcr = r.avr->data[kSpcr];
-    double divider = kDivider[spcr & 3];
-    if (r.avr->data[kSpsr] & 1)
-        divider /= 2;
-    const double sck = kCpuHz / divider;
+    const double sck = kCpuHz / SpiDivider();
     const std::uint8_t reply = r.isp ? r.isp->transferByte(std::uint8_t(value), 0.5 / sck) : 0xFF;
     if (std::getenv("RIG_TRACE"))
         std::fprintf(stderr, "spi %02X -> %02X sim %.6f sck %.0f\n", value & 0xFF, reply, r.simSeconds(), sck);
     avr_raise_irq(r.spiIn, reply);
+}
+
+// simavr ends every byte of the SPI unit 100 us after SPDR was written,
+// whatever its clock (an SCK of 80 kHz); the unit takes 8 periods of SCK.
+// The end simavr has just scheduled is moved there.
+void SpdrWritten(avr_irq_t*, uint32_t, void*)
+{
+    Rig& r = g_rig;
+    const avr_cycle_count_t simavrEnd = r.avr->cycle + avr_usec_to_cycles(r.avr, 100);
+    for (avr_cycle_timer_slot_p t = r.avr->cycle_timers.timer; t; t = t->next) {
+        if (t->when != simavrEnd || t->timer == EdgeDue)
+            continue;
+        const avr_cycle_timer_t timer = t->timer;
+        void* const param = t->param;
+        avr_cycle_timer_cancel(r.avr, timer, param);
+        avr_cycle_timer_register(r.avr, avr_cycle_count_t(8 * SpiDivider()), timer, param);
+        return;
+    }
 }
 
 // SCK, MOSI and MISO moved by hand (the SPI unit off).
@@ -834,6 +858,7 @@ int main(int argc, char** argv)
     avr_irq_register_notify(avr_io_getirq(r.avr, AVR_IOCTL_IOPORT_GETIRQ('B'), 3), MosiPin, nullptr);
     avr_irq_register_notify(avr_io_getirq(r.avr, AVR_IOCTL_SPI_GETIRQ(0), SPI_IRQ_OUTPUT), SpiOut, nullptr);
     r.spiIn = avr_io_getirq(r.avr, AVR_IOCTL_SPI_GETIRQ(0), SPI_IRQ_INPUT);
+    avr_irq_register_notify(avr_iomem_getirq(r.avr, kSpdr, nullptr, AVR_IOMEM_IRQ_ALL), SpdrWritten, nullptr);
     avr_irq_register_notify(avr_io_getirq(r.avr, AVR_IOCTL_TWI_GETIRQ(0), TWI_IRQ_OUTPUT), TwiOut, nullptr);
     r.twiIn = avr_io_getirq(r.avr, AVR_IOCTL_TWI_GETIRQ(0), TWI_IRQ_INPUT);
     avr_irq_register_notify(avr_io_getirq(r.avr, AVR_IOCTL_IOPORT_GETIRQ('C'), 5), SclPin, nullptr);

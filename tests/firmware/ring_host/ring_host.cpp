@@ -14,7 +14,7 @@
 #include "link/clock.h"
 #include "link/port_map.h"
 #include "link/qt_serial_line.h"
-#include "ops/front_end.h"
+#include "ops/script_front_end.h"
 #include "ops/operations.h"
 #include "ops/programmer_session.h"
 #include "ops/operation_runner.h"
@@ -27,26 +27,6 @@
 #include <cstdio>
 
 namespace {
-
-// The front end of a script: messages kept, questions answered no.
-class Quiet final : public FrontEnd {
-public:
-    void show(const SessionEvent& event) override
-    {
-        if (event.kind == SessionEvent::Kind::Message)
-            said += event.text.simplified() + QLatin1Char(' ');
-        if (event.kind == SessionEvent::Kind::ProgrammerNamed)
-            programmer = event.text;
-    }
-    std::optional<FileChoice> askOpenFile() override { return std::nullopt; }
-    std::optional<FileChoice> askSaveFile() override { return std::nullopt; }
-    bool askStopWaiting(double) override { return true; }
-    bool askConfirmation(const QString&, const QString&) override { return false; }
-    void editConfiguration(const QString&, const ChipConfig&, FuseSelection&) override {}
-
-    QString said;
-    QString programmer;
-};
 
 QByteArray ReadAll(const QString& path)
 {
@@ -89,7 +69,7 @@ int main(int argc, char** argv)
     QtEventPump pump;
     QtSerialLine port(PortMap({device}));
     ProgrammerSession session(port, clock, pump);
-    Quiet front;
+    ScriptFrontEnd front;
     session.attach(front, 10.0);
     session.selection().selectGroup(QString::fromLatin1(chip->group));
     session.selection().selectChipPosition(chip->position);
