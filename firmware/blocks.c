@@ -16,7 +16,7 @@ static uint8_t data[BLOCK_BYTES];
 uint8_t blocks_is_command(uint8_t c)
 {
     switch (c) {
-    case 'T': case 'Y':
+    case 'T': case 'Y': case 'S':
     case 'A': case 'B': case 'D': case 'E': case 'F': case 'G': case 'H':
     case 'a': case 'b': case 'g': case 'h':
         return 1;

@@ -150,6 +150,19 @@ static uint8_t signature_steady(enum isp_target target)
     return 1;
 }
 
+static const uint16_t speed_khz[SPEEDS] = {2000, 1000, 500, 250, 125, 16, 2};
+static uint16_t entered_khz;
+
+uint16_t isp_entered_khz(void)
+{
+    return entered_khz;
+}
+
+void isp_forget_speed(void)
+{
+    entered_khz = 0;
+}
+
 uint8_t isp_enter(enum isp_target target)
 {
     reset_active_high = target == ISP_AT89S || target == ISP_AT89S8252;
@@ -165,6 +178,7 @@ uint8_t isp_enter(enum isp_target target)
         _delay_ms(25);
         isp_command3(0xAC, 0x53, 0x00);
         _delay_ms(1);
+        entered_khz = speed_khz[SAFE_SPEED];
         return 1;
     }
     for (uint8_t s = 0; s < SPEEDS; ++s) {
@@ -180,8 +194,10 @@ uint8_t isp_enter(enum isp_target target)
         const uint8_t attempts = target == ISP_AT89S ? (fast ? 1 : 4) : (fast ? 4 : 32);
         for (uint8_t attempt = 0; attempt < attempts; ++attempt) {
             if (enable_once(target)) {
-                if (!fast || signature_steady(target))
+                if (!fast || signature_steady(target)) {
+                    entered_khz = speed_khz[s];
                     return 1;
+                }
                 break;
             }
             if (target == ISP_AT89S) {

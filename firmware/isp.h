@@ -21,6 +21,11 @@ enum isp_target {
 // too slow for the faster ones. An AT89S53/8252 has no answer to give: 1
 // always, at 125 kHz.
 uint8_t isp_enter(enum isp_target target);
+// The serial clock (kHz) of the last programming mode entered since
+// isp_forget_speed(); 0 when none was.
+uint16_t isp_entered_khz(void);
+void isp_forget_speed(void);
+
 // Lets the target go: SPI pins released, RESET back to running.
 void isp_leave(void);
 

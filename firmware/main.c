@@ -24,8 +24,8 @@
 // The answer to "Y": who answers, the protocol it speaks (its version: this
 // one's commands and answers), and the chips it serves. A host that reads
 // it knows this programmer leaves the modem lines alone.
-// Protocol 2: the commands of protocol 1, and the block transfers of
-// blocks.h ("a", "b", "g", "h").
+// Protocol 2: the commands of protocol 1, the block transfers of blocks.h
+// ("a", "b", "g", "h"), and "S", the serial clock in use.
 static const char identity[] PROGMEM = "{Corvena programmer 1.2;protocol 2;AVR AT89S 24Cxx 93Cxx}";
 
 static uint8_t family, chip;
@@ -827,6 +827,7 @@ static int16_t mw_block_write(void)
 
 static void command(uint8_t letter)
 {
+    isp_forget_speed();
     if (!read_frame())
         return;
     const enum algorithm alg = algorithm_of(family);
@@ -893,6 +894,7 @@ static void command(uint8_t letter)
 // has no such memory here is refused with "E" as its protocol 1 command is.
 static void block_command(uint8_t letter)
 {
+    isp_forget_speed();
     if (!read_frame())
         return;
     const enum algorithm alg = algorithm_of(family);
@@ -957,6 +959,15 @@ int main(void)
         case 'Y':
             uart_puts_P(identity);
             break;
+        case 'S': {
+            // Protocol 2: the serial clock the last command's chip took, in
+            // kHz as four hex digits (0000: that command entered none).
+            const uint16_t khz = isp_entered_khz();
+            uart_put('S');
+            uart_put_hex((uint8_t)(khz >> 8));
+            uart_put_hex((uint8_t)khz);
+            break;
+        }
         default:
             break;  // anything else: no answer
         }

@@ -196,6 +196,10 @@ void ProgrammerEmulator::processByte(unsigned char byte, double at)
             if (knobs_.blocks)
                 startCommand(static_cast<char>(byte), at);
             break;
+        case 'S':
+            if (knobs_.blocks)
+                answer("S" + QByteArray::number(knobs_.serialClockKhz, 16).toUpper().rightJustified(4, '0'), at);
+            break;
         default:
             break;  // not a command: ignored
         }

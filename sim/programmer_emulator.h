@@ -85,6 +85,8 @@ struct EmulatorKnobs {
     // changed, a write request taken for damaged ("R", and what the host
     // sent after it dropped); -1: every one.
     int damagedBlocks = 0;
+    // The answer to "S" (with `blocks`): the serial clock in kHz.
+    int serialClockKhz = 125;
 
     // Command letters the programmer refuses: "E" as soon as the frame is
     // complete, and the command ends there (nothing else is answered or

@@ -177,6 +177,7 @@ constexpr English kEnglish[] = {
     {texts::kClassicProtocolMenu, "Transfer byte by byte (protocol 1)"},
     {texts::kTransfersInBlocks, "transfers in blocks of 256 bytes"},
     {texts::kTransfersByByte, "transfers byte by byte (protocol 1)"},
+    {texts::kSerialClockShown, "SCK %1 kHz"},
     {texts::kBlockDamaged, "The block of data at %1 came through damaged %2 times: check the cable and the programmer."},
     {texts::kReadGarbled, "The programmer sent characters that are not hex digits; the buffer is unchanged. Please read again. Byte:"},
     {texts::kVerifyNoByte, "(none)"},

@@ -240,6 +240,7 @@ inline constexpr char kChipTooLarge[] =
 inline constexpr char kClassicProtocolMenu[] = "Truye62n tu72ng byte (giao thu71c 1)";
 inline constexpr char kTransfersInBlocks[] = "truye62n theo kho61i 256 byte";
 inline constexpr char kTransfersByByte[] = "truye62n tu72ng byte (giao thu71c 1)";
+inline constexpr char kSerialClockShown[] = "SCK %1 kHz";
 inline constexpr char kBlockDamaged[] =
     "Kho61i du74 lie65u ta5i %1 d9e61n ho3ng %2 la62n: xin kie63m tra ca1p va2 ma1y na5p.";
 inline constexpr char kReadGarbled[] =

@@ -149,4 +149,14 @@ WriteReply ParseWriteAnswer(QByteArrayView answer)
     return reply;
 }
 
+std::optional<int> ParseClockAnswer(QByteArrayView answer)
+{
+    if (answer.size() != kClockAnswerLength || answer[0] != 'S')
+        return std::nullopt;
+    const int khz = HexValue(answer.sliced(1));
+    if (khz < 0)
+        return std::nullopt;
+    return khz;
+}
+
 } // namespace blocks

@@ -3,6 +3,7 @@
 #include <QByteArrayView>
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 // Block transfers, spoken with a programmer that named itself with protocol
 // 2 or later: after "a", "g" (reads) or "b", "h" (writes) and the frame of
@@ -50,5 +51,10 @@ struct WriteReply {
 // How many characters the answer that starts `text` has (0: `text` is empty).
 int WriteAnswerLength(QByteArrayView text);
 WriteReply ParseWriteAnswer(QByteArrayView answer);
+
+// "S": the serial clock of the last command's chip, answered "S" and the
+// kHz in four hex digits. The kHz, or nullopt when `answer` is no such answer.
+inline constexpr int kClockAnswerLength = 5;
+std::optional<int> ParseClockAnswer(QByteArrayView answer);
 
 } // namespace blocks

@@ -131,6 +131,7 @@ void Link::identificationAsked()
 
 void Link::forgetProgrammer()
 {
+    serialClockKhz_ = 0;
     identity_.clear();
     identityText_.clear();
     identityExpected_ = false;

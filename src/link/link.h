@@ -85,6 +85,10 @@ public:
     // (to compare, or to find a fault).
     bool blockTransfers() const;
     void setClassicProtocol(bool on) { classicProtocol_ = on; }
+    // The serial clock the programmer said it programs the chip at (its
+    // answer to "S" after an identification), in kHz; 0 when not known.
+    int serialClockKhz() const { return serialClockKhz_; }
+    void setSerialClockKhz(int khz) { serialClockKhz_ = khz; }
     bool classicProtocol() const { return classicProtocol_; }
     static constexpr double kIdentityWindow = 0.05;
     static constexpr int kMaxIdentity = 80;
@@ -192,6 +196,7 @@ private:
     QByteArray identityText_;
     QString identity_;
     bool classicProtocol_ = false;
+    int serialClockKhz_ = 0;
 };
 
 // Sets watch-silence for a scope and puts back the previous setting.

@@ -131,6 +131,8 @@ void ProgrammerSession::showProgrammer()
     if (!identity.isEmpty())
         identity += QLatin1String("; ")
                     + VniToUnicode(link_.blockTransfers() ? texts::kTransfersInBlocks : texts::kTransfersByByte);
+    if (!identity.isEmpty() && link_.serialClockKhz() > 0)
+        identity += QLatin1String("; ") + VniToUnicode(texts::kSerialClockShown).arg(link_.serialClockKhz());
     if (!front_ || identity == shownIdentity_)
         return;
     shownIdentity_ = identity;

@@ -9,10 +9,14 @@
 #include "base/hex_pair.h"
 #include "base/texts.h"
 #include "base/vni_to_unicode.h"
+#include "link/block_protocol.h"
 
 #include <QRegularExpression>
 
 namespace {
+
+// The answer to "S" comes at once.
+constexpr double kClockAnswerSeconds = 0.5;
 
 // Polls before the identification gives up: one every 0.1 s, about 5 s.
 constexpr int kSignaturePolls = 50;
@@ -59,6 +63,21 @@ void ApplyReply(OperationContext& ctx, const QByteArray& reply)
     ctx.questions.showMessage(result.caption, result.messageText);
     // The handshake of the next Timer1 tick enables the window again.
     ctx.reconnect.later();
+}
+
+// A programmer with block transfers tells the serial clock the chip took.
+void AskSerialClock(Link& link)
+{
+    link.setSerialClockKhz(0);
+    if (!link.blockTransfers())
+        return;
+    link.send(QByteArrayLiteral("S"));
+    QByteArray answer;
+    const double until = link.clock().now() + kClockAnswerSeconds;
+    while (answer.size() < blocks::kClockAnswerLength && link.clock().now() < until)
+        answer += link.readRaw(Link::Poll::Busy, answer.isEmpty());
+    if (const std::optional<int> khz = blocks::ParseClockAnswer(answer.left(blocks::kClockAnswerLength)))
+        link.setSerialClockKhz(*khz);
 }
 
 } // namespace
@@ -122,6 +141,7 @@ void IdentifySignature(OperationContext& ctx)
         }
     }
     UpperCaseHexDigits(reply);
+    AskSerialClock(link);
     state.replyText = reply;
     ApplyReply(ctx, reply);
 }

@@ -96,6 +96,15 @@ TEST(BlockProtocol, WriteAnswers)
     EXPECT_EQ(blocks::WriteAnswerLength(""), 0);
 }
 
+TEST(BlockProtocol, TheSerialClockAnswer)
+{
+    EXPECT_EQ(blocks::ParseClockAnswer("S007D"), 125);
+    EXPECT_EQ(blocks::ParseClockAnswer("S03E8"), 1000);
+    EXPECT_EQ(blocks::ParseClockAnswer("S0000"), 0);
+    for (const char* bad : {"", "S", "S07D", "S007D0", "N007D", "S00G0", "OKS00"})
+        EXPECT_EQ(blocks::ParseClockAnswer(QByteArray(bad)), std::nullopt) << bad;
+}
+
 TEST(BlockProtocol, OnlyAProgrammerThatNamesProtocolTwoOrLaterGetsBlocks)
 {
     struct Case {

@@ -256,6 +256,28 @@ TEST(BlockTransfers, ProtocolOneWhenAskedForOrNotOffered)
     }
 }
 
+// After an identification the programmer tells the serial clock the chip
+// took; with protocol 1 nothing is asked.
+TEST(BlockTransfers, IdentificationShowsTheSerialClock)
+{
+    for (const bool classic : {false, true}) {
+        SCOPED_TRACE(classic ? "protocol 1" : "blocks");
+        EmulatorKnobs knobs = BlockKnobs(true);
+        knobs.serialClockKhz = 1000;
+        Rig rig(knobs);
+        rig.link.setClassicProtocol(classic);
+        rig.select("ATMega8");
+        rig.connect();
+        rig.session.run(IdentifySignature);
+        EXPECT_EQ(rig.ctx.result.identifiedPosition, 8);
+        ASSERT_FALSE(rig.host.programmerNames.empty());
+        const QString shown = rig.host.programmerNames.back();
+        EXPECT_EQ(shown.endsWith(QStringLiteral("; SCK 1000 kHz")), !classic) << shown.toStdString();
+        EXPECT_EQ(rig.opBytes().endsWith("S"), !classic);
+        EXPECT_EQ(rig.link.serialClockKhz(), classic ? 0 : 1000);
+    }
+}
+
 TEST(BlockTransfers, TheProgrammerShownSaysHowTransfersGo)
 {
     for (const bool classic : {false, true}) {
