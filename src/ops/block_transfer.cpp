@@ -5,6 +5,7 @@
 #include "link/block_protocol.h"
 #include "ops/op_texts.h"
 
+#include <algorithm>
 #include <deque>
 #include <vector>
 
@@ -83,40 +84,78 @@ std::optional<char> AwaitBlocksReady(Link& link, double seconds)
     return std::nullopt;
 }
 
+namespace {
+
+// The blocks on their way: asked for (or sent), not yet through. They go
+// in order; one that did not come through goes again with all after it.
+class BlocksOnTheirWay {
+public:
+    BlocksOnTheirWay(qint64 total, Answers& answers)
+        : total_(total), count_(blocks::Count(total)), tries_(std::size_t(count_), 0), answers_(answers)
+    {
+    }
+    bool finished() const { return front_ >= count_; }
+    // Asks for (or sends, with `send`) blocks until kAhead are on their way.
+    template <class Send>
+    void topUp(const Send& send)
+    {
+        while (int(asked_.size()) < kAhead && next_ < count_) {
+            send(next_);
+            answers_.sent();
+            asked_.push_back(next_++);
+        }
+    }
+    int oldest() const { return asked_.front(); }
+    // The oldest came through.
+    void through(const BlockProgress& progress)
+    {
+        asked_.pop_front();
+        ++front_;
+        progress(std::min<qint64>(qint64(front_) * blocks::kBytes, total_));
+    }
+    // The oldest did not: once the line is quiet, it goes again with all
+    // after it; after kTries, BlocksDamaged.
+    void again()
+    {
+        if (++tries_[std::size_t(oldest())] >= kTries)
+            throw BlocksDamaged(oldest());
+        answers_.dropUntilQuiet();
+        asked_.clear();
+        next_ = front_;
+    }
+
+private:
+    qint64 total_;
+    int count_;
+    std::vector<int> tries_;
+    std::deque<int> asked_;
+    int next_ = 0;
+    int front_ = 0;
+    Answers& answers_;
+};
+
+} // namespace
+
 QByteArray ReadBlocks(Link& link, Link::Poll poll, qint64 total, const BlockProgress& progress)
 {
     QByteArray image(total, char(0xFF));
-    const int count = blocks::Count(total);
-    std::vector<int> tries(std::size_t(count), 0);
-    std::deque<int> asked;
     Answers answers(link, poll);
-    int next = 0;
-    int front = 0;
-    while (front < count) {
-        while (int(asked.size()) < kAhead && next < count) {
-            link.send(blocks::ReadRequest(next));
-            answers.sent();
-            asked.push_back(next++);
-        }
-        const int n = asked.front();
+    BlocksOnTheirWay way(total, answers);
+    while (!way.finished()) {
+        way.topUp([&](int n) { link.send(blocks::ReadRequest(n)); });
+        const int n = way.oldest();
         const int length = blocks::Length(total, n);
         const qsizetype whole = length + blocks::kReadOverhead;
         const bool intact = answers.fill(1, kReadQuietSeconds) && answers.in[0] == '#'
                             && answers.fill(whole, kReadQuietSeconds)
                             && blocks::ReadAnswerIntact(QByteArrayView(answers.in).first(whole), n, length);
-        if (intact) {
-            image.replace(qsizetype(n) * blocks::kBytes, length, answers.in.sliced(3, length));
-            answers.in.remove(0, whole);
-            asked.pop_front();
-            ++front;
-            progress(qint64(front) * blocks::kBytes < total ? qint64(front) * blocks::kBytes : total);
+        if (!intact) {
+            way.again();
             continue;
         }
-        if (++tries[std::size_t(n)] >= kTries)
-            throw BlocksDamaged(n);
-        answers.dropUntilQuiet();
-        asked.clear();
-        next = front;
+        image.replace(qsizetype(n) * blocks::kBytes, length, answers.in.sliced(3, length));
+        answers.in.remove(0, whole);
+        way.through(progress);
     }
     return image;
 }
@@ -124,23 +163,17 @@ QByteArray ReadBlocks(Link& link, Link::Poll poll, qint64 total, const BlockProg
 BlockOutcome WriteBlocks(Link& link, Link::Poll poll, const QByteArray& image, const BlockProgress& progress)
 {
     const qint64 total = image.size();
-    const int count = blocks::Count(total);
-    std::vector<int> tries(std::size_t(count), 0);
-    std::deque<int> asked;
     Answers answers(link, poll);
-    int next = 0;
-    int front = 0;
+    BlocksOnTheirWay way(total, answers);
     // Answers for blocks already counted (sent twice after a lost answer)
     // are passed over, but not without end.
     int stale = 0;
-    while (front < count) {
-        while (int(asked.size()) < kAhead && next < count) {
-            const int length = blocks::Length(total, next);
-            link.send(blocks::WriteRequest(next, QByteArrayView(image).sliced(qsizetype(next) * blocks::kBytes, length)));
-            answers.sent();
-            asked.push_back(next++);
-        }
-        const int n = asked.front();
+    while (!way.finished()) {
+        way.topUp([&](int n) {
+            const QByteArrayView data = QByteArrayView(image).sliced(qsizetype(n) * blocks::kBytes, blocks::Length(total, n));
+            link.send(blocks::WriteRequest(n, data));
+        });
+        const int n = way.oldest();
         blocks::WriteReply reply;
         if (answers.fill(1, kWriteQuietSeconds)) {
             const int length = blocks::WriteAnswerLength(answers.in);
@@ -149,21 +182,13 @@ BlockOutcome WriteBlocks(Link& link, Link::Poll poll, const QByteArray& image, c
                 answers.in.remove(0, length);
             }
         }
-        if (reply.kind == blocks::WriteAnswer::Written && reply.number == n) {
-            asked.pop_front();
-            ++front;
-            progress(qint64(front) * blocks::kBytes < total ? qint64(front) * blocks::kBytes : total);
-            continue;
-        }
-        if (reply.kind == blocks::WriteAnswer::Refused)
+        const bool written = reply.kind == blocks::WriteAnswer::Written;
+        if (written && reply.number == n)
+            way.through(progress);
+        else if (reply.kind == blocks::WriteAnswer::Refused)
             return {false, reply.address};
-        if (reply.kind == blocks::WriteAnswer::Written && reply.number < n && ++stale <= 4 * kAhead * kTries)
-            continue;
-        if (++tries[std::size_t(n)] >= kTries)
-            throw BlocksDamaged(n);
-        answers.dropUntilQuiet();
-        asked.clear();
-        next = front;
+        else if (!(written && reply.number < n && ++stale <= 4 * kAhead * kTries))
+            way.again();
     }
     return {};
 }
