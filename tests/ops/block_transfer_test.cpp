@@ -8,6 +8,7 @@
 
 #include "base/texts.h"
 #include "link/block_protocol.h"
+#include "link/interruption.h"
 #include "ops/block_transfer.h"
 
 #include <gtest/gtest.h>
@@ -294,3 +295,64 @@ TEST(BlockTransfers, TheProgrammerShownSaysHowTransfersGo)
 }
 
 } // namespace
+
+namespace {
+
+struct ClearInterruption {
+    ClearInterruption() { interruption::Clear(); }
+    ~ClearInterruption() { interruption::Clear(); }
+};
+
+} // namespace
+
+// A read stopped half-way keeps the buffer and leaves the programmer ready:
+// the next read, after the reconnection, brings the whole chip.
+TEST(BlockTransfers, AReadStoppedHalfWayLeavesTheProgrammerReady)
+{
+    for (const bool pieces : {false, true}) {
+        SCOPED_TRACE(pieces ? "in pieces" : "whole");
+        ClearInterruption clear;
+        Rig rig(BlockKnobs(pieces));
+        rig.select("24C256");
+        rig.buffer.text = "C0FFEE";
+        rig.connect();
+        int sent = 0;
+        rig.port.afterSend = [&](const QByteArray&) {
+            if (++sent == 20)
+                interruption::Request();
+        };
+        rig.run(ReadChip);
+        EXPECT_EQ(rig.buffer.text, QByteArray("C0FFEE"));
+        EXPECT_EQ(rig.host.lastResult(), VniToUnicode(texts::kResultStopped));
+
+        rig.port.afterSend = nullptr;
+        interruption::Clear();
+        rig.session.connect();
+        rig.run(ReadChip);
+        EXPECT_EQ(rig.buffer.text, HexText(rig.emulator().flash(4, 8, 32768)));
+        EXPECT_TRUE(rig.host.messages.empty());
+    }
+}
+
+// A write goes on to its last block whatever the user asks meanwhile (a
+// chip half written is worse than a wait), and nothing follows it.
+TEST(BlockTransfers, AStoppedWriteIsFinishedAndNothingFollowsIt)
+{
+    ClearInterruption clear;
+    Rig rig(BlockKnobs(true));
+    rig.selectWithImage("ATMega8", true, WriteChip);
+    rig.selection.setVerifyTicked(true);
+    rig.connect();
+    int sent = 0;
+    rig.port.afterSend = [&](const QByteArray&) {
+        if (++sent == 10)
+            interruption::Request();
+    };
+    rig.run(WriteChip);
+    EXPECT_EQ(rig.emulator().flash(13, 8, 8192), TestImage(8192));
+    QList<char> letters;
+    for (const auto& command : rig.emulator().commands())
+        letters << command.letter;
+    EXPECT_EQ(letters, QList<char>{'b'});
+    EXPECT_EQ(rig.host.lastResult(), VniToUnicode(texts::kResultStopped));
+}
