@@ -1,14 +1,14 @@
 #include "base/data_buffer.h"
 #include "link/commands.h"
 #include "ops/block_transfer.h"
-
-#include <limits>
 #include "ops/op_guard.h"
 #include "ops/op_texts.h"
 #include "ops/operation_runner.h"
 #include "ops/operations.h"
 #include "base/texts.h"
 #include "base/vni_to_unicode.h"
+
+#include <limits>
 
 // button_Write_EEprom: the first eepromSize bytes of DataBuffer into the AVR
 // chip's data EEPROM.
@@ -59,44 +59,32 @@ void WriteEeprom(OperationContext& ctx)
         });
         link.setTransferOpen(false);
         if (!outcome.written) {
-            ctx.questions.showMessage(QString(), ChipAddressMessage(name, texts::kCannotWriteAt, outcome.address));
-            ReportFailure(ctx, WriteFailedResult(outcome.address, name));
-            ReconnectLater(ctx);
+            ReportWriteRefused(ctx, name, outcome.address);
             return;
         }
-        ctx.progress.setStatus(VniToUnicode(texts::kWriteDone));
-        ReportDone(ctx, SizedResult(texts::kResultEepromWrite, name, size), size);
-        ReconnectNow(ctx);
-        return;
-    }
-    link.halfSecondPause();
-
-    for (int i = 0; i <= size - 2; ++i) {
-        ShowPercentStatus(ctx.progress, texts::kWritingEeprom, i, size);
-        state.replyText.clear();
-        link.sendByte(ImageByte(image, i));
-        link.awaitReply(Link::Poll::WithEvents, IsByteAnswer);
-        if (state.replyText == "E") {
-            ctx.questions.showMessage(QString(), ChipAddressMessage(name, texts::kCannotWriteAt, i));
-            ReportFailure(ctx, WriteFailedResult(i, name));
-            ReconnectLater(ctx);
-            return;
+    } else {
+        link.halfSecondPause();
+        for (int i = 0; i <= size - 2; ++i) {
+            ShowPercentStatus(ctx.progress, texts::kWritingEeprom, i, size);
+            state.replyText.clear();
+            link.sendByte(ImageByte(image, i));
+            link.awaitReply(Link::Poll::WithEvents, IsByteAnswer);
+            if (state.replyText == "E") {
+                ReportWriteRefused(ctx, name, i);
+                return;
+            }
+            ctx.progress.showProgress(i);
         }
-        ctx.progress.showProgress(i);
-    }
-    if (size >= 1)
-        link.sendByte(ImageByte(image, size - 1));
-    const bool lastRefused = size >= 1 && LastByteRefused(link, kLastAnswerSeconds);
-    link.setTransferOpen(false);
-    if (size >= 1) {
+        if (size >= 1)
+            link.sendByte(ImageByte(image, size - 1));
+        const bool lastRefused = size >= 1 && LastByteRefused(link, kLastAnswerSeconds);
+        link.setTransferOpen(false);
         if (lastRefused) {
-            ctx.questions.showMessage(QString(), ChipAddressMessage(name, texts::kCannotWriteAt, size - 1));
-            ReportFailure(ctx, WriteFailedResult(size - 1, name));
-            ReconnectLater(ctx);
+            ReportWriteRefused(ctx, name, size - 1);
             return;
         }
+        ShowPercentStatus(ctx.progress, texts::kWritingEeprom, size, size);
     }
-    ShowPercentStatus(ctx.progress, texts::kWritingEeprom, size, size);
 
     ctx.progress.setStatus(VniToUnicode(texts::kWriteDone));
     ReportDone(ctx, SizedResult(texts::kResultEepromWrite, name, size), size);

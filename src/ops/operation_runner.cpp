@@ -4,6 +4,7 @@
 #include "base/vni_to_unicode.h"
 #include "link/port_label.h"
 #include "ops/block_transfer.h"
+#include "ops/op_texts.h"
 
 void ReconnectNow(OperationContext& ctx)
 {
@@ -34,6 +35,13 @@ void ReportDone(OperationContext& ctx, const QString& message, qint64 bytes)
     ctx.result.message = message;
     ctx.result.bytes = bytes;
     ctx.progress.setResult(message);
+}
+
+void ReportWriteRefused(OperationContext& ctx, const QString& chipName, qint64 address)
+{
+    ctx.questions.showMessage(QString(), ChipAddressMessage(chipName, texts::kCannotWriteAt, address));
+    ReportFailure(ctx, WriteFailedResult(address, chipName));
+    ReconnectLater(ctx);
 }
 
 void ReportFailure(OperationContext& ctx)

@@ -22,6 +22,9 @@ void ReconnectLater(OperationContext& ctx);
 void ReportFailure(OperationContext& ctx, const QString& result);
 // The same with the plain "the operation did not succeed".
 void ReportFailure(OperationContext& ctx);
+// A byte of a write that the chip `chipName` did not take at `address`:
+// said, noted as the result, and the operation ended (ReconnectLater).
+void ReportWriteRefused(OperationContext& ctx, const QString& chipName, qint64 address);
 // The operation failed; only its result says so (what the user sees was
 // shown by the caller).
 void NoteFailure(OperationContext& ctx, const QString& result);

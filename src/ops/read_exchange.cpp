@@ -8,7 +8,6 @@
 #include "base/texts.h"
 #include "base/vni_to_unicode.h"
 #include "ops/operation_runner.h"
-
 #include "ops/block_transfer.h"
 
 #include <algorithm>

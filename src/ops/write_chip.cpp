@@ -63,9 +63,7 @@ bool TransferImage(OperationContext& ctx, bool avr, bool mcu)
 
     // A byte the programmer did not write ends the write there.
     const auto refusedAt = [&](qint64 address) {
-        ctx.questions.showMessage(QString(), ChipAddressMessage(name, texts::kCannotWriteAt, address));
-        ReportFailure(ctx, WriteFailedResult(address, name));
-        ReconnectLater(ctx);
+        ReportWriteRefused(ctx, name, address);
         return false;
     };
 
