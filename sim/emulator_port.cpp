@@ -41,6 +41,8 @@ bool EmulatorPort::open(int portNumber)
         return false;
     error_.clear();
     open_ = true;
+    baud_ = kBaseBaud;
+    emulator_->setHostBaud(baud_);
     rts_ = false;
     dtr_ = false;
     rx_.clear();
@@ -136,6 +138,20 @@ bool EmulatorPort::waitForReceived(int milliseconds)
     moveClockTo(end);
     pull();
     return !rx_.isEmpty();
+}
+
+bool EmulatorPort::canRunBaud(int baud) const
+{
+    return baud == kBaseBaud || baud == 500000 || baud == 1000000;
+}
+
+bool EmulatorPort::setBaudRate(int baud)
+{
+    if (!open_ || !canRunBaud(baud))
+        return false;
+    baud_ = baud;
+    emulator_->setHostBaud(baud);
+    return true;
 }
 
 void EmulatorPort::setRts(bool on)

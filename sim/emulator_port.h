@@ -51,6 +51,9 @@ public:
     bool send(const QByteArray& bytes) override;
     QByteArray takeReceived() override;
     bool waitForReceived(int milliseconds) override;
+    bool canRunBaud(int baud) const override;
+    bool setBaudRate(int baud) override;
+    int baudRate() const override { return baud_; }
     void setRts(bool on) override;
     void setDtr(bool on) override;
     QString errorText() const override { return error_; }
@@ -95,6 +98,7 @@ private:
     bool open_ = false;
     bool lineDown_ = false;
     int number_ = 1;
+    int baud_ = kBaseBaud;
     bool rts_ = false;
     bool dtr_ = false;
     QString error_;

@@ -125,7 +125,7 @@ void ProgrammerEmulator::feed(const QByteArray& bytes, double now)
     for (const char c : bytes) {
         double at = now;
         if (knobs_.throttle) {
-            at = std::max(now, inputFree_) + kByteTime;
+            at = std::max(now, inputFree_) + 10.0 / hostBaud_;
             inputFree_ = at;
         }
         if (received_.size() < kMaxRecorded)
@@ -158,6 +158,22 @@ void ProgrammerEmulator::processByte(unsigned char byte, double at)
             return;
         }
         drainingSince_ = -1;
+    }
+    // After a switch of rate the first character settles it: a "T" at the
+    // new rate; anything else, or nothing in time, and the programmer goes
+    // back to 57600.
+    if (probeUntil_ >= 0 && at > probeUntil_) {
+        probeUntil_ = -1;
+        baud_ = 57600;
+    }
+    byte = arriving(byte);
+    if (probeUntil_ >= 0) {
+        probeUntil_ = -1;
+        if (byte == 'T')
+            answer("OK", at);
+        else
+            baud_ = 57600;
+        return;
     }
     if (phase_ != Phase::Idle && knobs_.phaseTimeout > 0
         && at - std::max(lastInput_, busyUntil_) > knobs_.phaseTimeout)
@@ -200,9 +216,22 @@ void ProgrammerEmulator::processByte(unsigned char byte, double at)
             if (knobs_.blocks)
                 answer("S" + QByteArray::number(knobs_.serialClockKhz, 16).toUpper().rightJustified(4, '0'), at);
             break;
+        case 'U':
+            request_.clear();
+            phase_ = Phase::RateRequest;
+            break;
         default:
-            break;  // not a command: ignored
+            // Not a command: ignored, except at a rate above 57600, where it
+            // is the host speaking at 57600 again.
+            if (fast())
+                baud_ = 57600;
+            break;
         }
+        break;
+    case Phase::RateRequest:
+        request_.append(char(byte));
+        if (request_.size() == 6)
+            rateRequest(at);
         break;
     case Phase::Blocks:
         if (byte == 'K') {
@@ -241,6 +270,33 @@ void ProgrammerEmulator::processByte(unsigned char byte, double at)
         lockByte(byte, at);
         break;
     }
+}
+
+unsigned char ProgrammerEmulator::arriving(unsigned char byte) const
+{
+    // A character at a slower rate reads as its long start bit (00); one
+    // at a faster rate ends before the slower receiver's first sample (FF).
+    if (hostBaud_ < baud_ || (fast() && knobs_.deafWhenFast))
+        return 0x00;
+    if (hostBaud_ > baud_)
+        return 0xFF;
+    return byte;
+}
+
+void ProgrammerEmulator::rateRequest(double at)
+{
+    phase_ = Phase::Idle;
+    bool ok = false;
+    const int baud = request_.toInt(&ok, 16);
+    if (!ok || !knobs_.lineRates || (baud != 57600 && baud != 500000 && baud != 1000000)) {
+        answer("N", at);
+        return;
+    }
+    answer("Y", at);
+    // The "Y" leaves at the old rate; the programmer then listens at the new.
+    baud_ = baud;
+    if (fast())
+        probeUntil_ = std::max(at, busyUntil_) + 1.0;
 }
 
 void ProgrammerEmulator::startCommand(char letter, double at)
@@ -506,9 +562,15 @@ void ProgrammerEmulator::schedule(const QByteArray& bytes, double at)
     if (n <= 0)
         return;
     const double start = std::max(at, lastOutputEnd_);
-    const double perByte = knobs_.throttle ? kByteTime : 0.0;
+    const double perByte = knobs_.throttle ? 10.0 / baud_ : 0.0;
     lastOutputEnd_ = start + perByte * double(n);
-    pending_.append(bytes.constData(), n);
+    // Between ends at two rates the host's UART reads garbage.
+    if (hostBaud_ < baud_ || (fast() && knobs_.muteWhenFast))
+        pending_.append(QByteArray(n, char(0xFF)));
+    else if (hostBaud_ > baud_)
+        pending_.append(QByteArray(n, char(0x00)));
+    else
+        pending_.append(bytes.constData(), n);
     // Bytes that follow on under the same rule join the last run.
     if (!runs_.empty()) {
         Run& last = runs_.back();

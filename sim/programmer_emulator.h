@@ -88,6 +88,15 @@ struct EmulatorKnobs {
     // The answer to "S" (with `blocks`): the serial clock in kHz.
     int serialClockKhz = 125;
 
+    // --- the line's rate ("U", link/line_rate.h) ---
+    // Switches to 500000 or 1000000 baud when asked (name them in answerToY,
+    // ";baud 1000000 500000", for a host to ask); otherwise "U" is answered "N".
+    bool lineRates = false;
+    // At a rate above 57600 what the host sends never arrives intact (a
+    // bridge that cannot run it), or what the programmer sends never does.
+    bool deafWhenFast = false;
+    bool muteWhenFast = false;
+
     // Command letters the programmer refuses: "E" as soon as the frame is
     // complete, and the command ends there (nothing else is answered or
     // stored).
@@ -177,6 +186,12 @@ public:
 
     bool idle() const { return phase_ == Phase::Idle; }
 
+    // The rate the host's end of the line runs (its port's), and the
+    // programmer's own: characters between two ends that differ arrive
+    // garbled, as a UART reads them.
+    void setHostBaud(int baud) { hostBaud_ = baud; }
+    int baud() const { return baud_; }
+
     static constexpr double kByteTime = 10.0 / 57600.0;
     static constexpr qsizetype kMaxMemory = 2 * 65535;        // bytes per memory
     static constexpr qsizetype kMaxPendingOutput = 1 << 20;   // answer bytes waiting
@@ -195,6 +210,7 @@ private:
         LockData,    // "D" for AVR: configuration bytes
         Blocks,      // a block transfer: the next "K" or a command letter
         BlockRequest,// a block request's number and (write) data and CRC
+        RateRequest, // "U": six hex digits of the rate
     };
     enum class Memory { Flash, Eeprom };
     using Key = std::pair<int, int>;
@@ -216,6 +232,10 @@ private:
     void writeByte(unsigned char byte, double at);
     void lockByte(unsigned char byte, double at);
     void blockRequest(double at);
+    void rateRequest(double at);
+    // What a character sent between the two ends becomes.
+    unsigned char arriving(unsigned char byte) const;
+    bool fast() const { return baud_ != 57600; }
     bool nextBlockDamaged();
     void answer(const QByteArray& text, double at);
     void schedule(const QByteArray& bytes, double at);
@@ -249,6 +269,9 @@ private:
     QByteArray request_;           // a block request so far, after its "K"
     int blocksSeen_ = 0;
     double drainingSince_ = -1;    // dropping what follows a damaged request
+    int hostBaud_ = 57600;
+    int baud_ = 57600;
+    double probeUntil_ = -1;       // after a switch: the "T" that settles it is due by then
 
     double lastInput_ = -1e300;   // arrival time of the last byte
     double inputFree_ = -1e300;   // the line is free for the next input byte from here (throttled)

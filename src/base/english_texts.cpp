@@ -178,6 +178,8 @@ constexpr English kEnglish[] = {
     {texts::kTransfersInBlocks, "transfers in blocks of 256 bytes"},
     {texts::kTransfersByByte, "transfers byte by byte (protocol 1)"},
     {texts::kSerialClockShown, "SCK %1 kHz"},
+    {texts::kLineRateShown, "%1 baud"},
+    {texts::kLineRateNotHeard, "The programmer did not answer at %1 baud: the line stays at %2 baud."},
     {texts::kBlockDamaged, "The block of data at %1 came through damaged %2 times: check the cable and the programmer."},
     {texts::kReadGarbled, "The programmer sent characters that are not hex digits; the buffer is unchanged. Please read again. Byte:"},
     {texts::kVerifyNoByte, "(none)"},

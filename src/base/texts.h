@@ -241,6 +241,9 @@ inline constexpr char kClassicProtocolMenu[] = "Truye62n tu72ng byte (giao thu71
 inline constexpr char kTransfersInBlocks[] = "truye62n theo kho61i 256 byte";
 inline constexpr char kTransfersByByte[] = "truye62n tu72ng byte (giao thu71c 1)";
 inline constexpr char kSerialClockShown[] = "SCK %1 kHz";
+inline constexpr char kLineRateShown[] = "%1 baud";
+inline constexpr char kLineRateNotHeard[] =
+    "Bo65 na5p kho6ng tra3 lo72i o73 to61c d9o65 %1 baud: d9u7o72ng truye62n giu74 %2 baud.";
 inline constexpr char kBlockDamaged[] =
     "Kho61i du74 lie65u ta5i %1 d9e61n ho3ng %2 la62n: xin kie63m tra ca1p va2 ma1y na5p.";
 inline constexpr char kReadGarbled[] =

@@ -153,10 +153,20 @@ bool Link::leavesModemLines()
 {
     if (!port_.isOpen())
         return true;
+    awaitIdentification();
+    return programmerNamed();
+}
+
+void Link::awaitIdentification()
+{
+    if (!port_.isOpen())
+        return;
     // The first answer to "Y" on this port may still be on its way, or on
     // its way in (an identification goes on while its characters keep
-    // coming).
-    while (firstAnswerPending_ && !programmerNamed()) {
+    // coming). Each pass takes a character at least or waits out the rest
+    // of the window, so the passes are bounded too (a port whose waits
+    // return early cannot keep this loop going).
+    for (int pass = 0; pass < kMaxIdentity + 8 && firstAnswerPending_ && !programmerNamed(); ++pass) {
         collectIdentification();
         const double from = inIdentity_ ? std::max(identityAskedAt_, identityHeardAt_) : identityAskedAt_;
         const double left = from + kIdentityWindow - clock_.now();
@@ -168,7 +178,6 @@ bool Link::leavesModemLines()
         firstAnswerPending_ = false;
         decided_ = true;
     }
-    return programmerNamed();
 }
 
 void Link::setHandshakeMode(bool on)

@@ -74,6 +74,9 @@ public:
     void identificationAsked();
     // The port was opened afresh: who answers on it is not known yet.
     void forgetProgrammer();
+    // Waits (at most kIdentityWindow, without window events) until the
+    // first answer to "Y" on this port came or cannot come any more.
+    void awaitIdentification();
     // Takes what has arrived without waiting, keeping all but an
     // identification for the next reads.
     void collectIdentification();

@@ -3,12 +3,15 @@
 #include "link/device_node.h"
 #include "link/port_holder.h"
 
+#include <QSerialPortInfo>
+
 #include <algorithm>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 #endif
 
@@ -244,6 +247,34 @@ bool QtSerialLine::waitForReceived(int milliseconds)
     if (port_.bytesAvailable() > 0)
         return true;
     return port_.waitForReadyRead(milliseconds);
+}
+
+bool QtSerialLine::canRunBaud(int baud) const
+{
+    return baud == kBaseBaud || QSerialPortInfo::standardBaudRates().contains(qint32(baud));
+}
+
+bool QtSerialLine::setBaudRate(int baud)
+{
+    if (!port_.isOpen() || !canRunBaud(baud))
+        return false;
+    if (port_.baudRate() == baud)
+        return true;
+    // What was written still leaves at the old rate.
+    port_.waitForBytesWritten(100);
+#ifdef Q_OS_UNIX
+    ::tcdrain(static_cast<int>(port_.handle()));
+#endif
+    const bool ok = port_.setBaudRate(qint32(baud)) && port_.baudRate() == baud;
+    if (!ok)
+        port_.setBaudRate(QSerialPort::Baud57600);
+    port_.clearError();
+    return ok;
+}
+
+int QtSerialLine::baudRate() const
+{
+    return port_.isOpen() ? int(port_.baudRate()) : kBaseBaud;
 }
 
 void QtSerialLine::setRts(bool on)

@@ -8,7 +8,7 @@
 #include <memory>
 
 // The serial port on a real device (or a pseudo-terminal), through QSerialPort:
-// 57600 baud, 8N1, no flow control. After opening, the driver is asked for
+// 57600 baud (or a rate agreed later), 8N1, no flow control. After opening, the driver is asked for
 // low-latency mode (best effort; switched off again at close when it was
 // this line that switched it on).
 class QtSerialLine final : public SerialPort {
@@ -27,6 +27,9 @@ public:
     bool send(const QByteArray& bytes) override;
     QByteArray takeReceived() override;
     bool waitForReceived(int milliseconds) override;
+    bool canRunBaud(int baud) const override;
+    bool setBaudRate(int baud) override;
+    int baudRate() const override;
     void setRts(bool on) override;
     void setDtr(bool on) override;
     QString errorText() const override { return error_; }

@@ -4,8 +4,9 @@
 #include <QString>
 
 // The few port operations the program relies on. Ports are numbered 1 to 20;
-// the line is always 57600 baud, 8 data bits, no parity, 1 stop bit, no flow
-// control, RTS and DTR off when opened.
+// the line opens at 57600 baud, 8 data bits, no parity, 1 stop bit, no flow
+// control, RTS and DTR off; a programmer that offers a faster rate may agree
+// one with the host afterwards (setBaudRate).
 class SerialPort : public QObject {
     Q_OBJECT
 public:
@@ -29,6 +30,14 @@ public:
     // Blocks without processing window events until received bytes can be
     // taken or the time is up. True when bytes are waiting.
     virtual bool waitForReceived(int milliseconds) = 0;
+
+    // The line's rate (57600 when opened). Whether `baud` can be asked of
+    // this port at all, and asking it: false when the port refused it (the
+    // rate stays as it was). Ports without a rate of their own run 57600 only.
+    static constexpr int kBaseBaud = 57600;
+    virtual bool canRunBaud(int baud) const { return baud == kBaseBaud; }
+    virtual bool setBaudRate(int baud) { return baud == kBaseBaud; }
+    virtual int baudRate() const { return kBaseBaud; }
 
     virtual void setRts(bool on) = 0;
     virtual void setDtr(bool on) = 0;

@@ -46,8 +46,16 @@ void ConnectHandshake(OperationContext& ctx)
     bool reportedPortFailure = false;
     bool lookedForMark = false;
     QString openProblem;  // why the port would not open, as last shown
+    int fastAttempts = 0;  // unanswered at a rate agreed earlier
     for (;;) {
         link.wait(0.1);
+        // A programmer that was reset, or went back by itself, listens at
+        // 57600 again: after two probes at the agreed rate, the line goes
+        // back (what the last one may have brought is dropped first).
+        if (port.isOpen() && port.baudRate() != SerialPort::kBaseBaud && fastAttempts >= 2) {
+            link.discardReceived();
+            port.setBaudRate(SerialPort::kBaseBaud);
+        }
         state.retryCount += 1;
         if (state.retryCount == 10) {
             state.retryCount = 0;
@@ -86,6 +94,8 @@ void ConnectHandshake(OperationContext& ctx)
             }
         }
         state.replyText.clear();
+        if (port.baudRate() != SerialPort::kBaseBaud)
+            ++fastAttempts;
         if (!port.send(QByteArrayLiteral("T"))) {
             // The device vanished under us: close it and try to reopen it on
             // the next attempt.

@@ -1,6 +1,7 @@
 #include "ops/programmer_session.h"
 
 #include "ops/connect_handshake.h"
+#include "ops/line_rate_agreement.h"
 #include "link/port_label.h"
 #include "ops/operation_runner.h"
 #include "base/texts.h"
@@ -131,6 +132,8 @@ void ProgrammerSession::showProgrammer()
     if (!identity.isEmpty())
         identity += QLatin1String("; ")
                     + VniToUnicode(link_.blockTransfers() ? texts::kTransfersInBlocks : texts::kTransfersByByte);
+    if (!identity.isEmpty())
+        identity += QLatin1String("; ") + VniToUnicode(texts::kLineRateShown).arg(link_.port().baudRate());
     if (!identity.isEmpty() && link_.serialClockKhz() > 0)
         identity += QLatin1String("; ") + VniToUnicode(texts::kSerialClockShown).arg(link_.serialClockKhz());
     if (!front_ || identity == shownIdentity_)
@@ -157,9 +160,30 @@ void ProgrammerSession::handshake()
         }
     } running(*this);
     ConnectHandshake(*context_);
+    agreeLineRate();
     showProgrammer();
     if (!link_.programmerNamed())
         identityTimer_.start(int(Link::kIdentityWindow * 1000) + 20);
+}
+
+void ProgrammerSession::agreeLineRate()
+{
+    const QString device = link_.port().deviceName();
+    if (slowLines_.count(device))
+        return;
+    LineRateOutcome outcome;
+    try {
+        outcome = AgreeLineRate(link_);
+    } catch (const PortLost&) {
+        return;  // the next operation, or the handshake after it, finds out
+    }
+    if (!outcome.failedBaud)
+        return;
+    slowLines_.insert(device);
+    context_->questions.showMessage(VniToUnicode(texts::kWarningCaption),
+                                    VniToUnicode(texts::kLineRateNotHeard)
+                                        .arg(outcome.failedBaud)
+                                        .arg(link_.port().baudRate()));
 }
 
 bool ProgrammerSession::connect()

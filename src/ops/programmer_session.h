@@ -12,6 +12,7 @@
 #include <QString>
 #include <QTimer>
 #include <functional>
+#include <set>
 #include <memory>
 #include <optional>
 
@@ -85,6 +86,9 @@ public:
 
 private:
     void handshake();
+    // After a handshake: the fastest line both ends can run, once the
+    // programmer has named itself.
+    void agreeLineRate();
     void tellReady();
     // Shows the programmer's identification once the link has it.
     void showProgrammer();
@@ -108,6 +112,9 @@ private:
     // programmer has had time to give it, if nothing else read it.
     QTimer identityTimer_;
     QString shownIdentity_;
+    // Devices whose line did not carry a faster rate: told once, and kept
+    // at 57600 from then on.
+    std::set<QString> slowLines_;
     std::function<void()> readyObserver_;
     QString pendingFile_;
 };

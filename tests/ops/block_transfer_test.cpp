@@ -289,7 +289,7 @@ TEST(BlockTransfers, TheProgrammerShownSaysHowTransfersGo)
         rig.session.run(ReadChip);
         ASSERT_FALSE(rig.host.programmerNames.empty());
         EXPECT_TRUE(rig.host.programmerNames.back().endsWith(
-            VniToUnicode(classic ? texts::kTransfersByByte : texts::kTransfersInBlocks)))
+            VniToUnicode(classic ? texts::kTransfersByByte : texts::kTransfersInBlocks) + QStringLiteral("; 57600 baud")))
             << rig.host.programmerNames.back().toStdString();
     }
 }

@@ -16,9 +16,10 @@ using namespace oprig;
 namespace {
 
 const QByteArray kIdentity = "{Corvena programmer 1.1;protocol 1;AVR AT89S 24Cxx 93Cxx}";
-// Shown with the way transfers go: byte by byte with protocol 1.
+// Shown with the way transfers go (byte by byte with protocol 1) and the
+// line's rate.
 const QString kShown = QStringLiteral("Corvena programmer 1.1; protocol 1; AVR AT89S 24Cxx 93Cxx; ")
-                       + VniToUnicode(texts::kTransfersByByte);
+                       + VniToUnicode(texts::kTransfersByByte) + QStringLiteral("; 57600 baud");
 
 struct OpCase {
     const char* name;

@@ -50,6 +50,9 @@ public:
         return onTake ? onTake(std::move(got)) : got;
     }
     bool waitForReceived(int ms) override { return inner_.waitForReceived(ms); }
+    bool canRunBaud(int baud) const override { return inner_.canRunBaud(baud); }
+    bool setBaudRate(int baud) override { return inner_.setBaudRate(baud); }
+    int baudRate() const override { return inner_.baudRate(); }
     void setRts(bool on) override { inner_.setRts(on); }
     void setDtr(bool on) override { inner_.setDtr(on); }
     QString errorText() const override { return inner_.errorText(); }

@@ -1,0 +1,97 @@
+#include "ops/line_rate_agreement.h"
+
+#include "link/line_rate.h"
+
+#include <algorithm>
+
+namespace {
+
+// Answers gathered for at most `seconds`, until `done` takes them.
+template <typename Done>
+QByteArray Gather(Link& link, double seconds, Done done)
+{
+    QByteArray got;
+    const double until = link.clock().now() + seconds;
+    while (!done(got) && link.clock().now() < until)
+        got += link.readRaw(Link::Poll::Busy, got.isEmpty());
+    return got;
+}
+
+// "T" every kProbeEverySeconds until an "OK" comes or `seconds` pass.
+bool Probe(Link& link, double seconds)
+{
+    const double until = link.clock().now() + seconds;
+    while (link.clock().now() < until) {
+        link.send(QByteArrayLiteral("T"));
+        const double left = until - link.clock().now();
+        const QByteArray got = Gather(link, std::min(line_rate::kProbeEverySeconds, std::max(0.0, left)),
+                                      [](const QByteArray& g) { return g.contains("OK"); });
+        if (got.contains("OK"))
+            return true;
+    }
+    return false;
+}
+
+enum class Try { Agreed, Refused, NotHeard };
+
+Try TryRate(Link& link, int baud)
+{
+    SerialPort& port = link.port();
+    link.discardReceived();
+    link.send(line_rate::Request(baud));
+    const QByteArray answer = Gather(link, line_rate::kAnswerSeconds, [](const QByteArray& g) {
+        return g.contains('Y') || g.contains('N');
+    });
+    const double answeredAt = link.clock().now();
+    if (!answer.contains('Y'))
+        return Try::Refused;  // "N", or a programmer that does not know "U" after all
+    if (port.setBaudRate(baud) && Probe(link, line_rate::kHostWindowSeconds)) {
+        link.discardReceived();
+        return Try::Agreed;
+    }
+    // Back at 57600; the programmer is there too once its own window has
+    // passed (or at the first character it cannot read as a command).
+    port.setBaudRate(SerialPort::kBaseBaud);
+    const double programmerBack = answeredAt + line_rate::kProgrammerWindowSeconds + 0.1;
+    if (link.clock().now() < programmerBack)
+        link.wait(programmerBack - link.clock().now());
+    link.discardReceived();
+    Probe(link, 1.0);
+    link.discardReceived();
+    return Try::NotHeard;
+}
+
+} // namespace
+
+LineRateOutcome AgreeLineRate(Link& link)
+{
+    LineRateOutcome outcome;
+    SerialPort& port = link.port();
+    outcome.baud = port.baudRate();
+    if (link.classicProtocol() || !port.isOpen())
+        return outcome;
+    link.awaitIdentification();
+    if (!link.programmerNamed() || outcome.baud != SerialPort::kBaseBaud)
+        return outcome;
+    // The probes' answers are read here, not dropped as stale.
+    struct Mode {
+        Link& link;
+        explicit Mode(Link& l) : link(l) { link.setHandshakeMode(true); }
+        ~Mode() { link.setHandshakeMode(false); }
+    } mode(link);
+    SilenceWatch noWatch(link, false);
+    for (const int baud : line_rate::OfferedRates(link.programmerIdentity())) {
+        if (!port.canRunBaud(baud))
+            continue;
+        const Try result = TryRate(link, baud);
+        if (result == Try::Agreed) {
+            outcome.baud = baud;
+            return outcome;
+        }
+        if (result == Try::NotHeard) {
+            outcome.failedBaud = baud;
+            return outcome;
+        }
+    }
+    return outcome;
+}
