@@ -1,10 +1,12 @@
 // Protocol 1 against block transfers with the open firmware, through the rig
 // on an Uno's bridge (the host's 57600 runs at 58824 there): an ATMega8
 // written with verify (8 KB; on its factory 1 MHz oscillator, and on 8 MHz),
-// a 24C256 read (32 KB). The window's own operations on the rig's port, both
-// protocols in one run on one rig, timed from the operation's start to its
-// end; as ratios: blocks against protocol 1, and blocks against what the line
-// and the chip allow at best, with the breakdown. Prints a table.
+// a 24C256 read (32 KB). The window's own operations on the rig's port, in
+// one run on one rig: protocol 1 at 57600, blocks at 57600, and blocks on the
+// faster line agreed after the identification (1000000 baud), each timed
+// from the operation's start to its end; as ratios: blocks against protocol
+// 1, and blocks on the faster line against what that line and the chip allow
+// at best, with the breakdown. Prints a table.
 #include "base/data_buffer.h"
 #include "chips/catalogue.h"
 #include "link/clock.h"
@@ -27,6 +29,7 @@ namespace {
 
 constexpr double kLineRate = 58824;  // the Uno's ATmega16U2 at "57600"
 constexpr double kCharSeconds = 10.0 / kLineRate;
+constexpr double kFastCharSeconds = 10.0 / 1e6;  // the agreed 1000000 baud, exact on the 16U2
 
 struct Case {
     const char* name;
@@ -45,15 +48,22 @@ QByteArray Image(int size)
     return bytes;
 }
 
-// The operation's seconds with protocol 1 and with blocks; -1 for a run that
-// failed.
-std::pair<double, double> Run(const Case& c)
+struct Seconds {
+    double classic = -1;     // protocol 1 at 57600
+    double blocks = -1;      // blocks at 57600
+    double fastBlocks = -1;  // blocks on the agreed faster line
+    int baud = 0;            // the rate agreed
+};
+
+// The operation's seconds each way; -1 for a run that failed.
+Seconds Run(const Case& c)
 {
+    Seconds seconds;
     QProcess rig;
     rig.start(QStringLiteral(CORVENA_AVR_RIG_BIN),
               QStringList{"--target", c.chip, "--board", "uno"} + c.rig + QStringList{CORVENA_FIRMWARE_ELF});
     if (!rig.waitForReadyRead(5000))
-        return {-1, -1};
+        return seconds;
     QString pty;
     while (!pty.startsWith(QLatin1String("/dev/")) && rig.canReadLine())
         pty = QString::fromLocal8Bit(rig.readLine()).trimmed();
@@ -68,12 +78,24 @@ std::pair<double, double> Run(const Case& c)
     session.selection().selectChipPosition(chip->position);
     session.selection().setVerifyTicked(true);
     if (!port.open(1))
-        return {-1, -1};
-    session.connect();
-    std::pair<double, double> seconds{-1, -1};
-    for (const bool classic : {true, false}) {
+        return seconds;
+    struct Way {
+        bool classic;
+        int maxBaud;
+        double* into;
+        const char* name;
+    };
+    const Way ways[] = {
+        {true, 57600, &seconds.classic, "protocol 1"},
+        {false, 57600, &seconds.blocks, "blocks at 57600"},
+        {false, 1000000, &seconds.fastBlocks, "blocks on the faster line"},
+    };
+    for (const Way& way : ways) {
         session.settle();
-        session.link().setClassicProtocol(classic);
+        session.link().setClassicProtocol(way.classic);
+        session.link().setMaxBaud(way.maxBaud);
+        // The handshake agrees the line's rate for the way asked.
+        session.connect();
         session.buffer().text = c.write ? Image(int(chip->flashSize)).toHex().toUpper() : QByteArray();
         QElapsedTimer t;
         t.start();
@@ -81,8 +103,10 @@ std::pair<double, double> Run(const Case& c)
         const double elapsed = t.elapsed() / 1000.0;
         const bool ok = r && r->ok() && (!c.write || r->verifiedSame.value_or(false));
         if (!ok)
-            std::fprintf(stderr, "%s%s failed: %s\n", c.name, classic ? " (protocol 1)" : "", qPrintable(front.said));
-        (classic ? seconds.first : seconds.second) = ok ? elapsed : -1;
+            std::fprintf(stderr, "%s (%s) failed: %s\n", c.name, way.name, qPrintable(front.said));
+        *way.into = ok ? elapsed : -1;
+        if (way.maxBaud > 57600)
+            seconds.baud = port.baudRate();
     }
     port.close();
     rig.terminate();
@@ -95,30 +119,35 @@ std::pair<double, double> Run(const Case& c)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const double line = 8192 * kCharSeconds;
+    const double line = 8192 * kFastCharSeconds;
     const double pages = 128 * 0.0045;  // 128 pages of 64 bytes, tWD_FLASH 4.5 ms
-    // On its factory 1 MHz a chip takes SCK up to 125 kHz (each phase more
-    // than two of its clocks): 32 bits a byte, 256 us. The firmware reads and
-    // loads the chip while the line carries the next bytes: the slower of
-    // the two counts.
-    const double isp = 8192 * 32 / 125e3;
+    // SCK as the firmware sets it for the chip's clock (each phase more than
+    // two of the chip's clocks): 125 kHz on its factory 1 MHz, 1 MHz on 8 MHz;
+    // 32 bits a byte. The firmware reads and loads the chip while the line
+    // carries the next bytes: the slower of the two counts.
+    const double isp1 = 8192 * 32 / 125e3;
+    const double isp8 = 8192 * 32 / 1e6;
+    // The 24Cxx bus at 100 kHz: nine clocks a byte.
+    const double twi = 32768 * 9 / 100e3;
     const Case cases[] = {
-        {"ATMega8 (1 MHz) write with verify", "ATMega8", {}, true, 2 * std::max(line, isp) + pages,
+        {"ATMega8 (1 MHz) write with verify", "ATMega8", {}, true, 2 * std::max(line, isp1) + pages,
          QStringLiteral("2 x 8192 bytes at SCK 125 kHz %1 s (the line: 2 x %2 s) + 128 pages x 4.5 ms %3 s")
-             .arg(2 * isp, 0, 'f', 2).arg(line, 0, 'f', 2).arg(pages, 0, 'f', 2)},
-        {"ATMega8 (8 MHz) write with verify", "ATMega8", {"--fuses", "FF,E4,D9"}, true, 2 * line + pages,
-         QStringLiteral("2 x 8192 bytes at 58824 baud %1 s + 128 pages x 4.5 ms %2 s")
-             .arg(2 * line, 0, 'f', 2).arg(pages, 0, 'f', 2)},
-        {"24C256 read", "24C256", {}, false, 32768 * kCharSeconds,
-         QStringLiteral("32768 bytes at 58824 baud %1 s").arg(32768 * kCharSeconds, 0, 'f', 2)},
+             .arg(2 * isp1, 0, 'f', 2).arg(line, 0, 'f', 2).arg(pages, 0, 'f', 2)},
+        {"ATMega8 (8 MHz) write with verify", "ATMega8", {"--fuses", "FF,E4,D9"}, true, 2 * std::max(line, isp8) + pages,
+         QStringLiteral("2 x 8192 bytes at SCK 1 MHz %1 s (the line: 2 x %2 s) + 128 pages x 4.5 ms %3 s")
+             .arg(2 * isp8, 0, 'f', 2).arg(line, 0, 'f', 2).arg(pages, 0, 'f', 2)},
+        {"24C256 read", "24C256", {}, false, std::max(twi, 32768 * kFastCharSeconds),
+         QStringLiteral("32768 bytes on the 100 kHz bus %1 s (the line: %2 s)")
+             .arg(twi, 0, 'f', 2).arg(32768 * kFastCharSeconds, 0, 'f', 2)},
     };
-    std::printf("| Operation (rig, `--board uno`) | Protocol 1 | Blocks | Blocks / protocol 1 | Best the line and chip allow | Blocks / best |\n"
-                "|---|---|---|---|---|---|\n");
+    std::printf("| Operation (rig, `--board uno`) | Protocol 1 | Blocks at 57600 | Blocks, faster line | Faster line / protocol 1 "
+                "| Best the faster line and the chip allow | Faster line / best |\n"
+                "|---|---|---|---|---|---|---|\n");
     for (const Case& c : cases) {
-        const auto [classic, blocks] = Run(c);
-        std::printf("| %s | %.1f s | %.2f s | %.3f | %.2f s (%s) | %.2f |\n", c.name, classic, blocks,
-                    classic > 0 ? blocks / classic : 0.0, c.bestSeconds, qPrintable(c.breakdown),
-                    blocks > 0 ? blocks / c.bestSeconds : 0.0);
+        const Seconds s = Run(c);
+        std::printf("| %s | %.1f s | %.2f s | %.2f s (%d baud) | %.3f | %.2f s (%s) | %.2f |\n", c.name, s.classic,
+                    s.blocks, s.fastBlocks, s.baud, s.classic > 0 ? s.fastBlocks / s.classic : 0.0, c.bestSeconds,
+                    qPrintable(c.breakdown), s.fastBlocks > 0 ? s.fastBlocks / c.bestSeconds : 0.0);
         std::fflush(stdout);
     }
     return 0;

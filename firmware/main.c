@@ -25,8 +25,13 @@
 // one's commands and answers), and the chips it serves. A host that reads
 // it knows this programmer leaves the modem lines alone.
 // Protocol 2: the commands of protocol 1, the block transfers of blocks.h
-// ("a", "b", "g", "h"), and "S", the serial clock in use.
-static const char identity[] PROGMEM = "{Corvena programmer 1.2;protocol 2;AVR AT89S 24Cxx 93Cxx}";
+// ("a", "b", "g", "h"), "S", the serial clock in use, and "U", a faster
+// line (the rates after "baud").
+static const char identity[] PROGMEM =
+    "{Corvena programmer 1.3;protocol 2;baud 1000000 500000;AVR AT89S 24Cxx 93Cxx}";
+
+// After a switch of rate the host's "T" is due within this time.
+#define RATE_PROBE_MS 1000
 
 static uint8_t family, chip;
 static uint16_t frame_size;
@@ -929,6 +934,44 @@ static void block_command(uint8_t letter)
         pushed_back = next;
 }
 
+static int8_t hex_digit(int16_t c)
+{
+    if (c >= '0' && c <= '9')
+        return (int8_t)(c - '0');
+    if (c >= 'A' && c <= 'F')
+        return (int8_t)(c - 'A' + 10);
+    if (c >= 'a' && c <= 'f')
+        return (int8_t)(c - 'a' + 10);
+    return -1;
+}
+
+// "U" and the rate in six hex digits: "Y" and the line runs at it, "N" for
+// a rate this programmer cannot run. At a faster rate the host's "T" there
+// settles it ("OK"); anything else, or nothing within RATE_PROBE_MS, and the
+// line goes back to 57600.
+static void rate_command(void)
+{
+    uint32_t baud = 0;
+    for (uint8_t i = 0; i < 6; ++i) {
+        const int8_t d = hex_digit(transfer_byte());
+        if (d < 0)
+            return;
+        baud = (baud << 4) | (uint8_t)d;
+    }
+    if (!uart_can_run(baud)) {
+        uart_put('N');
+        return;
+    }
+    uart_put('Y');
+    uart_set_rate(baud);
+    if (!uart_fast())
+        return;
+    if (uart_get_within(RATE_PROBE_MS) == 'T')
+        uart_puts("OK");
+    else
+        uart_set_rate(57600);
+}
+
 int main(void)
 {
     // Every target line released until a command needs it.
@@ -968,8 +1011,16 @@ int main(void)
             uart_put_hex((uint8_t)khz);
             break;
         }
+        case 'U':
+            rate_command();
+            break;
         default:
-            break;  // anything else: no answer
+            // Anything else gets no answer. At a faster rate it is the host
+            // speaking at 57600 again (it heard nothing, or started afresh):
+            // the line goes back there.
+            if (uart_fast())
+                uart_set_rate(57600);
+            break;
         }
     }
 }

@@ -19,6 +19,13 @@
 #define UBRR_LOWEST 25
 #define UBRR_HIGHEST 44
 
+// The agreed faster rates, double speed at 16 MHz: 2 MHz / (UBRR + 1).
+#define UBRR_500000 3
+#define UBRR_1000000 1
+// The host's 57600 as last measured, while the line runs faster.
+static uint8_t base_ubrr = UART_UBRR_START;
+static uint8_t fast;
+
 // Received bytes wait here. A block write's next block (blocks.h) comes
 // while the one before it is written into the chip: the ring holds a whole
 // block and its request.
@@ -190,6 +197,41 @@ int16_t uart_get_within(uint16_t ms)
         }
         idle();
     }
+}
+
+uint8_t uart_can_run(uint32_t baud)
+{
+    return baud == 57600 || baud == 500000 || baud == 1000000;
+}
+
+uint8_t uart_fast(void)
+{
+    return fast;
+}
+
+void uart_set_rate(uint32_t baud)
+{
+    // The last character leaves the shift register a character time after
+    // the ring is empty: two milliseconds cover it at 57600.
+    while (tx_head != tx_tail)
+        ;
+    const uint16_t start = uart_millis();
+    while ((uint16_t)(uart_millis() - start) <= 2)
+        ;
+    cli();
+    if (!fast)
+        base_ubrr = UBRR0L;
+    fast = baud != 57600;
+    UBRR0L = baud == 1000000 ? UBRR_1000000 : baud == 500000 ? UBRR_500000 : base_ubrr;
+    // The bit time of a "T" is measured at 57600 only: at the faster rates
+    // the pin's edges come too fast for it, and nothing there needs it.
+    if (fast)
+        PCICR &= (uint8_t)~_BV(PCIE2);
+    else
+        PCICR |= _BV(PCIE2);
+    edges = 0;
+    tail = head;
+    sei();
 }
 
 // Waits (interrupts on) while the ring is full.

@@ -18,3 +18,12 @@ void uart_puts_P(const char* s);
 void uart_put_hex(uint8_t b);
 // Milliseconds since start, wrapping round.
 uint16_t uart_millis(void);
+
+// A faster line, agreed with the host ("U"): 500000 and 1000000 baud are
+// exact at 16 MHz (UBRR 3 and 1, double speed). uart_can_run says whether a
+// rate can be set; uart_set_rate waits until what was sent has left, then
+// runs the line at `baud` (57600: the host's own rate as measured, with the
+// measurement on again) and drops what was received.
+uint8_t uart_can_run(uint32_t baud);
+void uart_set_rate(uint32_t baud);
+uint8_t uart_fast(void);

@@ -100,6 +100,7 @@ struct Options {
     int outOfStep = 0;
     double latencyMs = -1;
     double bootMs = -1;
+    double maxBaud = 0;
     LineDamage damageOut, damageIn;
 };
 
@@ -115,6 +116,7 @@ void Usage(FILE* to)
                  "  --lines SOCKET       take the modem lines from this datagram socket (what the\n"
                  "                       preloaded libcorvena-rig-lines.so of a host program sends)\n"
                  "  --latency-ms MS      the bridge's packet timer; --boot-ms MS the bootloader's wait\n"
+                 "  --max-baud BAUD      the fastest rate the bridge runs (a host asking more gets it)\n"
                  "  --flash/--eeprom FILE  the chip's memories from binary files (erased otherwise)\n"
                  "  --fuses B1,B2,B3,B4  an AVR's lock and fuse bytes instead of the factory's\n"
                  "  --clock-hz HZ        the crystal or oscillator on the chip's board\n"
@@ -179,6 +181,12 @@ struct Rig {
     avr_t* avr = nullptr;
     avr_uart_t* uart = nullptr;
     Bridge bridge{};
+    // The rate the host's end asks (its terminal's settings) and the one the
+    // bridge runs for it.
+    int hostBaud = 57600;
+    double bridgeBaud = 57600;
+    double packetAt = -1;  // the packet the last characters wait for
+    int packetHeld = 0;
     int master = -1;
     int slave = -1;
     int linesSocket = -1;
@@ -289,6 +297,7 @@ struct Rig {
 
     void scheduleEdges();
     void resetBoard();
+    void followHostRate();
     void pump();
 };
 
@@ -309,10 +318,10 @@ avr_cycle_count_t EdgeDue(avr_t* avr, avr_cycle_count_t when, void*)
         DriveFromOutside('D', 0, e.level);
         if (e.value >= 0) {
             // What the UART makes of it at the rate the firmware set.
-            r.inBurst.add(double(e.at) / double(avr->frequency), 10.0 / r.bridge.baud);
+            r.inBurst.add(double(e.at) / double(avr->frequency), 10.0 / r.bridgeBaud);
             r.fixUartTiming();
             r.remember("in", std::uint8_t(e.value));
-            avr_raise_irq(r.uartIn, Received(std::uint8_t(e.value), r.bridge.baud, r.uartBaud(),
+            avr_raise_irq(r.uartIn, Received(std::uint8_t(e.value), r.bridgeBaud, r.uartBaud(),
                                              UsartSamplesPerBit(r.doubleSpeed()),
                                              UsartTolerance(r.doubleSpeed())));
         }
@@ -350,6 +359,43 @@ void Rig::resetBoard()
     ResetCore();
 }
 
+// The rate a terminal's settings name; 0 for one this rig does not know.
+int BaudOf(speed_t speed)
+{
+    struct Rate {
+        speed_t speed;
+        int baud;
+    };
+    static const Rate kRates[] = {
+        {B9600, 9600},     {B19200, 19200},     {B38400, 38400},     {B57600, 57600},
+        {B115200, 115200}, {B230400, 230400},   {B460800, 460800},   {B500000, 500000},
+        {B576000, 576000}, {B921600, 921600},   {B1000000, 1000000}, {B1152000, 1152000},
+        {B1500000, 1500000}, {B2000000, 2000000},
+    };
+    for (const Rate& r : kRates)
+        if (r.speed == speed)
+            return r.baud;
+    return 0;
+}
+
+// The host sets its end's rate on the terminal (tcsetattr, as a serial
+// port takes it); the bridge follows, as a USB bridge follows the host's
+// line coding request.
+void Rig::followHostRate()
+{
+    termios t{};
+    if (tcgetattr(slave, &t) != 0)
+        return;
+    const int baud = BaudOf(cfgetospeed(&t));
+    if (baud == 0 || baud == hostBaud)
+        return;
+    hostBaud = baud;
+    bridgeBaud = BridgeBaud(bridge, baud);
+    char text[80];
+    std::snprintf(text, sizeof text, "the host asks %d baud: the bridge runs %.0f", baud, bridgeBaud);
+    trace(text);
+}
+
 // Everything the terminal and the lines socket have, and what is due.
 void Rig::pump()
 {
@@ -368,6 +414,7 @@ void Rig::pump()
             dtr = on;
         }
     }
+    followHostRate();
     std::uint8_t buffer[256];
     for (;;) {
         const ssize_t n = ::read(master, buffer, sizeof buffer);
@@ -376,7 +423,7 @@ void Rig::pump()
         // Into the bridge at the next USB frame, then out one after another.
         for (ssize_t i = 0; i < n; ++i) {
             const double start = ToBoardAt(bridge, now, wireFreeAt);
-            wireFreeAt = start + 10.0 / bridge.baud;
+            wireFreeAt = start + 10.0 / bridgeBaud;
             toBoard.push_back({start, damageIn.pass(buffer[i])});
         }
         if (log) {
@@ -393,7 +440,7 @@ void Rig::pump()
         toBoard.pop_front();
         if (c.at < bootUntil)
             continue;  // the bootloader's
-        const double bit = 1.0 / bridge.baud;
+        const double bit = 1.0 / bridgeBaud;
         const avr_cycle_count_t first = std::max(cycleAt(c.at), avr->cycle + 1);
         edges.push_back({first, false, c.value});
         bool level = false;
@@ -427,8 +474,22 @@ void UartOut(avr_irq_t*, uint32_t value, void*)
         std::fprintf(stderr, "out %02X sim %.6f\n", value & 0xFF, start);
     // Complete on the wire after its ten bits; the bridge sends it with its
     // next USB packet.
-    const double packet = ToHostAt(r.bridge, start + 10.0 / baud);
-    r.toHost.push_back({packet, r.damageOut.pass(Received(std::uint8_t(value), baud, r.bridge.baud,
+    const double done = start + 10.0 / baud;
+    double packet = ToHostAt(r.bridge, done);
+    if (r.bridge.packetBytes > 0 && packet > done) {
+        // A buffer that fills goes to the host at once, with what it held.
+        if (packet != r.packetAt) {
+            r.packetAt = packet;
+            r.packetHeld = 0;
+        }
+        if (++r.packetHeld >= r.bridge.packetBytes) {
+            for (auto it = r.toHost.rbegin(); it != r.toHost.rend() && it->at == packet; ++it)
+                it->at = done;
+            packet = done;
+            r.packetAt = -1;
+        }
+    }
+    r.toHost.push_back({packet, r.damageOut.pass(Received(std::uint8_t(value), baud, r.bridgeBaud,
                                                           r.bridge.samplesPerBit, r.bridge.tolerance))});
 }
 
@@ -612,6 +673,8 @@ bool ParseOptions(int argc, char** argv, Options& o)
             if (!number(o.clockHz) || o.clockHz < 1000) return false;
         } else if (a == "--latency-ms") {
             if (!number(o.latencyMs) || o.latencyMs < 0.125) return false;
+        } else if (a == "--max-baud") {
+            if (!number(o.maxBaud) || o.maxBaud < 1200) return false;
         } else if (a == "--boot-ms") {
             if (!number(o.bootMs) || o.bootMs < 0) return false;
         } else if (a == "--bad-page") {
@@ -718,6 +781,9 @@ int main(int argc, char** argv)
     }
     Rig& r = g_rig;
     r.bridge = *bridge;
+    if (o.maxBaud > 0)
+        r.bridge.maxBaud = o.maxBaud;
+    r.bridgeBaud = BridgeBaud(r.bridge, r.hostBaud);
     r.damageOut = o.damageOut;
     r.damageIn = o.damageIn;
     if (o.latencyMs > 0)
@@ -919,6 +985,9 @@ int main(int argc, char** argv)
         return 1;
     }
     cfmakeraw(&raw);
+    // 57600 until the host asks another rate.
+    cfsetispeed(&raw, B57600);
+    cfsetospeed(&raw, B57600);
     tcsetattr(r.slave, TCSANOW, &raw);
     std::printf("%s\n", path);
     std::fflush(stdout);

@@ -6,23 +6,26 @@
 namespace {
 
 // The bridges, from their makers' descriptions as far as known:
-// - Arduino Uno: an ATmega16U2 at 16 MHz runs its USART at double speed
-//   with UBRR 33 when asked 57600: 58824 baud. Its firmware sends what it
-//   received to USB when its buffer is nearly full or on a timer of about
-//   4 ms (Timer0 at clk/256 overflowing).
+// - Arduino Uno: an ATmega16U2 at 16 MHz. Its USB-serial firmware sets
+//   57600 at single speed with UBRR 16 (58824 baud, for the bootloader's
+//   sake) and every other rate at double speed, UBRR = 2 MHz / rate - 1
+//   (500000 and 1000000 exact). It sends what it received to USB when its
+//   buffer holds more than 96 characters or on a timer of about 4 ms
+//   (Timer0 at clk/256 overflowing).
 // - CH340: its own clock gives the rates asked; it passes received
-//   characters on within a USB frame or two.
-// - FT232R: 3 MHz divided by 52.125 for 57600 (57554 baud); its latency
-//   timer, 16 ms unless the driver lowers it, is 1 ms in the low-latency mode
-//   the host asks for.
+//   characters on within a USB frame or two, 32 to a packet.
+// - FT232R: 3 MHz divided by n + k/8 (52.125 for 57600, 57554 baud; 6 and 3
+//   for 500000 and 1000000, exact); its latency timer, 16 ms unless the
+//   driver lowers it, is 1 ms in the low-latency mode the host asks for; 62
+//   characters fill a packet.
 // Both clones reset the programmer through a capacitor from DTR, as the Uno
 // does. "direct" is a plain serial port wired to the programmer's UART:
-// exactly 57600 baud, characters passed on as they end, no reset.
+// exactly the rate asked, characters passed on as they end, no reset.
 const Bridge kBridges[] = {
-    {"direct", 57600, 16, 0.020, 0, 0, false, 0},
-    {"uno", 16e6 / 8 / 34, 8, 0.015, 256.0 * 256.0 / 16e6, 1e-3, true, 1.0},
-    {"ch340", 57600, 16, 0.020, 2e-3, 1e-3, true, 1.0},
-    {"ftdi", 3e6 / 52.125, 16, 0.020, 1e-3, 1e-3, true, 1.0},
+    {"direct", Bridge::Clock::Exact, 16, 0.020, 0, 0, 0, false, 0},
+    {"uno", Bridge::Clock::Uno16U2, 8, 0.015, 256.0 * 256.0 / 16e6, 97, 1e-3, true, 1.0},
+    {"ch340", Bridge::Clock::Exact, 16, 0.020, 2e-3, 32, 1e-3, true, 1.0},
+    {"ftdi", Bridge::Clock::Ftdi, 16, 0.020, 1e-3, 62, 1e-3, true, 1.0},
 };
 
 } // namespace
@@ -33,6 +36,22 @@ std::optional<Bridge> FindBridge(const std::string& name)
         if (b.name == name)
             return b;
     return std::nullopt;
+}
+
+double BridgeBaud(const Bridge& bridge, double hostBaud)
+{
+    const double asked = std::min(hostBaud, bridge.maxBaud);
+    switch (bridge.clock) {
+    case Bridge::Clock::Uno16U2:
+        if (asked == 57600)
+            return 16e6 / 16 / 17;
+        return 2e6 / std::max(1.0, std::floor(2e6 / asked + 0.5));
+    case Bridge::Clock::Ftdi:
+        return 3e6 / std::max(1.0, std::round(3e6 / asked * 8) / 8);
+    case Bridge::Clock::Exact:
+        break;
+    }
+    return asked;
 }
 
 const char* BridgeNames()

@@ -9,16 +9,18 @@
 
 struct Bridge {
     std::string name;
-    // The rate it runs when the host asks 57600.
-    double baud;
+    // How it makes the rate the host asks for (bridgeBaud below).
+    enum class Clock { Exact, Uno16U2, Ftdi } clock;
     // Its receiver: samples per bit and the rate error it takes (the two
     // ends' clocks apart by at most this much).
     int samplesPerBit;
     double tolerance;
     // Received characters go to the host in USB packets, on a timer of
     // this period (the first tick `toHostInterval` after power-up); 0: as
-    // each one ends.
+    // each one ends. A packet also goes at once when `packetBytes` are held
+    // (0: only on the timer).
     double toHostInterval;
+    int packetBytes;
     // The host's writes reach the bridge at the next USB frame (0: at once).
     double usbFrame;
     // DTR going on resets the programmer through the board's capacitor.
@@ -26,7 +28,12 @@ struct Bridge {
     // What the programmer's bootloader waits after such a reset before it
     // starts the firmware, taking every character meanwhile.
     double bootSeconds;
+    // The fastest rate it runs; a host asking more gets this one.
+    double maxBaud = 3e6;
 };
+
+// The rate `bridge` runs when the host asks `hostBaud`.
+double BridgeBaud(const Bridge& bridge, double hostBaud);
 
 // "uno" (the ATmega16U2 of an Arduino Uno), "ch340", "ftdi" (FT232R), as on
 // a Nano and its clones; "direct", a plain serial port.

@@ -276,6 +276,15 @@ ParsedArguments ParseArguments(const QStringList& arguments)
             flag(o.serialOverwrite);
         } else if (a == QLatin1String("--classic-protocol")) {
             flag(o.classicProtocol);
+        } else if (a == QLatin1String("--max-baud")) {
+            if (auto v = value()) {
+                bool ok = false;
+                const int baud = v->toInt(&ok);
+                if (ok && (baud == 57600 || baud == 500000 || baud == 1000000))
+                    o.maxBaud = baud;
+                else
+                    fail(Error(cli_texts::kBadMaxBaud, {*v}));
+            }
         } else if (a == QLatin1String("--force")) {
             flag(o.force);
         } else if (a == QLatin1String("--quiet") || a == QLatin1String("-q")) {

@@ -24,6 +24,7 @@ struct CliOptions {
     bool noVerify = false;
     bool force = false;
     bool classicProtocol = false;         // --classic-protocol
+    int maxBaud = 1000000;                // --max-baud
     std::optional<QString> fuseBytes;  // --set, as typed
     // program: the steps, the serial number and the log, as typed (checked
     // by the command, in the language chosen).

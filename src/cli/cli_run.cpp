@@ -131,6 +131,7 @@ public:
         // The programmer's silence beyond --timeout stops the operation.
         session_.attach(console_, options.timeout);
         session_.link().setClassicProtocol(options.classicProtocol);
+        session_.link().setMaxBaud(options.maxBaud);
         // --chip, as if picked in the window's lists.
         session_.selection().selectGroup(QString::fromLatin1(chip.group));
         session_.selection().selectChipPosition(chip.position);

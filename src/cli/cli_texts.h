@@ -41,6 +41,8 @@ inline constexpr CliText kUnknownExtension{
     "cannot tell the format of %1 from its extension (.hex, .ihx or .bin); name it with --format"};
 inline constexpr CliText kBadTimeout{"--timeout nha65n so61 gia6y tu72 %1 d9e61n %2, kho6ng nha65n %3",
                                      "--timeout takes seconds from %1 to %2, not %3"};
+inline constexpr CliText kBadMaxBaud{"--max-baud chi3 nha65n 57600, 500000 hoa85c 1000000, kho6ng nha65n %1",
+                                     "--max-baud takes 57600, 500000 or 1000000, not %1"};
 inline constexpr CliText kBadLanguage{"--lang chi3 nha65n vi hoa85c en, kho6ng nha65n %1",
                                       "--lang takes vi or en, not %1"};
 inline constexpr CliText kBadFuseBytes{
@@ -218,7 +220,9 @@ inline constexpr CliText kHelp{
     "  --log FILE.csv       the6m mo65t do2ng cho mo64i chip (thu72i gian, chip, file,\n"
     "                       CRC-32, so61 seri, ke61t qua3)\n"
     "  --classic-protocol   truye62n tu72ng byte (giao thu71c 1) ca3 vo71i bo65 na5p co1 truye62n\n"
-    "                       theo kho61i (d9e63 so sa1nh, hoa85c d9e63 ti2m lo64i)\n"
+    "                       theo kho61i (d9e63 so sa1nh, hoa85c d9e63 ti2m lo64i); giu74 57600 baud\n"
+    "  --max-baud BAUD      to61c d9o65 nhanh nha61t tho3a thua65n vo71i bo65 na5p (57600, 500000,\n"
+    "                       1000000; ma85c d9i5nh 1000000)\n"
     "  --timeout GIA6Y      bo3 cuo65c khi bo65 na5p im la85ng chu72ng a61y gia6y (ma85c d9i5nh 5)\n"
     "  -q, --quiet          chi3 ba1o lo64i va2 ke61t qua3 cu3a identify, fuses, chips, ports\n"
     "  --lang vi|en         ngo6n ngu74 cu3a tho6ng ba1o (ma85c d9i5nh vi)\n"
@@ -280,7 +284,10 @@ inline constexpr CliText kHelp{
     "  --log FILE.csv       appends one line per chip (time, chip, file, CRC-32,\n"
     "                       serial number, result)\n"
     "  --classic-protocol   transfer byte by byte (protocol 1) even with a programmer that\n"
-    "                       has block transfers (to compare, or to find a fault)\n"
+    "                       has block transfers (to compare, or to find a fault); keeps 57600\n"
+    "                       baud\n"
+    "  --max-baud BAUD      the fastest line rate to agree with the programmer (57600,\n"
+    "                       500000, 1000000; default 1000000)\n"
     "  --timeout SECONDS    give up when the programmer is silent this long (default 5)\n"
     "  -q, --quiet          only errors and the answers of identify, fuses, chips, ports\n"
     "  --lang vi|en         language of the messages (default vi)\n"

@@ -93,6 +93,11 @@ public:
     int serialClockKhz() const { return serialClockKhz_; }
     void setSerialClockKhz(int khz) { serialClockKhz_ = khz; }
     bool classicProtocol() const { return classicProtocol_; }
+    // The fastest line rate to agree with a programmer that offers faster
+    // ones (SerialPort::kBaseBaud keeps the line at 57600). Protocol 1 keeps
+    // it there too.
+    void setMaxBaud(int baud) { maxBaud_ = baud; }
+    int maxBaud() const { return classicProtocol_ ? SerialPort::kBaseBaud : maxBaud_; }
     static constexpr double kIdentityWindow = 0.05;
     static constexpr int kMaxIdentity = 80;
 
@@ -199,6 +204,7 @@ private:
     QByteArray identityText_;
     QString identity_;
     bool classicProtocol_ = false;
+    int maxBaud_ = 1000000;
     int serialClockKhz_ = 0;
 };
 

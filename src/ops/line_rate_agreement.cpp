@@ -61,27 +61,52 @@ Try TryRate(Link& link, int baud)
     return Try::NotHeard;
 }
 
+// Both ends back at 57600 on request: the programmer switches once its "Y"
+// has left and waits for nothing; a programmer that does not answer has
+// gone back by itself or will at the host's next character.
+void BackToBase(Link& link)
+{
+    SerialPort& port = link.port();
+    link.discardReceived();
+    link.send(line_rate::Request(SerialPort::kBaseBaud));
+    Gather(link, line_rate::kAnswerSeconds, [](const QByteArray& g) { return g.contains('Y') || g.contains('N'); });
+    port.setBaudRate(SerialPort::kBaseBaud);
+    link.discardReceived();
+}
+
+struct HandshakeMode {
+    Link& link;
+    explicit HandshakeMode(Link& l) : link(l) { link.setHandshakeMode(true); }
+    ~HandshakeMode() { link.setHandshakeMode(false); }
+};
+
 } // namespace
 
 LineRateOutcome AgreeLineRate(Link& link)
 {
     LineRateOutcome outcome;
     SerialPort& port = link.port();
-    outcome.baud = port.baudRate();
-    if (link.classicProtocol() || !port.isOpen())
+    if (!port.isOpen())
         return outcome;
+    outcome.baud = port.baudRate();
+    SilenceWatch noWatch(link, false);
+    if (outcome.baud > link.maxBaud()) {
+        // Protocol 1 asked for, or a lower rate, since the rate was agreed.
+        HandshakeMode mode(link);
+        BackToBase(link);
+        outcome.baud = port.baudRate();
+    }
+    if (link.maxBaud() <= SerialPort::kBaseBaud)
+        return outcome;
+    // (The identification is read outside the handshake's mode: the probes'
+    // answers before it are dropped, as after any handshake.)
     link.awaitIdentification();
     if (!link.programmerNamed() || outcome.baud != SerialPort::kBaseBaud)
         return outcome;
     // The probes' answers are read here, not dropped as stale.
-    struct Mode {
-        Link& link;
-        explicit Mode(Link& l) : link(l) { link.setHandshakeMode(true); }
-        ~Mode() { link.setHandshakeMode(false); }
-    } mode(link);
-    SilenceWatch noWatch(link, false);
+    HandshakeMode mode(link);
     for (const int baud : line_rate::OfferedRates(link.programmerIdentity())) {
-        if (!port.canRunBaud(baud))
+        if (baud > link.maxBaud() || !port.canRunBaud(baud))
             continue;
         const Try result = TryRate(link, baud);
         if (result == Try::Agreed) {

@@ -35,7 +35,8 @@ TEST_F(FirmwareEndToEnd, IdentifyAndFusesWithTheLockOutGuard)
     // The programmer named itself in answer to "Y".
     EXPECT_TRUE(identify.out.endsWith(
         QStringLiteral(
-            "\nFlash 8kb\nATMega8\nProgrammer: Corvena programmer 1.2; protocol 2; AVR AT89S 24Cxx 93Cxx; transfers in blocks of 256 bytes; SCK 125 kHz\n")))
+            "\nFlash 8kb\nATMega8\nProgrammer: Corvena programmer 1.3; protocol 2; baud 1000000 500000; AVR AT89S 24Cxx 93Cxx; "
+            "transfers in blocks of 256 bytes; 1000000 baud; SCK 125 kHz\n")))
         << identify.out.toStdString();
     EXPECT_EQ(identifyTiny.status, 0) << identifyTiny.err.toStdString();
     EXPECT_TRUE(identifyTiny.out.startsWith(QStringLiteral("1E9007FFFF6A\n"))) << identifyTiny.out.toStdString();

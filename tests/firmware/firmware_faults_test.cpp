@@ -47,13 +47,14 @@ TEST_F(FirmwareFaults, WritesAndLocksLeaveTheBoardRunning)
 }
 
 // The Uno's bridge runs 58824 baud; the exact-rate bridges 57600: the
-// firmware takes the rate of the host's probes either way.
+// firmware takes the rate of the host's probes either way (the line kept
+// there, not moved to a faster rate after the identification).
 TEST_F(FirmwareFaults, EveryBridgesRateIsTaken)
 {
     START_RIG(uno, "ATMega8", {"--board", "uno"});
     START_RIG(ftdi, "ATMega8", {"--board", "ftdi"});
-    CliRun onUno{uno.cli("ATMega8", {"-q", "identify"})};
-    CliRun onFtdi{ftdi.cli("ATMega8", {"-q", "identify"})};
+    CliRun onUno{uno.cli("ATMega8", {"-q", "--max-baud", "57600", "identify"})};
+    CliRun onFtdi{ftdi.cli("ATMega8", {"-q", "--max-baud", "57600", "identify"})};
     RunAll({&onUno, &onFtdi});
     for (const CliRun* run : {&onUno, &onFtdi}) {
         EXPECT_EQ(run->status, 0) << run->err.toStdString();

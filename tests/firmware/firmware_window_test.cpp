@@ -50,9 +50,12 @@ TEST_F(FirmwareWindow, EepromReadAndWriteWithVerifyThroughTheWindow)
     // The programmer named itself: its name follows the connected text, the
     // whole identification is the status line's tooltip.
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return window->statusLine()->text().endsWith(QStringLiteral("(Corvena programmer 1.2)")); }, 3000))
+        [&] { return window->statusLine()->text().endsWith(QStringLiteral("(Corvena programmer 1.3)")); }, 3000))
         << window->statusLine()->text().toStdString();
-    EXPECT_EQ(window->statusLine()->toolTip(), QStringLiteral("Corvena programmer 1.2; protocol 2; AVR AT89S 24Cxx 93Cxx; ") + VniToUnicode(texts::kTransfersInBlocks));
+    // The line moved to the fastest rate the programmer offers.
+    EXPECT_EQ(window->statusLine()->toolTip(),
+              QStringLiteral("Corvena programmer 1.3; protocol 2; baud 1000000 500000; AVR AT89S 24Cxx 93Cxx; ")
+                  + VniToUnicode(texts::kTransfersInBlocks) + QStringLiteral("; 1000000 baud"));
     window->groupList()->setCurrentRow(int(GroupNames().indexOf(QString::fromLatin1(kGroupAvr))));
     window->chipList()->setCurrentIndex(8);
     ASSERT_EQ(window->session().selection().chipName(), QStringLiteral("ATMega8"));

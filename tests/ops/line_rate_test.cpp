@@ -197,3 +197,34 @@ TEST(LineRate, AHandshakeAtTheAgreedRateKeepsIt)
 }
 
 } // namespace
+
+namespace {
+
+// Protocol 1 asked for after a rate was agreed puts both ends back at 57600
+// at the next handshake; a lower fastest rate is agreed instead of the
+// fastest offered.
+TEST(LineRate, Protocol1OrALowerCeilingIsFollowedAtTheNextHandshake)
+{
+    Rig rig(RateKnobs());
+    rig.connect();
+    ASSERT_EQ(rig.emulatorPort.baudRate(), 1000000);
+    rig.link.setClassicProtocol(true);
+    rig.connect();
+    EXPECT_EQ(rig.emulatorPort.baudRate(), 57600);
+    EXPECT_EQ(rig.emulator().baud(), 57600);
+    EXPECT_TRUE(rig.emulator().received().contains(line_rate::Request(57600)));
+    ExpectTransfersWork(rig);
+    EXPECT_EQ(rig.emulator().baud(), 57600);
+
+    rig.link.setClassicProtocol(false);
+    rig.link.setMaxBaud(500000);
+    rig.connect();
+    EXPECT_EQ(rig.emulatorPort.baudRate(), 500000);
+    EXPECT_EQ(rig.emulator().baud(), 500000);
+    EXPECT_EQ(rig.emulator().received().count(line_rate::Request(1000000)), 1);
+    EXPECT_EQ(rig.emulator().received().count(line_rate::Request(500000) + "T"), 1);
+    ExpectTransfersWork(rig);
+    EXPECT_EQ(CountWarnings(rig.host), 0);
+}
+
+} // namespace

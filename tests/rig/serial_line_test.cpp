@@ -31,11 +31,11 @@ TEST(SerialLine, CharactersSurviveOnlyWithinTheReceiversTolerance)
     const Bridge ftdi = *FindBridge("ftdi");
     const RateCase cases[] = {
         {"same rate", 57600, 57600, true, true},
-        {"UBRR 34 from an exact bridge", ftdi.baud, UsartBaud(16e6, 34, true), true, true},
-        {"UBRR 33 from the Uno's bridge", uno.baud, UsartBaud(16e6, 33, true), true, true},
-        {"UBRR 34 from the Uno's bridge", uno.baud, UsartBaud(16e6, 34, true), true, false},
-        {"UBRR 33 from an exact bridge", ftdi.baud, UsartBaud(16e6, 33, true), true, false},
-        {"58824 without U2X from an exact bridge", ftdi.baud, UsartBaud(16e6, 16, false), false, false},
+        {"UBRR 34 from an exact bridge", BridgeBaud(ftdi, 57600), UsartBaud(16e6, 34, true), true, true},
+        {"UBRR 33 from the Uno's bridge", BridgeBaud(uno, 57600), UsartBaud(16e6, 33, true), true, true},
+        {"UBRR 34 from the Uno's bridge", BridgeBaud(uno, 57600), UsartBaud(16e6, 34, true), true, false},
+        {"UBRR 33 from an exact bridge", BridgeBaud(ftdi, 57600), UsartBaud(16e6, 33, true), true, false},
+        {"58824 without U2X from an exact bridge", BridgeBaud(ftdi, 57600), UsartBaud(16e6, 16, false), false, false},
         {"far off", 57600, 38400, true, false},
     };
     for (const RateCase& c : cases) {
@@ -51,6 +51,31 @@ TEST(SerialLine, CharactersSurviveOnlyWithinTheReceiversTolerance)
         else
             EXPECT_EQ(same, 0);
     }
+}
+
+// The rates the bridges run for the host's, as their makers' figures give
+// them: the 16U2's 58824 for 57600 and 117647 for 115200 (the Arduino
+// firmware's UBRR), FTDI's 57554 and 115385 (3 MHz over n + k/8); the fast
+// rates exact on every bridge; a bridge asked beyond its fastest runs that.
+TEST(SerialLine, BridgesRunTheRateTheHostAsksAsTheirClocksMakeIt)
+{
+    struct Case {
+        const char* bridge;
+        double asked;
+        double runs;
+    };
+    const Case cases[] = {
+        {"uno", 57600, 58823.5},   {"uno", 115200, 117647.1}, {"uno", 500000, 500000},  {"uno", 1000000, 1000000},
+        {"ftdi", 57600, 57554.0},  {"ftdi", 115200, 115384.6}, {"ftdi", 500000, 500000}, {"ftdi", 1000000, 1000000},
+        {"ch340", 57600, 57600},   {"ch340", 1000000, 1000000}, {"direct", 500000, 500000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.bridge) + " asked " + std::to_string(int(c.asked)));
+        EXPECT_NEAR(BridgeBaud(*FindBridge(c.bridge), c.asked), c.runs, 0.1);
+    }
+    Bridge slow = *FindBridge("direct");
+    slow.maxBaud = 115200;
+    EXPECT_EQ(BridgeBaud(slow, 1000000), 115200);
 }
 
 TEST(SerialLine, BridgesPassCharactersOnInTheirPackets)
