@@ -294,7 +294,9 @@ static uint8_t avr_store_flash(uint32_t i, uint8_t value)
             check_address = (uint16_t)i;
             check_value = value;
         }
-        const uint8_t page_end = (i % page_bytes) == page_bytes - 1u || i + 1 == write_total;
+        // Pages are a power of two long: a mask, not a division (a 32-bit
+        // one costs about 40 us a byte here).
+        const uint8_t page_end = ((uint16_t)i & (page_bytes - 1u)) == page_bytes - 1u || i + 1 == write_total;
         if (page_end && page_dirty) {
             const uint16_t page_word = (uint16_t)(word & ~(uint16_t)(part.page_words - 1));
             isp_command(0x4C, (uint8_t)(page_word >> 8), (uint8_t)page_word, 0);
@@ -611,10 +613,13 @@ static void at89_lock(void)
 
 // ------------------------------------------------------------- 24Cxx
 
-#define CHUNK 32
+// A sequential read of a chunk costs its addressing (about six bytes on the
+// bus) once: 128 bytes keep that under a twentieth.
+#define CHUNK 128
 
 // A byte of the memory for a block read, from chunks read whole (a chunk
-// stays inside one 256-byte block and one page).
+// stays inside one 256-byte block: the 24C04 to 24C16 name the block in
+// their device address).
 static uint8_t i2c_chunk[CHUNK];
 static uint32_t i2c_chunk_at;
 static uint8_t i2c_chunk_ok;
@@ -669,7 +674,7 @@ static uint8_t i2c_store(uint32_t index, uint8_t value)
     if (i2c_filled == 0)
         i2c_start = i;
     i2c_page[i2c_filled++] = value;
-    if ((i + 1) % i2c_page_bytes == 0 || i + 1 == frame_size) {
+    if (((i + 1) & (i2c_page_bytes - 1u)) == 0 || i + 1 == frame_size) {  // pages: a power of two
         const uint8_t count = i2c_filled;
         i2c_filled = 0;
         return eeprom_write(i2c_long, i2c_start, i2c_page, count);
