@@ -92,6 +92,7 @@ public:
         return bytes;
     }
     bool waitForReceived(int ms) override { return inner_.waitForReceived(ms); }
+    void rest(double seconds) override { inner_.rest(seconds); }
     bool canRunBaud(int baud) const override { return inner_.canRunBaud(baud); }
     bool setBaudRate(int baud) override { return inner_.setBaudRate(baud); }
     int baudRate() const override { return inner_.baudRate(); }

@@ -614,8 +614,11 @@ static void at89_lock(void)
 // ------------------------------------------------------------- 24Cxx
 
 // A sequential read of a chunk costs its addressing (about six bytes on the
-// bus) once: 128 bytes keep that under a twentieth.
+// bus) once: 128 bytes keep that under a twentieth. At 57600 the line is
+// slower than the bus, and the chip is read while the line carries the
+// chunk before: there a chunk that fits the send ring keeps the line busy.
 #define CHUNK 128
+#define SLOW_LINE_CHUNK 32
 
 // A byte of the memory for a block read, from chunks read whole (a chunk
 // stays inside one 256-byte block: the 24C04 to 24C16 name the block in
@@ -627,9 +630,10 @@ static uint8_t i2c_long;
 
 static uint8_t i2c_byte(uint32_t k)
 {
-    const uint32_t at = k & ~(uint32_t)(CHUNK - 1);
+    const uint8_t chunk = uart_fast() ? CHUNK : SLOW_LINE_CHUNK;
+    const uint32_t at = k & ~(uint32_t)(chunk - 1);
     if (at != i2c_chunk_at) {
-        const uint8_t count = frame_size - at < CHUNK ? (uint8_t)(frame_size - at) : CHUNK;
+        const uint8_t count = frame_size - at < chunk ? (uint8_t)(frame_size - at) : chunk;
         i2c_chunk_ok = eeprom_read(i2c_long, (uint16_t)at, i2c_chunk, count);
         i2c_chunk_at = at;
     }

@@ -335,6 +335,12 @@ void Link::setDtr(bool on)
         port_.setDtr(on);
 }
 
+void Link::restForCharacters(int count)
+{
+    if (count > 0 && port_.isOpen())
+        port_.rest(10.0 * count / std::max(1, port_.baudRate()));
+}
+
 void Link::wait(double seconds)
 {
     pump_.waitUntil(clock_, clock_.now() + seconds);

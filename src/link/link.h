@@ -101,6 +101,10 @@ public:
     static constexpr double kIdentityWindow = 0.05;
     static constexpr int kMaxIdentity = 80;
 
+    // The time `count` characters take on the line at its rate, passed
+    // without looking at the port (SerialPort::rest).
+    void restForCharacters(int count);
+
     // Processes window events until `seconds` have passed.
     void wait(double seconds);
     void halfSecondPause() { wait(0.5); }

@@ -11,7 +11,10 @@
 #include <cerrno>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
+#include <poll.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 #endif
 
@@ -208,36 +211,38 @@ bool QtSerialLine::send(const QByteArray& bytes)
 #endif
 }
 
-#ifdef Q_OS_UNIX
-namespace {
-
-// Bytes the driver holds for reading, -1 when it cannot say.
-int WaitingInDriver(int fd)
-{
-    int n = 0;
-    return ::ioctl(fd, FIONREAD, &n) == 0 ? n : -1;
-}
-
-} // namespace
-#endif
 
 QByteArray QtSerialLine::takeReceived()
 {
     if (!port_.isOpen())
         return QByteArray();
-    // What the event loop or the last wait already read is what has been
-    // received; only when there is none is the device asked, without blocking
-    // and without the event loop. The driver is asked first how much it
-    // holds: a poll that finds nothing costs QSerialPort a time-out error,
-    // and the loops that wait for a reply take before every wait.
-    if (port_.bytesAvailable() == 0) {
+    // What the event loop already read into QSerialPort's buffer came
+    // first; the rest is read from the device itself, without blocking, one
+    // system call a take and none of QSerialPort's work per character.
+    QByteArray got = port_.bytesAvailable() > 0 ? port_.readAll() : QByteArray();
 #ifdef Q_OS_UNIX
-        if (WaitingInDriver(static_cast<int>(port_.handle())) == 0)
-            return QByteArray();
-#endif
-        port_.waitForReadyRead(0);
+    const int fd = static_cast<int>(port_.handle());
+    char chunk[4096];
+    while (got.size() < kReadBufferBytes) {
+        const ssize_t n = ::read(fd, chunk, size_t(std::min<qint64>(sizeof chunk, kReadBufferBytes - got.size())));
+        if (n > 0) {
+            got.append(chunk, n);
+            if (size_t(n) < sizeof chunk)
+                break;
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+            loseLine(qt_error_string(errno));  // a bridge unplugged
+            break;
+        }
+        break;  // nothing more now
     }
-    return port_.readAll();
+#else
+    got += port_.readAll();
+#endif
+    return got;
 }
 
 bool QtSerialLine::waitForReceived(int milliseconds)
@@ -246,7 +251,40 @@ bool QtSerialLine::waitForReceived(int milliseconds)
         return false;
     if (port_.bytesAvailable() > 0)
         return true;
+#ifdef Q_OS_UNIX
+    // Bytes QSerialPort still holds to write go out in its own wait.
+    if (port_.bytesToWrite() == 0) {
+        pollfd p{static_cast<int>(port_.handle()), POLLIN, 0};
+        const timespec limit{milliseconds / 1000, long(milliseconds % 1000) * 1000000L};
+        int n;
+        do
+            n = ::ppoll(&p, 1, &limit, nullptr);
+        while (n < 0 && errno == EINTR);
+        // A terminal hung up (a bridge unplugged, the other end of a
+        // pseudo-terminal closed) reads as an empty end of file for ever:
+        // it is gone.
+        if (n > 0 && (p.revents & (POLLERR | POLLHUP | POLLNVAL))) {
+            loseLine(QStringLiteral("the device hung up"));
+            return false;
+        }
+        return n > 0;
+    }
+#endif
     return port_.waitForReadyRead(milliseconds);
+}
+
+void QtSerialLine::rest(double seconds)
+{
+#ifdef Q_OS_UNIX
+    // The rest ends when the characters are there, not up to the default
+    // 50 us of timer slack later: a read takes a rest every unit.
+    static thread_local const bool precise = ::prctl(PR_SET_TIMERSLACK, 1000UL, 0, 0, 0) == 0;
+    (void)precise;
+#endif
+    if (seconds <= 0)
+        return;
+    const timespec t{time_t(seconds), long((seconds - double(time_t(seconds))) * 1e9)};
+    ::nanosleep(&t, nullptr);
 }
 
 bool QtSerialLine::canRunBaud(int baud) const

@@ -27,6 +27,7 @@ public:
     bool send(const QByteArray& bytes) override;
     QByteArray takeReceived() override;
     bool waitForReceived(int milliseconds) override;
+    void rest(double seconds) override;
     bool canRunBaud(int baud) const override;
     bool setBaudRate(int baud) override;
     int baudRate() const override;

@@ -39,6 +39,12 @@ public:
     virtual bool setBaudRate(int baud) { return baud == kBaseBaud; }
     virtual int baudRate() const { return kBaseBaud; }
 
+    // Lets `seconds` pass without taking or watching received bytes: the
+    // rest of an answer coming at the line's pace then wakes the program
+    // once, not once a character. Ports without a line of their own return
+    // at once.
+    virtual void rest(double /*seconds*/) {}
+
     virtual void setRts(bool on) = 0;
     virtual void setDtr(bool on) = 0;
 

@@ -37,6 +37,10 @@ QByteArray UnitReader::next()
         // A programmer that floods the line cannot grow what waits here
         // beyond a few units.
         pending_ += state.replyText.left(kMaxPendingUnits * unitChars_ - pending_.size());
+        // The rest of the unit comes at the line's pace: it is taken once
+        // it can all be there, not a character at a time.
+        if (pending_.size() < unitChars_)
+            link_.restForCharacters(int(unitChars_ - pending_.size()));
     }
     const QByteArray unit = pending_.left(unitChars_);
     pending_.remove(0, unitChars_);

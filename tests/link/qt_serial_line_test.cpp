@@ -442,6 +442,18 @@ TEST(QtSerialLineSend, ADeviceGoneUnderneathFailsTheSendAndLosesTheLine)
 
 namespace {
 
+// Takes and waits in turn until `count` bytes came (20 s at the most).
+QByteArray TakeAtLeast(QtSerialLine& line, qsizetype count)
+{
+    QByteArray got;
+    for (int round = 0; round < 2000 && got.size() < count; ++round) {
+        got += line.takeReceived();
+        if (got.size() < count)
+            line.waitForReceived(10);
+    }
+    return got;
+}
+
 // A reply that comes a byte at a time, as from a terminal at 57600 baud: the
 // reader takes and waits in turn; whatever the timing, every byte arrives
 // once and in order, and a take that finds nothing (the driver holds none)
@@ -465,15 +477,76 @@ TEST(QtSerialLineReceive, RepliedBytesArriveWholeAndInOrder)
             std::this_thread::sleep_for(std::chrono::microseconds(150));
         }
     });
-    QByteArray got;
-    for (int round = 0; round < 2000 && got.size() < sent.size(); ++round) {
-        got += line.takeReceived();
-        if (got.size() < sent.size())
-            line.waitForReceived(10);
-    }
+    const QByteArray got = TakeAtLeast(line, sent.size());
     programmer.join();
     EXPECT_EQ(got, sent);
     EXPECT_TRUE(line.isOpen());
+}
+
+} // namespace
+
+namespace {
+
+// The far end goes away while the line waits for a reply: the wait ends,
+// the line is lost once, and nothing is read from the hung-up terminal for
+// ever (its end of file would otherwise look like a reply that never comes).
+TEST(QtSerialLineReceive, AFarEndThatHangsUpWhileWaitedOnLosesTheLine)
+{
+    Pty pty;
+    ASSERT_TRUE(pty.ok());
+    QtSerialLine line(PortMap({pty.path}));
+    ASSERT_TRUE(line.open(1)) << line.errorText().toStdString();
+    int lost = 0;
+    QObject::connect(&line, &SerialPort::lost, [&] { ++lost; });
+    ::close(pty.master);
+    pty.master = -1;
+    EXPECT_FALSE(line.waitForReceived(2000));
+    EXPECT_FALSE(line.isOpen());
+    EXPECT_EQ(lost, 1);
+    EXPECT_TRUE(line.takeReceived().isEmpty());
+    EXPECT_FALSE(line.waitForReceived(10));
+    EXPECT_EQ(lost, 1);
+}
+
+// What the event loop read into the port's own buffer came first: a take
+// returns it before what still waits in the driver.
+TEST(QtSerialLineReceive, BytesTheEventLoopTookComeFirst)
+{
+    Pty pty;
+    ASSERT_TRUE(pty.ok());
+    QtSerialLine line(PortMap({pty.path}));
+    ASSERT_TRUE(line.open(1)) << line.errorText().toStdString();
+    ASSERT_EQ(::write(pty.master, "AB", 2), 2);
+    ASSERT_TRUE(line.waitForReceived(1000));
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    ASSERT_EQ(::write(pty.master, "CD", 2), 2);
+    EXPECT_EQ(TakeAtLeast(line, 4), QByteArray("ABCD"));
+}
+
+// The line's rate: set on the terminal as asked, refused for a rate the
+// platform has no setting for, 57600 again at every open.
+TEST(QtSerialLineRate, TheRateAskedReachesTheTerminalAndAnOpenStartsAt57600)
+{
+    Pty pty;
+    ASSERT_TRUE(pty.ok());
+    QtSerialLine line(PortMap({pty.path}));
+    ASSERT_TRUE(line.open(1)) << line.errorText().toStdString();
+    EXPECT_EQ(line.baudRate(), 57600);
+    EXPECT_TRUE(line.canRunBaud(1000000));
+    EXPECT_FALSE(line.canRunBaud(1234567));
+    EXPECT_FALSE(line.setBaudRate(1234567));
+    EXPECT_EQ(line.baudRate(), 57600);
+    ASSERT_TRUE(line.setBaudRate(1000000));
+    EXPECT_EQ(line.baudRate(), 1000000);
+    termios tio{};
+    ASSERT_EQ(::tcgetattr(pty.slave, &tio), 0);
+    EXPECT_EQ(::cfgetospeed(&tio), speed_t(B1000000));
+    line.close();
+    ASSERT_TRUE(line.open(1));
+    EXPECT_EQ(line.baudRate(), 57600);
+    ASSERT_EQ(::tcgetattr(pty.slave, &tio), 0);
+    EXPECT_EQ(::cfgetospeed(&tio), speed_t(B57600));
 }
 
 } // namespace
