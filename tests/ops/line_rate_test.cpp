@@ -18,13 +18,17 @@ namespace {
 
 const QByteArray kOffersRates = "{Corvena programmer 1.3;protocol 2;baud 1000000 500000;AVR AT89S 24Cxx 93Cxx}";
 
-EmulatorKnobs RateKnobs(bool pieces = false)
+enum class Arrival { Whole, Pieces, OneByOne };
+
+EmulatorKnobs RateKnobs(Arrival arrival = Arrival::Whole)
 {
     EmulatorKnobs knobs;
     knobs.answerToY = kOffersRates;
     knobs.blocks = true;
     knobs.lineRates = true;
-    knobs.splitReplies = pieces;
+    knobs.splitReplies = arrival == Arrival::Pieces;
+    // At the line's pace: a character at a time.
+    knobs.throttle = arrival == Arrival::OneByOne;
     return knobs;
 }
 
@@ -62,9 +66,10 @@ void ExpectTransfersWork(Rig& rig)
 
 TEST(LineRate, AProgrammerThatOffersAFasterRateGetsIt)
 {
-    for (const bool pieces : {false, true}) {
-        SCOPED_TRACE(pieces ? "answers in pieces" : "answers whole");
-        Rig rig(RateKnobs(pieces));
+    for (const Arrival arrival : {Arrival::Whole, Arrival::Pieces, Arrival::OneByOne}) {
+        SCOPED_TRACE(arrival == Arrival::Whole ? "answers whole"
+                     : arrival == Arrival::Pieces ? "answers in pieces" : "a character at a time");
+        Rig rig(RateKnobs(arrival));
         rig.connect();
         EXPECT_EQ(rig.emulatorPort.baudRate(), 1000000);
         EXPECT_EQ(rig.emulator().baud(), 1000000);
