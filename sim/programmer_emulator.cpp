@@ -292,7 +292,10 @@ void ProgrammerEmulator::rateRequest(double at)
         answer("N", at);
         return;
     }
-    answer("Y", at);
+    if (knobs_.rateAnswerLost)
+        busyUntil_ = std::max(busyUntil_, at + kByteTime);
+    else
+        answer("Y", at);
     // The "Y" leaves at the old rate; the programmer then listens at the new.
     baud_ = baud;
     if (fast())

@@ -96,6 +96,8 @@ struct EmulatorKnobs {
     // bridge that cannot run it), or what the programmer sends never does.
     bool deafWhenFast = false;
     bool muteWhenFast = false;
+    // The "Y" to "U" never reaches the host (the programmer switches all the same).
+    bool rateAnswerLost = false;
 
     // Command letters the programmer refuses: "E" as soon as the frame is
     // complete, and the command ends there (nothing else is answered or

@@ -43,9 +43,12 @@ Try TryRate(Link& link, int baud)
         return g.contains('Y') || g.contains('N');
     });
     const double answeredAt = link.clock().now();
-    if (!answer.contains('Y'))
-        return Try::Refused;  // "N", or a programmer that does not know "U" after all
-    if (port.setBaudRate(baud) && Probe(link, line_rate::kHostWindowSeconds)) {
+    const bool yes = answer.contains('Y');
+    if (!yes && answer.contains('N'))
+        return Try::Refused;  // it cannot run that rate: both stay where they are
+    // No answer at all: the "Y" may have been lost with the programmer gone
+    // to the new rate. Nothing more is asked until both are surely back.
+    if (yes && port.setBaudRate(baud) && Probe(link, line_rate::kHostWindowSeconds)) {
         link.discardReceived();
         return Try::Agreed;
     }

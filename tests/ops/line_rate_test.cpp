@@ -144,6 +144,23 @@ TEST(LineRate, ARateNotHeardLeavesBothEndsAt57600AndIsToldOnce)
     }
 }
 
+// The programmer's "Y" is lost on the way: it went to the new rate, the
+// host heard nothing. No other rate is asked over it (its hex digits would
+// reach the programmer as commands at 57600); both end at 57600 and the user
+// is told once.
+TEST(LineRate, ALostAnswerToTheRequestAsksNoOtherRate)
+{
+    EmulatorKnobs knobs = RateKnobs();
+    knobs.rateAnswerLost = true;
+    Rig rig(knobs);
+    rig.connect();
+    EXPECT_EQ(rig.emulatorPort.baudRate(), 57600);
+    EXPECT_EQ(rig.emulator().baud(), 57600);
+    EXPECT_EQ(rig.emulator().received().count(line_rate::Request(500000)), 0);
+    EXPECT_EQ(CountWarnings(rig.host), 1);
+    ExpectTransfersWork(rig);
+}
+
 // A programmer that cannot run the rate asked says "N": the next rate is
 // asked, and nobody is warned when none is taken.
 TEST(LineRate, ARateRefusedIsNoFailure)
