@@ -293,8 +293,11 @@ TEST_F(ProductionWindow, ClosingTheWindowRunsNoFurtherStep)
     setup.steps = {ProgramStep::Write, ProgramStep::Verify};
     ASSERT_TRUE(settings.setProduction(setup));
     bool closedDuringTheSequence = false;
+    // At the first pass over window events once the sequence runs (the
+    // write's): the session's time is the fake clock's, so a timer of real
+    // milliseconds would fire in whichever step a busy machine reached.
     QTimer closer;
-    closer.setInterval(1);
+    closer.setInterval(0);
     QObject::connect(&closer, &QTimer::timeout, [&] {
         if (!main.sequenceRunning() || closedDuringTheSequence)
             return;
