@@ -140,6 +140,7 @@ void Link::forgetProgrammer()
     decided_ = false;
     held_.clear();
     sawPortOpen_ = port_.isOpen();
+    unspoken_ = true;
 }
 
 void Link::collectIdentification()

@@ -74,6 +74,12 @@ public:
     void identificationAsked();
     // The port was opened afresh: who answers on it is not known yet.
     void forgetProgrammer();
+    // Nothing was sent on the port since it was opened: what it received
+    // so far answers nothing of ours (bytes the last program on the device
+    // left unread, a board's bridge passing on what it still held). The
+    // handshake drops them before its first probe.
+    bool lineUnspoken() const { return unspoken_; }
+    void lineSpoken() { unspoken_ = false; }
     // Waits (at most kIdentityWindow, without window events) until the
     // first answer to "Y" on this port came or cannot come any more.
     void awaitIdentification();
@@ -205,6 +211,7 @@ private:
     double identityAskedAt_ = 0;
     double identityHeardAt_ = 0;
     bool sawPortOpen_ = false;
+    bool unspoken_ = true;
     QByteArray identityText_;
     QString identity_;
     bool classicProtocol_ = false;

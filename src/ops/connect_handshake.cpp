@@ -93,6 +93,13 @@ void ConnectHandshake(OperationContext& ctx)
                 link.settleTransferLeftByOthers();
             }
         }
+        // Before the first probe on a port opened afresh nothing received
+        // can be its answer: an "OK" the last program left would connect
+        // to a board still in its bootloader.
+        if (link.lineUnspoken()) {
+            link.discardReceived();
+            link.lineSpoken();
+        }
         state.replyText.clear();
         if (port.baudRate() != SerialPort::kBaseBaud)
             ++fastAttempts;

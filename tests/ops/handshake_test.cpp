@@ -193,10 +193,13 @@ TEST_F(HandshakeFixture, TheMessageGoesWhenTheProgrammerAnswers)
     EXPECT_TRUE(port.sent.endsWith('Y'));
 }
 
+// The leftovers of the session's own last exchange (the port has been
+// spoken on): taken by the first attempt.
 TEST_F(HandshakeFixture, LeftoverBytesMakeTheFirstAttemptFail)
 {
     port.delay = 0;
     port.leftover = "N";
+    session.link().lineSpoken();
     ASSERT_TRUE(session.connect());
     // The first attempt takes "N" and the "OK" together, so it fails.
     EXPECT_EQ(port.sent, QByteArray("TTY"));
@@ -206,10 +209,30 @@ TEST_F(HandshakeFixture, StaleOkInTheBufferIsTakenByTheFirstAttempt)
 {
     port.delay = 0.05;
     port.leftover = "OK";
+    session.link().lineSpoken();
     ASSERT_TRUE(session.connect());
     // The stale "OK" is read right after the first probe; the answer to that
     // probe then waits in the buffer for the next exchange.
     EXPECT_EQ(port.sent, QByteArray("TY"));
+}
+
+// On a port opened afresh nothing received before the first probe answers
+// it (an "OK" another program left unread, with the board still in its
+// bootloader after the open's reset): it is dropped, and the programmer's
+// own answer connects.
+TEST_F(HandshakeFixture, AnOkLeftBeforeTheOpenIsNoAnswer)
+{
+    for (const QByteArray& left : {QByteArray("OK"), QByteArray("N"), QByteArray("OK{Corvena\xFF\xFF")}) {
+        SCOPED_TRACE(left.toStdString());
+        port.sent.clear();
+        port.delay = 0.05;
+        port.leftover = left;
+        session.link().forgetProgrammer();
+        ASSERT_TRUE(session.connect());
+        // The first probe's own answer came after its read: the second
+        // attempt connects.
+        EXPECT_EQ(port.sent, QByteArray("TTY"));
+    }
 }
 
 TEST_F(HandshakeFixture, SecondHandshakeWhileOneRunsIsRefused)
