@@ -114,15 +114,22 @@ TEST(LineRate, NothingIsAskedOfAProgrammerThatOffersNoRateOrWithProtocol1)
     }
 }
 
-// A rate either way of the line cannot carry: both ends back at 57600, the
-// user told once, that rate not tried again at the next handshake.
+// A rate either way of the line cannot carry, or the programmer's "Y" to
+// the request lost on the way (it went to the new rate, the host heard
+// nothing: no other rate is asked over it, its hex digits would reach the
+// programmer as commands at 57600): both ends back at 57600, the user told
+// once, no rate tried again at the next handshake.
 TEST(LineRate, ARateNotHeardLeavesBothEndsAt57600AndIsToldOnce)
 {
-    for (const bool deaf : {true, false}) {
-        SCOPED_TRACE(deaf ? "the programmer hears garbage" : "the host hears garbage");
+    enum class Fault { Deaf, Mute, AnswerLost };
+    for (const Fault fault : {Fault::Deaf, Fault::Mute, Fault::AnswerLost}) {
+        SCOPED_TRACE(fault == Fault::Deaf   ? "the programmer hears garbage"
+                     : fault == Fault::Mute ? "the host hears garbage"
+                                            : "the answer to the request lost");
         EmulatorKnobs knobs = RateKnobs();
-        knobs.deafWhenFast = deaf;
-        knobs.muteWhenFast = !deaf;
+        knobs.deafWhenFast = fault == Fault::Deaf;
+        knobs.muteWhenFast = fault == Fault::Mute;
+        knobs.rateAnswerLost = fault == Fault::AnswerLost;
         Rig rig(knobs);
         rig.connect();
         EXPECT_EQ(rig.emulatorPort.baudRate(), 57600);
@@ -142,23 +149,6 @@ TEST(LineRate, ARateNotHeardLeavesBothEndsAt57600AndIsToldOnce)
         EXPECT_EQ(rig.emulatorPort.baudRate(), 57600);
         ExpectTransfersWork(rig);
     }
-}
-
-// The programmer's "Y" is lost on the way: it went to the new rate, the
-// host heard nothing. No other rate is asked over it (its hex digits would
-// reach the programmer as commands at 57600); both end at 57600 and the user
-// is told once.
-TEST(LineRate, ALostAnswerToTheRequestAsksNoOtherRate)
-{
-    EmulatorKnobs knobs = RateKnobs();
-    knobs.rateAnswerLost = true;
-    Rig rig(knobs);
-    rig.connect();
-    EXPECT_EQ(rig.emulatorPort.baudRate(), 57600);
-    EXPECT_EQ(rig.emulator().baud(), 57600);
-    EXPECT_EQ(rig.emulator().received().count(line_rate::Request(500000)), 0);
-    EXPECT_EQ(CountWarnings(rig.host), 1);
-    ExpectTransfersWork(rig);
 }
 
 // A programmer that cannot run the rate asked says "N": the next rate is
