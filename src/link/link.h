@@ -219,6 +219,17 @@ private:
     int serialClockKhz_ = 0;
 };
 
+// Reads probe answers as they come (Link::setHandshakeMode) for a scope.
+class HandshakeModeScope {
+public:
+    explicit HandshakeModeScope(Link& link) : link_(link) { link_.setHandshakeMode(true); }
+    ~HandshakeModeScope() { link_.setHandshakeMode(false); }
+    HandshakeModeScope(const HandshakeModeScope&) = delete;
+    HandshakeModeScope& operator=(const HandshakeModeScope&) = delete;
+private:
+    Link& link_;
+};
+
 // Sets watch-silence for a scope and puts back the previous setting.
 class SilenceWatch {
 public:

@@ -26,11 +26,7 @@ void ConnectHandshake(OperationContext& ctx)
     SerialPort& port = link.port();
     // Attempts have their own pacing and limit; no silence prompt here.
     SilenceWatch noWatch(link, false);
-    struct HandshakeMode {
-        Link& link;
-        explicit HandshakeMode(Link& l) : link(l) { link.setHandshakeMode(true); }
-        ~HandshakeMode() { link.setHandshakeMode(false); }
-    } mode(link);
+    HandshakeModeScope mode(link);
 
     link.setRts(false);
     link.setDtr(false);

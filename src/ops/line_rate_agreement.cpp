@@ -17,6 +17,12 @@ QByteArray Gather(Link& link, double seconds, Done done)
     return got;
 }
 
+// The answer to "U": what came within kAnswerSeconds, once it holds "Y" or "N".
+QByteArray RateAnswer(Link& link)
+{
+    return Gather(link, line_rate::kAnswerSeconds, [](const QByteArray& g) { return g.contains('Y') || g.contains('N'); });
+}
+
 // "T" every kProbeEverySeconds until an "OK" comes or `seconds` pass.
 bool Probe(Link& link, double seconds)
 {
@@ -39,9 +45,7 @@ Try TryRate(Link& link, int baud)
     SerialPort& port = link.port();
     link.discardReceived();
     link.send(line_rate::Request(baud));
-    const QByteArray answer = Gather(link, line_rate::kAnswerSeconds, [](const QByteArray& g) {
-        return g.contains('Y') || g.contains('N');
-    });
+    const QByteArray answer = RateAnswer(link);
     const double answeredAt = link.clock().now();
     const bool yes = answer.contains('Y');
     if (!yes && answer.contains('N'))
@@ -72,16 +76,10 @@ void BackToBase(Link& link)
     SerialPort& port = link.port();
     link.discardReceived();
     link.send(line_rate::Request(SerialPort::kBaseBaud));
-    Gather(link, line_rate::kAnswerSeconds, [](const QByteArray& g) { return g.contains('Y') || g.contains('N'); });
+    RateAnswer(link);
     port.setBaudRate(SerialPort::kBaseBaud);
     link.discardReceived();
 }
-
-struct HandshakeMode {
-    Link& link;
-    explicit HandshakeMode(Link& l) : link(l) { link.setHandshakeMode(true); }
-    ~HandshakeMode() { link.setHandshakeMode(false); }
-};
 
 } // namespace
 
@@ -95,7 +93,7 @@ LineRateOutcome AgreeLineRate(Link& link)
     SilenceWatch noWatch(link, false);
     if (outcome.baud > link.maxBaud()) {
         // Protocol 1 asked for, or a lower rate, since the rate was agreed.
-        HandshakeMode mode(link);
+        HandshakeModeScope mode(link);
         BackToBase(link);
         outcome.baud = port.baudRate();
     }
@@ -107,7 +105,7 @@ LineRateOutcome AgreeLineRate(Link& link)
     if (!link.programmerNamed() || outcome.baud != SerialPort::kBaseBaud)
         return outcome;
     // The probes' answers are read here, not dropped as stale.
-    HandshakeMode mode(link);
+    HandshakeModeScope mode(link);
     for (const int baud : line_rate::OfferedRates(link.programmerIdentity())) {
         if (baud > link.maxBaud() || !port.canRunBaud(baud))
             continue;
