@@ -111,12 +111,19 @@ int16_t blocks_serve_writes(uint32_t total, block_store store)
         const int32_t number = c == 'K' ? request_number(&crc) : -1;
         uint8_t whole = number >= 0;
         const uint16_t n = whole ? block_length(total, (uint16_t)number) : 0;
-        for (uint16_t i = 0; whole && i < n; ++i) {
-            const int16_t b = uart_get_within(WITHIN_REQUEST_MS);
-            if (b < 0)
-                whole = 0;
-            else
-                crc = _crc_ccitt_update(crc, data[i] = (uint8_t)b);
+        // What has come already is taken at once, the rest as it comes.
+        for (uint16_t i = 0; whole && i < n;) {
+            const uint16_t got = uart_take(data + i, (uint16_t)(n - i));
+            for (uint16_t k = 0; k < got; ++k)
+                crc = _crc_ccitt_update(crc, data[i + k]);
+            i = (uint16_t)(i + got);
+            if (got == 0 && i < n) {
+                const int16_t b = uart_get_within(WITHIN_REQUEST_MS);
+                if (b < 0)
+                    whole = 0;
+                else
+                    crc = _crc_ccitt_update(crc, data[i++] = (uint8_t)b);
+            }
         }
         if (whole) {
             const int16_t lo = uart_get_within(WITHIN_REQUEST_MS);

@@ -47,14 +47,34 @@ static uint8_t spi_by_hand(uint8_t out)
     return in;
 }
 
-static uint8_t spi(uint8_t out)
+// 1 while a byte handed to the SPI unit by isp_post may still be shifting.
+static uint8_t posted;
+
+// Waits for the end of a posted byte; the next access to SPDR clears SPIF.
+static inline __attribute__((always_inline)) void spi_idle(void)
 {
-    if (speed >= SPI_SPEEDS)
-        return spi_by_hand(out);
+    if (posted) {
+        while (!(SPSR & _BV(SPIF)))
+            ;
+        posted = 0;
+    }
+}
+
+// A byte through the SPI unit.
+static inline __attribute__((always_inline)) uint8_t spi_unit(uint8_t out)
+{
+    spi_idle();
     SPDR = out;
     while (!(SPSR & _BV(SPIF)))
         ;
     return SPDR;
+}
+
+static uint8_t spi(uint8_t out)
+{
+    if (speed >= SPI_SPEEDS)
+        return spi_by_hand(out);
+    return spi_unit(out);
 }
 
 uint8_t isp_command3(uint8_t a, uint8_t b, uint8_t c)
@@ -64,10 +84,52 @@ uint8_t isp_command3(uint8_t a, uint8_t b, uint8_t c)
     return spi(c);
 }
 
+// The instruction a transfer sends for every byte: its bytes back to back
+// through the SPI unit (at 1 MHz a call and a test a byte cost as much as
+// a quarter of the bits).
 uint8_t isp_command(uint8_t a, uint8_t b, uint8_t c, uint8_t d)
 {
-    isp_command3(a, b, c);
-    return spi(d);
+    if (speed >= SPI_SPEEDS) {
+        isp_command3(a, b, c);
+        return spi_by_hand(d);
+    }
+    spi_unit(a);
+    spi_unit(b);
+    spi_unit(c);
+    return spi_unit(d);
+}
+
+void isp_post(uint8_t a, uint8_t b, uint8_t c, uint8_t d)
+{
+    if (speed >= SPI_SPEEDS) {
+        isp_command(a, b, c, d);
+        return;
+    }
+    spi_unit(a);
+    spi_unit(b);
+    spi_unit(c);
+    SPDR = d;
+    posted = 1;
+}
+
+void isp_begin(uint8_t a)
+{
+    if (speed >= SPI_SPEEDS) {
+        spi_by_hand(a);
+        return;
+    }
+    spi_idle();
+    SPDR = a;
+    posted = 1;
+}
+
+uint8_t isp_end(uint8_t b, uint8_t c, uint8_t d)
+{
+    if (speed >= SPI_SPEEDS)
+        return isp_command3(b, c, d);
+    spi_unit(b);
+    spi_unit(c);
+    return spi_unit(d);
 }
 
 uint8_t isp_busy(void)
@@ -85,6 +147,7 @@ static void reset_target(uint8_t held)
 
 static void use_speed(uint8_t s)
 {
+    spi_idle();
     speed = s;
     // The SPI unit for the fastest; the pins by hand for the others.
     SPCR = s < SPI_SPEEDS ? (uint8_t)(_BV(SPE) | _BV(MSTR) | spi_control[s]) : 0;
@@ -95,6 +158,7 @@ static void use_speed(uint8_t s)
 // counts one bit more, and its bytes fall one bit later.
 static void sck_pulse(void)
 {
+    spi_idle();
     const uint8_t spcr = SPCR;
     SPCR = 0;
     ISP_PORT |= _BV(ISP_SCK);
@@ -152,6 +216,10 @@ static uint8_t signature_steady(enum isp_target target)
 
 static const uint16_t speed_khz[SPEEDS] = {2000, 1000, 500, 250, 125, 16, 2};
 static uint16_t entered_khz;
+// The speed programming mode was last entered at, SPEEDS when none was:
+// entered again within one command (after a chip erase), the chip is the
+// same and so is its clock.
+static uint8_t entered_speed = SPEEDS;
 
 uint16_t isp_entered_khz(void)
 {
@@ -161,7 +229,10 @@ uint16_t isp_entered_khz(void)
 void isp_forget_speed(void)
 {
     entered_khz = 0;
+    entered_speed = SPEEDS;
 }
+
+static uint8_t enter_from(enum isp_target target, uint8_t first);
 
 uint8_t isp_enter(enum isp_target target)
 {
@@ -181,7 +252,17 @@ uint8_t isp_enter(enum isp_target target)
         entered_khz = speed_khz[SAFE_SPEED];
         return 1;
     }
-    for (uint8_t s = 0; s < SPEEDS; ++s) {
+    // The speed that served last is tried first; should it fail now, every
+    // speed is tried again from the fastest.
+    const uint8_t known = entered_speed;
+    if (known < SPEEDS && enter_from(target, known))
+        return 1;
+    return enter_from(target, 0);
+}
+
+static uint8_t enter_from(enum isp_target target, uint8_t first)
+{
+    for (uint8_t s = first; s < SPEEDS; ++s) {
         use_speed(s);
         // A fresh RESET, then at least 20 ms before the first instruction.
         reset_target(0);
@@ -196,6 +277,7 @@ uint8_t isp_enter(enum isp_target target)
             if (enable_once(target)) {
                 if (!fast || signature_steady(target)) {
                     entered_khz = speed_khz[s];
+                    entered_speed = s;
                     return 1;
                 }
                 break;
@@ -215,6 +297,7 @@ uint8_t isp_enter(enum isp_target target)
 
 void isp_leave(void)
 {
+    spi_idle();
     SPCR = 0;
     speed = SAFE_SPEED;
     ISP_DDR &= (uint8_t)~(_BV(ISP_SCK) | _BV(ISP_MOSI));

@@ -19,7 +19,8 @@ enum isp_target {
 // 250 kHz, where the chip must also read its signature back twice the same;
 // up to 32 times at 125 kHz, 16 kHz and 2 kHz, for a chip whose own clock is
 // too slow for the faster ones. An AT89S53/8252 has no answer to give: 1
-// always, at 125 kHz.
+// always, at 125 kHz. Entered again before isp_forget_speed() (after a chip
+// erase, within one command), the speed that served last is tried first.
 uint8_t isp_enter(enum isp_target target);
 // The serial clock (kHz) of the last programming mode entered since
 // isp_forget_speed(); 0 when none was.
@@ -31,6 +32,15 @@ void isp_leave(void);
 
 // One four-byte instruction; returns the byte the target sent with the last.
 uint8_t isp_command(uint8_t a, uint8_t b, uint8_t c, uint8_t d);
+// An instruction whose answer is not needed (Load Program Memory Page): it
+// returns while its last byte is still shifting, so the caller's work for
+// the next one overlaps it; the next access to the target waits for it.
+void isp_post(uint8_t a, uint8_t b, uint8_t c, uint8_t d);
+// A four-byte instruction in two steps: its first byte handed over (it
+// shifts while the caller works on), then the other three; isp_end returns
+// the byte sent with the last.
+void isp_begin(uint8_t a);
+uint8_t isp_end(uint8_t b, uint8_t c, uint8_t d);
 // One three-byte instruction (AT89S53/8252); the byte sent with the last.
 uint8_t isp_command3(uint8_t a, uint8_t b, uint8_t c);
 

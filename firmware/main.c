@@ -227,9 +227,40 @@ static void avr_signature(void)
 // answered.
 static uint8_t avr_present;
 
+// The byte whose Read Program Memory instruction has begun (its first
+// byte shifting while the byte before it is sent and added to the CRC);
+// -1 when none has.
+static int32_t flash_begun = -1;
+
+static void avr_begin_flash_read(uint32_t i)
+{
+    isp_begin(i & 1 ? 0x28 : 0x20);
+    flash_begun = (int32_t)i;
+}
+
+// Ends an instruction begun for a byte that is not wanted after all.
+static void avr_drop_begun_read(void)
+{
+    if (flash_begun >= 0)
+        isp_end(0x00, 0x00, 0x00);
+    flash_begun = -1;
+}
+
 static uint8_t avr_flash_byte(uint32_t i)
 {
-    return avr_present ? avr_read_flash((uint16_t)(i >> 1), i & 1) : 0xFF;
+    if (!avr_present)
+        return 0xFF;
+    if (flash_begun != (int32_t)i) {
+        avr_drop_begun_read();
+        avr_begin_flash_read(i);
+    }
+    const uint16_t word = (uint16_t)(i >> 1);
+    const uint8_t value = isp_end((uint8_t)(word >> 8), (uint8_t)word, 0x00);
+    if (i + 1 < 2UL * frame_size)
+        avr_begin_flash_read(i + 1);
+    else
+        flash_begun = -1;
+    return value;
 }
 
 static uint8_t avr_eeprom_byte(uint32_t i)
@@ -241,8 +272,10 @@ static uint8_t avr_eeprom_byte(uint32_t i)
 static int16_t avr_block_read(uint8_t eeprom)
 {
     avr_present = avr_served() && avr_enter();
+    flash_begun = -1;
     const int16_t next = eeprom ? blocks_serve_reads(frame_size, avr_eeprom_byte)
                                 : blocks_serve_reads(2UL * frame_size, avr_flash_byte);
+    avr_drop_begun_read();
     isp_leave();
     return next;
 }
@@ -289,7 +322,7 @@ static uint8_t avr_store_flash(uint32_t i, uint8_t value)
         const uint16_t page_bytes = 2u * part.page_words;
         if (value != 0xFF) {
             // Load Program Memory Page: the word's place in the page.
-            isp_command(high ? 0x48 : 0x40, 0x00, (uint8_t)(word & (part.page_words - 1)), value);
+            isp_post(high ? 0x48 : 0x40, 0x00, (uint8_t)(word & (part.page_words - 1)), value);
             page_dirty = 1;
             check_address = (uint16_t)i;
             check_value = value;

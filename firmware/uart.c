@@ -182,6 +182,23 @@ uint8_t uart_get(void)
     return c;
 }
 
+uint16_t uart_take(uint8_t* into, uint16_t most)
+{
+    cli();
+    const uint16_t end = head;
+    sei();
+    uint16_t at = tail;
+    uint16_t n = 0;
+    while (n < most && at != end) {
+        into[n++] = ring[at];
+        at = (uint16_t)((at + 1) % RING_SIZE);
+    }
+    cli();
+    tail = at;
+    sei();
+    return n;
+}
+
 int16_t uart_get_within(uint16_t ms)
 {
     const uint16_t start = uart_millis();

@@ -10,6 +10,9 @@ void uart_init(void);
 uint8_t uart_get(void);
 // A received byte within `ms` milliseconds, or -1 (the CPU idles meanwhile).
 int16_t uart_get_within(uint16_t ms);
+// Up to `most` of the bytes received so far, into `into`, without waiting;
+// how many there were.
+uint16_t uart_take(uint8_t* into, uint16_t most);
 uint8_t uart_available(void);
 void uart_put(uint8_t c);
 void uart_puts(const char* s);
