@@ -16,6 +16,24 @@ void Tell(FrontEnd& front, SessionEvent::Kind kind, const QString& text = {})
     front.show(event);
 }
 
+// A probe's answer from a programmer that named itself, awaited for up to
+// kPromptAnswerSeconds: "OK" as soon as it is whole, whatever else as it
+// came (the attempt failed), empty when nothing came.
+QByteArray PromptAnswer(Link& link)
+{
+    SessionState& state = link.state();
+    Clock& clock = link.clock();
+    const double until = clock.now() + kPromptAnswerSeconds;
+    QByteArray answer;
+    for (;;) {
+        link.readReply();
+        answer += state.replyText;
+        if ((!answer.isEmpty() && answer != "O") || clock.now() >= until)
+            break;
+    }
+    return answer;
+}
+
 } // namespace
 
 void ConnectHandshake(OperationContext& ctx)
@@ -43,8 +61,17 @@ void ConnectHandshake(OperationContext& ctx)
     bool lookedForMark = false;
     QString openProblem;  // why the port would not open, as last shown
     int fastAttempts = 0;  // unanswered at a rate agreed earlier
+    // A programmer that named itself on this port, still open, is asked at
+    // once and its answer awaited within the attempt: it answers a probe in
+    // a few milliseconds, and each operation's handshake costs that instead
+    // of two attempts' pacing. Any other programmer is paced as it always
+    // was, its answer taken by the next attempt.
+    const bool prompt = link.blockTransfers() && port.isOpen();
+    bool firstAttempt = true;
     for (;;) {
-        link.wait(0.1);
+        if (!prompt || !firstAttempt)
+            link.wait(0.1);
+        firstAttempt = false;
         // A programmer that was reset, or went back by itself, listens at
         // 57600 again: after two probes at the agreed rate, the line goes
         // back (what the last one may have brought is dropped first).
@@ -107,7 +134,10 @@ void ConnectHandshake(OperationContext& ctx)
             port.close();
             continue;
         }
-        link.readReply();
+        if (prompt)
+            state.replyText = PromptAnswer(link);
+        else
+            link.readReply();
         if (state.replyText == "OK")
             break;
     }

@@ -10,5 +10,9 @@
 // the port would not open is shown in the status line and added to the
 // tenth attempt's message. A reconnect that waited is done with.
 //
+// A programmer that named itself as speaking blocks is probed at once and
+// its "OK" awaited within the attempt (kPromptAnswerSeconds).
+//
 // The session runs it (ProgrammerSession::connect), one at a time.
 void ConnectHandshake(OperationContext& ctx);
+inline constexpr double kPromptAnswerSeconds = 0.1;

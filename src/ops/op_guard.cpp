@@ -53,13 +53,14 @@ void SettleLine(Link& link)
     Clock& clock = link.clock();
     const double start = clock.now();
     double lastHeard = start;
+    const double quiet = link.blockTransfers() ? kBlockSettleQuietSeconds : kSettleQuietSeconds;
     for (;;) {
         link.wait(0.02);
         link.readReply();
         const double now = clock.now();
         if (!link.state().replyText.isEmpty())
             lastHeard = now;
-        if (now - lastHeard >= kSettleQuietSeconds || now - start >= kSettleLimitSeconds)
+        if (now - lastHeard >= quiet || now - start >= kSettleLimitSeconds)
             break;
     }
     link.state().replyText.clear();

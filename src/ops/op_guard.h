@@ -34,9 +34,13 @@ bool RefuseImageLargerThan(OperationContext& ctx, qint64 bytes, const QString& m
 // probes (the Link drops those "OK"s too). Read into an operation, an echoed
 // "Y" or a stray "N" would pass for the erase's "Y" or a byte's "N". Returns
 // once the line has been quiet for kSettleQuietSeconds (at most
-// kSettleLimitSeconds in all). Sends nothing.
+// kSettleLimitSeconds in all). Sends nothing. A programmer that speaks
+// blocks has had its identification taken whole by the handshake, and its
+// answers are framed: kBlockSettleQuietSeconds of quiet is enough there
+// (more than a USB bridge holds characters back, 16 ms at most).
 void SettleLine(Link& link);
 inline constexpr double kSettleQuietSeconds = 0.25;
+inline constexpr double kBlockSettleQuietSeconds = 0.05;
 inline constexpr double kSettleLimitSeconds = 3.0;
 
 // What the programmer says after the last data byte of a write, gathered for

@@ -229,6 +229,52 @@ TEST(BlockTransfers, LeftoversOfTheHandshakeNeverBecomeData)
     EXPECT_TRUE(rig.host.messages.empty());
 }
 
+// After the programmer named itself, a handshake probes at once and awaits
+// the answer within the attempt: one "T", well inside the 0.1 s pacing,
+// whether "OK" comes whole or a character at a time. An answer later than
+// the attempt is taken by the next one, as with any programmer.
+TEST(BlockTransfers, AHandshakeWithAProgrammerThatNamedItselfTakesOneProbe)
+{
+    struct Case {
+        const char* name;
+        bool pieces;
+        bool throttle;
+        double okDelay;
+        int probes;
+    };
+    const Case cases[] = {
+        {"whole", false, false, 0.0, 1},
+        {"in pieces", true, false, 0.0, 1},
+        {"a character at a time", false, true, 0.0, 1},
+        {"later than the attempt", false, false, 0.15, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EmulatorKnobs knobs = BlockKnobs(c.pieces);
+        knobs.throttle = c.throttle;
+        Rig rig(knobs);
+        rig.connect();
+        ASSERT_TRUE(rig.link.blockTransfers());
+        rig.emulator().knobs().okDelay = c.okDelay;
+        const qsizetype from = rig.emulator().received().size();
+        const double start = rig.clock.now();
+        const int connected = rig.host.connectedCalls;
+        rig.session.connect();
+        const QByteArray sent = rig.emulator().received().mid(from);
+        EXPECT_EQ(sent, QByteArray(c.probes, 'T') + 'Y');
+        EXPECT_EQ(rig.host.connectedCalls, connected + 1);
+        if (c.probes == 1) {
+            EXPECT_LT(rig.clock.now() - start, 0.1);
+        }
+        // What follows reads as ever.
+        rig.select("24C02");
+        rig.connect();
+        rig.run(ReadChip);
+        EXPECT_EQ(rig.buffer.text, HexText(rig.emulator().flash(4, 1, 256)));
+        EXPECT_TRUE(rig.host.messages.empty());
+    }
+}
+
 // Protocol 1 where the programmer has no blocks, or the user asks for it.
 TEST(BlockTransfers, ProtocolOneWhenAskedForOrNotOffered)
 {
