@@ -143,7 +143,11 @@ int main(int argc, char** argv)
     std::printf("| Operation (rig, `--board uno`) | Protocol 1 | Blocks at 57600 | Blocks, faster line | Faster line / protocol 1 "
                 "| Best the faster line and the chip allow | Faster line / best |\n"
                 "|---|---|---|---|---|---|---|\n");
+    // An argument picks the cases whose name holds it ("8 MHz").
+    const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     for (const Case& c : cases) {
+        if (!QString::fromLatin1(c.name).contains(only))
+            continue;
         const Seconds s = Run(c);
         std::printf("| %s | %.1f s | %.2f s | %.2f s (%d baud) | %.3f | %.2f s (%s) | %.2f |\n", c.name, s.classic,
                     s.blocks, s.fastBlocks, s.baud, s.classic > 0 ? s.fastBlocks / s.classic : 0.0, c.bestSeconds,
