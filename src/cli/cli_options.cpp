@@ -1,5 +1,6 @@
 #include "cli/cli_options.h"
 
+#include "base/system_language.h"
 #include "buffer/image_format.h"
 
 #include <QFileInfo>
@@ -158,6 +159,8 @@ ParsedArguments ParseArguments(const QStringList& arguments)
 {
     ParsedArguments result;
     CliOptions& o = result.options;
+    // The system's language unless --lang says otherwise.
+    o.language = EnvironmentAsksForEnglish() ? CliLanguage::English : CliLanguage::Vietnamese;
     QStringList positional;
     QStringList given;
     std::optional<UsageError> error;

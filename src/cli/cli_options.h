@@ -37,7 +37,7 @@ struct CliOptions {
     bool serialOverwrite = false;         // --serial-overwrite
     double timeout = 5.0;              // seconds of silence before giving up
     bool quiet = false;
-    CliLanguage language = CliLanguage::Vietnamese;
+    CliLanguage language = CliLanguage::Vietnamese;  // --lang, else the system's
     bool help = false;
     bool version = false;
 };

@@ -20,6 +20,7 @@
 #include "cli/cli_options.h"
 #include "cli/cli_texts.h"
 #include "cli/fuse_view.h"
+#include "cli/help_layout.h"
 #include "fuses/fuse_layouts.h"
 #include "cli/image_files.h"
 #include "cli/interrupt_signals.h"
@@ -656,7 +657,7 @@ int RunCommandLine(const QStringList& arguments)
     if (parsed.error)
         return UsageFailure(parsed.error->shown());
     if (options.help) {
-        std::fputs(Say(cli_texts::kHelp).toUtf8().constData(), stdout);
+        std::fputs(AlignedHelp(Say(cli_texts::kHelp)).toUtf8().constData(), stdout);
         return kExitDone;
     }
     if (options.version) {

@@ -1,10 +1,10 @@
 #include "ui/window_language.h"
 
 #include "base/english_texts.h"
+#include "base/system_language.h"
 #include "base/text_language.h"
 #include "ui/translation.h"
 
-#include <QtGlobal>
 
 namespace {
 WindowLanguage g_language = WindowLanguage::Vietnamese;
@@ -12,14 +12,7 @@ WindowLanguage g_language = WindowLanguage::Vietnamese;
 
 WindowLanguage LanguageFromEnvironment()
 {
-    for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
-        const QString value = qEnvironmentVariable(name).section(QLatin1Char(':'), 0, 0).trimmed();
-        if (value.isEmpty())
-            continue;
-        return value.startsWith(QLatin1String("en"), Qt::CaseInsensitive) ? WindowLanguage::English
-                                                                           : WindowLanguage::Vietnamese;
-    }
-    return WindowLanguage::Vietnamese;
+    return EnvironmentAsksForEnglish() ? WindowLanguage::English : WindowLanguage::Vietnamese;
 }
 
 QString LanguageCode(WindowLanguage language)

@@ -7,9 +7,7 @@
 // environment asks for English.
 enum class WindowLanguage { Vietnamese, English };
 
-// As gettext reads the environment: the first of LANGUAGE (its first entry),
-// LC_ALL, LC_MESSAGES and LANG that is set and not empty; English when it
-// starts with "en", Vietnamese otherwise and when none is set.
+// The environment's language (EnvironmentAsksForEnglish).
 WindowLanguage LanguageFromEnvironment();
 
 // "vi" and "en", as remembered; nullopt for anything else.
