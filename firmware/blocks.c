@@ -48,11 +48,23 @@ static uint16_t block_length(uint32_t total, uint16_t number)
 
 // The next request's "K": the letter that ends the transfer, -1 when the
 // host went quiet, 'K', or 0 for anything else (noise, a damaged "K").
-static int16_t next_request(void)
+// `noise` counts the requests in a row that were noise. At a faster rate a
+// second one is the host speaking at 57600 again (it started afresh, its
+// probes garbled here): the transfer ends (-1) and the line goes back to
+// 57600, as a character that is no command does between commands. One alone
+// is a damaged "K", answered and sent again as ever.
+static int16_t next_request(uint8_t* noise)
 {
     const int16_t c = uart_get_within(REQUEST_GAP_MS);
-    if (c < 0 || c == 'K' || blocks_is_command((uint8_t)c))
+    if (c < 0 || c == 'K' || blocks_is_command((uint8_t)c)) {
+        *noise = 0;
         return c;
+    }
+    if (++*noise >= 2 && uart_fast()) {
+        drain();
+        uart_set_rate(57600);
+        return -1;
+    }
     return 0;
 }
 
@@ -72,9 +84,10 @@ static int32_t request_number(uint16_t* crc)
 
 int16_t blocks_serve_reads(uint32_t total, block_reader read)
 {
+    uint8_t noise = 0;
     uart_put('Y');
     for (;;) {
-        const int16_t c = next_request();
+        const int16_t c = next_request(&noise);
         if (c < 0 || (c != 'K' && c != 0))
             return c;
         uint16_t crc = 0xFFFF;
@@ -102,9 +115,10 @@ int16_t blocks_serve_reads(uint32_t total, block_reader read)
 
 int16_t blocks_serve_writes(uint32_t total, block_store store)
 {
+    uint8_t noise = 0;
     uart_put('Y');
     for (;;) {
-        const int16_t c = next_request();
+        const int16_t c = next_request(&noise);
         if (c < 0 || (c != 'K' && c != 0))
             return c;
         uint16_t crc = 0xFFFF;

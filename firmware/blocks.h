@@ -23,6 +23,8 @@
 // A request that is damaged, or stops half-way, is answered "R" once the line
 // has been quiet for a moment: whatever followed it (the next block the host
 // had sent ahead) is dropped with it, and written again by the host.
+// At a faster rate, two requests in a row that are noise end the transfer
+// and put the line back at 57600: a host that started afresh probes there.
 #pragma once
 #include <stdint.h>
 

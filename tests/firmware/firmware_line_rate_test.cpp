@@ -6,6 +6,8 @@
 // the line where it is.
 #include "firmware_rig.h"
 
+#include <QThread>
+
 namespace {
 
 using namespace fwrig;
@@ -90,4 +92,45 @@ TEST_F(FirmwareLineRate, ALowerCeilingOrProtocol1KeepsTheLine)
     EXPECT_FALSE(kept.log().contains(QStringLiteral("the host asks")));
     EXPECT_FALSE(classic.log().contains(QStringLiteral("the host asks")));
     EXPECT_TRUE(half.log().contains(QStringLiteral("the host asks 500000 baud: the bridge runs 500000")));
+}
+
+// A command killed in the middle of a block read at 1000000 baud leaves the
+// firmware serving blocks there; the next command starts at 57600 and its
+// probes reach the firmware garbled. Two of them end the transfer and put
+// the line back at 57600, so the next command is answered (it was not: the
+// firmware answered each probe as a damaged request, fast, until the host
+// gave up) and reads the chip whole; the killed one left no file.
+TEST_F(FirmwareLineRate, ACommandKilledInAFastReadLeavesTheProgrammerReady)
+{
+    const QByteArray image = Image(8192, 5);
+    Write(path("image.bin"), image);
+    START_RIG(rig, "ATMega8", kUno);
+    CliRun write{rig.cli("ATMega8", {"-q", "write", path("image.bin")})};
+    RunAll({&write});
+    ASSERT_EQ(write.status, 0) << write.err.toStdString();
+
+    const qsizetype switchesBefore = rig.log().count(QStringLiteral("the UART runs 1000000 baud"));
+    QProcess killed;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("CORVENA_PORTS"), QString());
+    killed.setProcessEnvironment(env);
+    killed.start(CliBinary(), rig.cli("ATMega8", {"-q", "read", path("killed.bin")}));
+    ASSERT_TRUE(killed.waitForStarted(5000));
+    // Once the line is fast, the read of the factory 1 MHz chip (SCK
+    // 125 kHz) takes about two seconds: 0.4 s in, it is under way.
+    QElapsedTimer since;
+    since.start();
+    while (rig.log().count(QStringLiteral("the UART runs 1000000 baud")) == switchesBefore && since.elapsed() < 10000)
+        QThread::msleep(10);
+    ASSERT_LT(since.elapsed(), 10000) << rig.log().toStdString();
+    QThread::msleep(400);
+    ASSERT_EQ(killed.state(), QProcess::Running);
+    killed.kill();
+    killed.waitForFinished(5000);
+
+    CliRun read{rig.cli("ATMega8", {"-q", "read", path("back.bin")})};
+    RunAll({&read});
+    EXPECT_EQ(read.status, 0) << read.err.toStdString();
+    EXPECT_EQ(Read(path("back.bin")), image);
+    EXPECT_FALSE(QFile::exists(path("killed.bin")));
 }
