@@ -77,39 +77,19 @@ static uint8_t spi(uint8_t out)
     return spi_unit(out);
 }
 
+// The bytes of an instruction back to back through the SPI unit, the speed
+// tested once (at 1 MHz a call and a test a byte cost as much as a quarter
+// of the bits).
 uint8_t isp_command3(uint8_t a, uint8_t b, uint8_t c)
 {
-    spi(a);
-    spi(b);
-    return spi(c);
-}
-
-// The instruction a transfer sends for every byte: its bytes back to back
-// through the SPI unit (at 1 MHz a call and a test a byte cost as much as
-// a quarter of the bits).
-uint8_t isp_command(uint8_t a, uint8_t b, uint8_t c, uint8_t d)
-{
     if (speed >= SPI_SPEEDS) {
-        isp_command3(a, b, c);
-        return spi_by_hand(d);
+        spi_by_hand(a);
+        spi_by_hand(b);
+        return spi_by_hand(c);
     }
     spi_unit(a);
     spi_unit(b);
-    spi_unit(c);
-    return spi_unit(d);
-}
-
-void isp_post(uint8_t a, uint8_t b, uint8_t c, uint8_t d)
-{
-    if (speed >= SPI_SPEEDS) {
-        isp_command(a, b, c, d);
-        return;
-    }
-    spi_unit(a);
-    spi_unit(b);
-    spi_unit(c);
-    SPDR = d;
-    posted = 1;
+    return spi_unit(c);
 }
 
 void isp_begin(uint8_t a)
@@ -123,13 +103,16 @@ void isp_begin(uint8_t a)
     posted = 1;
 }
 
-uint8_t isp_end(uint8_t b, uint8_t c, uint8_t d)
+uint8_t isp_command(uint8_t a, uint8_t b, uint8_t c, uint8_t d)
 {
-    if (speed >= SPI_SPEEDS)
-        return isp_command3(b, c, d);
-    spi_unit(b);
-    spi_unit(c);
-    return spi_unit(d);
+    isp_begin(a);
+    return isp_command3(b, c, d);
+}
+
+void isp_post(uint8_t a, uint8_t b, uint8_t c, uint8_t d)
+{
+    isp_command3(a, b, c);
+    isp_begin(d);
 }
 
 uint8_t isp_busy(void)

@@ -37,10 +37,9 @@ uint8_t isp_command(uint8_t a, uint8_t b, uint8_t c, uint8_t d);
 // the next one overlaps it; the next access to the target waits for it.
 void isp_post(uint8_t a, uint8_t b, uint8_t c, uint8_t d);
 // A four-byte instruction in two steps: its first byte handed over (it
-// shifts while the caller works on), then the other three; isp_end returns
-// the byte sent with the last.
+// shifts while the caller works on), then the other three with
+// isp_command3, which returns the byte sent with the last.
 void isp_begin(uint8_t a);
-uint8_t isp_end(uint8_t b, uint8_t c, uint8_t d);
 // One three-byte instruction (AT89S53/8252); the byte sent with the last.
 uint8_t isp_command3(uint8_t a, uint8_t b, uint8_t c);
 

@@ -242,7 +242,7 @@ static void avr_begin_flash_read(uint32_t i)
 static void avr_drop_begun_read(void)
 {
     if (flash_begun >= 0)
-        isp_end(0x00, 0x00, 0x00);
+        isp_command3(0x00, 0x00, 0x00);
     flash_begun = -1;
 }
 
@@ -255,7 +255,7 @@ static uint8_t avr_flash_byte(uint32_t i)
         avr_begin_flash_read(i);
     }
     const uint16_t word = (uint16_t)(i >> 1);
-    const uint8_t value = isp_end((uint8_t)(word >> 8), (uint8_t)word, 0x00);
+    const uint8_t value = isp_command3((uint8_t)(word >> 8), (uint8_t)word, 0x00);
     if (i + 1 < 2UL * frame_size)
         avr_begin_flash_read(i + 1);
     else
