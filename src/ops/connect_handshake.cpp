@@ -62,16 +62,16 @@ void ConnectHandshake(OperationContext& ctx)
     QString openProblem;  // why the port would not open, as last shown
     int fastAttempts = 0;  // unanswered at a rate agreed earlier
     // A programmer that named itself on this port, still open, is asked at
-    // once and its answer awaited within the attempt: it answers a probe in
-    // a few milliseconds, and each operation's handshake costs that instead
-    // of two attempts' pacing. Any other programmer is paced as it always
-    // was, its answer taken by the next attempt.
-    const bool prompt = link.blockTransfers() && port.isOpen();
-    bool firstAttempt = true;
-    for (;;) {
-        if (!prompt || !firstAttempt)
+    // once and its answer awaited within that first attempt: it answers a
+    // probe in a few milliseconds, and each operation's handshake costs that
+    // instead of two attempts' pacing. Every other attempt, and any other
+    // programmer, is paced as it always was, its answer taken by the next
+    // attempt.
+    bool prompt = link.blockTransfers() && port.isOpen();
+    for (bool firstAttempt = true;; firstAttempt = false) {
+        prompt = prompt && firstAttempt;
+        if (!prompt)
             link.wait(0.1);
-        firstAttempt = false;
         // A programmer that was reset, or went back by itself, listens at
         // 57600 again: after two probes at the agreed rate, the line goes
         // back (what the last one may have brought is dropped first).

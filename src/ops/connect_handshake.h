@@ -11,7 +11,8 @@
 // tenth attempt's message. A reconnect that waited is done with.
 //
 // A programmer that named itself as speaking blocks is probed at once and
-// its "OK" awaited within the attempt (kPromptAnswerSeconds).
+// its "OK" awaited within that first attempt (kPromptAnswerSeconds); the
+// attempts after it are paced as ever.
 //
 // The session runs it (ProgrammerSession::connect), one at a time.
 void ConnectHandshake(OperationContext& ctx);
