@@ -109,21 +109,25 @@ TEST_F(FirmwareLineRate, ACommandKilledInAFastReadLeavesTheProgrammerReady)
     RunAll({&write});
     ASSERT_EQ(write.status, 0) << write.err.toStdString();
 
-    const qsizetype switchesBefore = rig.log().count(QStringLiteral("the UART runs 1000000 baud"));
+    // The request of block 4, a line of the rig's log of its own: the verify
+    // of the write asked for it once, the read asks for it again.
+    const auto blockFourAsked = [&rig] {
+        return rig.log().split(QLatin1Char('\n')).count(QStringLiteral("4B0400"));
+    };
+    const qsizetype askedBefore = blockFourAsked();
     QProcess killed;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("CORVENA_PORTS"), QString());
     killed.setProcessEnvironment(env);
     killed.start(CliBinary(), rig.cli("ATMega8", {"-q", "read", path("killed.bin")}));
     ASSERT_TRUE(killed.waitForStarted(5000));
-    // Once the line is fast, the read of the factory 1 MHz chip (SCK
-    // 125 kHz) takes about two seconds: 0.4 s in, it is under way.
+    // The factory 1 MHz chip is read at SCK 125 kHz, about 65 ms a block:
+    // at block 4 of 32, the read at 1000000 baud is under way.
     QElapsedTimer since;
     since.start();
-    while (rig.log().count(QStringLiteral("the UART runs 1000000 baud")) == switchesBefore && since.elapsed() < 10000)
-        QThread::msleep(10);
-    ASSERT_LT(since.elapsed(), 10000) << rig.log().toStdString();
-    QThread::msleep(400);
+    while (blockFourAsked() == askedBefore && since.elapsed() < 20000)
+        QThread::msleep(5);
+    ASSERT_LT(since.elapsed(), 20000) << rig.log().toStdString();
     ASSERT_EQ(killed.state(), QProcess::Running);
     killed.kill();
     killed.waitForFinished(5000);
