@@ -422,22 +422,34 @@ TEST(QtSerialLineSend, BytesKeepTheirOrderWhenTheDeviceFallsBehind)
     EXPECT_TRUE(line.isOpen());
 }
 
-TEST(QtSerialLineSend, ADeviceGoneUnderneathFailsTheSendAndLosesTheLine)
+// The far end goes away (a bridge pulled out) while the line sends or
+// waits for a reply: the send fails or the wait ends, the line is lost
+// once, and nothing is read from the hung-up terminal for ever (its end of
+// file would otherwise look like a reply that never comes).
+TEST(QtSerialLine, AFarEndThatHangsUpLosesTheLineOnce)
 {
-    Pty pty;
-    ASSERT_TRUE(pty.ok());
-    QtSerialLine line(PortMap({pty.path}));
-    ASSERT_TRUE(line.open(1)) << line.errorText().toStdString();
-    int lost = 0;
-    QObject::connect(&line, &SerialPort::lost, [&] { ++lost; });
-    ASSERT_TRUE(line.send(QByteArrayLiteral("T")));
-    // The far end goes away, as a bridge pulled out.
-    ::close(pty.master);
-    pty.master = -1;
-    EXPECT_FALSE(line.send(QByteArrayLiteral("T")));
-    EXPECT_FALSE(line.isOpen());
-    EXPECT_EQ(lost, 1);
-    EXPECT_FALSE(line.errorText().isEmpty());
+    for (const bool sending : {true, false}) {
+        SCOPED_TRACE(sending ? "sending" : "waiting");
+        Pty pty;
+        ASSERT_TRUE(pty.ok());
+        QtSerialLine line(PortMap({pty.path}));
+        ASSERT_TRUE(line.open(1)) << line.errorText().toStdString();
+        int lost = 0;
+        QObject::connect(&line, &SerialPort::lost, [&] { ++lost; });
+        ASSERT_TRUE(line.send(QByteArrayLiteral("T")));
+        ::close(pty.master);
+        pty.master = -1;
+        if (sending)
+            EXPECT_FALSE(line.send(QByteArrayLiteral("T")));
+        else
+            EXPECT_FALSE(line.waitForReceived(2000));
+        EXPECT_FALSE(line.isOpen());
+        EXPECT_EQ(lost, 1);
+        EXPECT_FALSE(line.errorText().isEmpty());
+        EXPECT_TRUE(line.takeReceived().isEmpty());
+        EXPECT_FALSE(line.waitForReceived(10));
+        EXPECT_EQ(lost, 1);
+    }
 }
 
 namespace {
@@ -486,27 +498,6 @@ TEST(QtSerialLineReceive, RepliedBytesArriveWholeAndInOrder)
 } // namespace
 
 namespace {
-
-// The far end goes away while the line waits for a reply: the wait ends,
-// the line is lost once, and nothing is read from the hung-up terminal for
-// ever (its end of file would otherwise look like a reply that never comes).
-TEST(QtSerialLineReceive, AFarEndThatHangsUpWhileWaitedOnLosesTheLine)
-{
-    Pty pty;
-    ASSERT_TRUE(pty.ok());
-    QtSerialLine line(PortMap({pty.path}));
-    ASSERT_TRUE(line.open(1)) << line.errorText().toStdString();
-    int lost = 0;
-    QObject::connect(&line, &SerialPort::lost, [&] { ++lost; });
-    ::close(pty.master);
-    pty.master = -1;
-    EXPECT_FALSE(line.waitForReceived(2000));
-    EXPECT_FALSE(line.isOpen());
-    EXPECT_EQ(lost, 1);
-    EXPECT_TRUE(line.takeReceived().isEmpty());
-    EXPECT_FALSE(line.waitForReceived(10));
-    EXPECT_EQ(lost, 1);
-}
 
 // What the event loop read into the port's own buffer came first: a take
 // returns it before what still waits in the driver.
